@@ -1,0 +1,75 @@
+#pragma once
+// The serial I2C bus driver: I2C bit-banged on the modem lines of COM1.
+//
+// One bus per program, kept in plain module globals. Every line operation is
+// exactly one call on the port followed by one Bus_Delay pause; nothing here
+// waits on a condition, stretches the clock, retries or reports an error.
+// A missing acknowledge is only recorded in Ack_Received.
+
+#include "bus/modemlines.h"
+
+#include <cstdint>
+#include <memory>
+
+// The open bus port; empty until Open_COM. An empty handle (port never opened,
+// or the open failed) makes every line call do nothing and every read see
+// both lines low, so the cable test fails.
+extern std::shared_ptr<ModemLines> COM_Handle;
+// Length factor of the pause; 0 until the first I2C_Start, which sets it.
+extern int32_t Delay_Factor;
+// The acknowledge of the last byte written; set only by I2C_WriteByte.
+extern bool Ack_Received;
+
+// --- Line access ----------------------------------------------------------
+
+// Opens "COMn" for n in 1..2 through the port map and stores the result,
+// valid or not. Other n: nothing happens.
+void Open_COM(int32_t n);
+// Releases the port. The handle is not reset; no line operation follows.
+void Close_COM();
+
+// A busy-wait of f*100+1 turns (none for a negative factor). No clock call,
+// sleep or system call.
+void Bus_Delay(int32_t f);
+
+void SDA_Low();   // clear DTR, pause
+void SDA_High();  // assert DTR (release SDA), pause
+void SCL_Low();   // clear RTS, pause
+void SCL_High();  // assert RTS, pause
+bool Read_SDA();  // CTS on = SDA high; samples, then pauses
+bool Read_SCL();  // DCD on = SCL high; samples, then pauses
+
+// --- Bits and bytes -------------------------------------------------------
+
+// Delay_Factor := f, then the start condition: SDA falls while SCL is high.
+// Works from idle and, as a repeated start, from SCL low / SDA low.
+// Leaves SCL low, SDA low.
+void I2C_Start(int32_t f);
+// SDA rises while SCL is high. Leaves SCL high, SDA high (bus idle).
+void I2C_Stop();
+// One clock with SDA released. Leaves SCL low, SDA high.
+void Send_One();
+// One clock with SDA pulled low. Leaves SCL low, SDA low.
+void Send_Zero();
+// Eight bits MSB first, then the ninth clock; Ack_Received := SDA sensed low.
+// The byte always goes out whole. Leaves SCL low, SDA low.
+void I2C_WriteByte(uint8_t b);
+// One clock sampling the released SDA. Leaves SCL low, SDA low.
+bool Read_Bit();
+// Eight bits MSB first, then the master's acknowledge (a 0 bit).
+uint8_t I2C_ReadByte_Ack();
+// Eight bits MSB first, then no acknowledge (a 1 bit): the last byte.
+uint8_t I2C_ReadByte_NoAck();
+// Loop-back test: each line must read low while driven low, then high while
+// released. SCL is tested even when SDA failed. Leaves both lines low.
+bool Check_Cable();
+
+// --- Pause calibration ----------------------------------------------------
+
+// Sets one turn's length so that Bus_Delay(10) (1001 turns) lasts 5 to 6 us,
+// which keeps every SCL phase above the I2C standard-mode minimums even
+// when the line calls take no time. Run once at program start.
+void calibrateBusDelay();
+// The work inside one turn, in spins. Tests set 0 to run fast.
+int busDelaySpins();
+void setBusDelaySpins(int spins);

@@ -1,0 +1,113 @@
+#include "bus/ports.h"
+
+#include "bus/seriallines.h"
+
+#include <QFileInfo>
+
+QString SystemPortMap::defaultDevice(int n)
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("COM%1").arg(n);
+#else
+    return QStringLiteral("/dev/ttyS%1").arg(n - 1);
+#endif
+}
+
+QString SystemPortMap::device(int n) const
+{
+    return m_devices.value(n, defaultDevice(n));
+}
+
+void SystemPortMap::setDevice(int n, const QString &device)
+{
+    m_devices.insert(n, device);
+}
+
+bool SystemPortMap::exists(int n) const
+{
+    if (n < 1)
+        return false;
+#ifdef Q_OS_WIN
+    return SerialLines::exists(device(n));
+#else
+    return QFileInfo::exists(device(n));
+#endif
+}
+
+std::shared_ptr<ModemLines> SystemPortMap::open(int n)
+{
+    if (n < 1)
+        return nullptr;
+    return SerialLines::open(device(n));
+}
+
+struct SinglePortMap::State {
+    std::shared_ptr<ModemLines> lines;
+    bool held = false;
+};
+
+namespace {
+// The handle one user holds; closing it frees the port for the next.
+class HeldLines : public ModemLines {
+public:
+    explicit HeldLines(std::shared_ptr<void> owner, ModemLines *lines, bool *held)
+        : m_owner(std::move(owner)), m_lines(lines), m_held(held)
+    {
+    }
+    ~HeldLines() override { HeldLines::close(); }
+
+    void setOutput(ModemOutput line, bool asserted) override
+    {
+        if (m_lines)
+            m_lines->setOutput(line, asserted);
+    }
+    uint32_t status() override { return m_lines ? m_lines->status() : 0; }
+    void close() override
+    {
+        if (m_lines) {
+            m_lines = nullptr;
+            *m_held = false;
+        }
+    }
+
+private:
+    std::shared_ptr<void> m_owner; // keeps m_lines and m_held alive
+    ModemLines *m_lines;
+    bool *m_held;
+};
+
+std::unique_ptr<PortMap> &currentMap()
+{
+    static std::unique_ptr<PortMap> map = std::make_unique<SystemPortMap>();
+    return map;
+}
+} // namespace
+
+SinglePortMap::SinglePortMap(std::shared_ptr<ModemLines> lines)
+    : m_state(std::make_shared<State>())
+{
+    m_state->lines = std::move(lines);
+}
+
+bool SinglePortMap::exists(int n) const
+{
+    return n == 1;
+}
+
+std::shared_ptr<ModemLines> SinglePortMap::open(int n)
+{
+    if (n != 1 || m_state->held)
+        return nullptr;
+    m_state->held = true;
+    return std::make_shared<HeldLines>(m_state, m_state->lines.get(), &m_state->held);
+}
+
+PortMap &portMap()
+{
+    return *currentMap();
+}
+
+void setPortMap(std::unique_ptr<PortMap> map)
+{
+    currentMap() = std::move(map);
+}

@@ -1,0 +1,56 @@
+#include "tests/common/recordinglines.h"
+
+#include "bus/i2csiou.h"
+
+void RecordingLines::setOutput(ModemOutput line, bool asserted)
+{
+    const bool sda = line == kSdaWiring.output;
+    (sda ? m_dtr : m_rts) = asserted;
+    m_log << QStringLiteral("%1 %2").arg(sda ? "SDA" : "SCL", asserted ? "high" : "low");
+}
+
+uint32_t RecordingLines::status()
+{
+    uint32_t word;
+    if (!m_script.empty()) {
+        word = m_script.front();
+        m_script.pop_front();
+    } else if (m_responder) {
+        word = m_responder(m_dtr, m_rts);
+    } else {
+        word = (m_dtr ? kSdaWiring.senseBit : 0) | (m_rts ? kSclWiring.senseBit : 0);
+    }
+    m_log << QStringLiteral("sense SDA=%1 SCL=%2")
+                 .arg(int((word & kSdaWiring.senseBit) != 0))
+                 .arg(int((word & kSclWiring.senseBit) != 0));
+    return word;
+}
+
+void RecordingLines::close()
+{
+    ++m_closes;
+    m_log << QStringLiteral("close");
+}
+
+void RecordingLines::queueStatus(std::initializer_list<uint32_t> words)
+{
+    m_script.insert(m_script.end(), words);
+}
+
+void RecordingLines::setResponder(std::function<uint32_t(bool, bool)> responder)
+{
+    m_responder = std::move(responder);
+}
+
+RecordingBus::RecordingBus()
+    : m_lines(std::make_shared<RecordingLines>()), m_previous(COM_Handle)
+{
+    COM_Handle = m_lines;
+    Delay_Factor = 0;
+    Ack_Received = false;
+}
+
+RecordingBus::~RecordingBus()
+{
+    COM_Handle = m_previous;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// A fake port for tests: it records every line operation as one readable
+// line and answers status queries from a script of sensed levels.
+
+#include "bus/modemlines.h"
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <memory>
+
+class RecordingLines : public ModemLines {
+public:
+    // Without a script, the status mirrors the outputs (a cable with nothing
+    // on it): CTS follows DTR, DCD follows RTS.
+    void setOutput(ModemOutput line, bool asserted) override;
+    uint32_t status() override;
+    void close() override;
+
+    // Status words to answer, in order, before falling back to the mirror
+    // (or to the responder).
+    void queueStatus(std::initializer_list<uint32_t> words);
+    // Answers every status query not covered by the queue.
+    void setResponder(std::function<uint32_t(bool dtr, bool rts)> responder);
+
+    // "SDA low", "SDA high", "SCL low", "SCL high", "sense SDA=1 SCL=0",
+    // "close": one entry per call.
+    const QStringList &log() const { return m_log; }
+    QString transcript() const { return m_log.join(QLatin1Char('\n')); }
+    void clearLog() { m_log.clear(); }
+
+    bool dtr() const { return m_dtr; }
+    bool rts() const { return m_rts; }
+    int closeCount() const { return m_closes; }
+
+private:
+    QStringList m_log;
+    std::deque<uint32_t> m_script;
+    std::function<uint32_t(bool, bool)> m_responder;
+    bool m_dtr = false;
+    bool m_rts = false;
+    int m_closes = 0;
+};
+
+// Installs a fresh RecordingLines as COM_Handle, with Delay_Factor and
+// Ack_Received at their program-start values; puts the previous handle back
+// when it goes.
+class RecordingBus {
+public:
+    RecordingBus();
+    ~RecordingBus();
+    RecordingLines &lines() { return *m_lines; }
+
+private:
+    std::shared_ptr<RecordingLines> m_lines;
+    std::shared_ptr<ModemLines> m_previous;
+};

@@ -1,0 +1,18 @@
+// One main for every test binary: a QApplication on the offscreen platform,
+// so widget tests get real widgets without a display.
+
+#include "bus/i2csiou.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char *argv[])
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // The bus pauses are busy-waits; tests need their order, not their length.
+    setBusDelaySpins(0);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
