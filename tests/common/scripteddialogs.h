@@ -1,0 +1,54 @@
+#pragma once
+// Dialogs for tests: records every message and answers questions from a
+// script. Installed for the lifetime of a ScriptedDialogsScope.
+
+#include "support/dialogs.h"
+
+#include <QStringList>
+#include <deque>
+
+class ScriptedDialogs : public Dialogs {
+public:
+    void message(const QString &text) override { messages << text; }
+    QString inputBox(const QString &caption, const QString &prompt,
+                     const QString &defaultText) override
+    {
+        inputPrompts << caption + QLatin1Char('|') + prompt + QLatin1Char('|') + defaultText;
+        if (inputAnswers.empty())
+            return defaultText; // cancelled
+        QString answer = inputAnswers.front();
+        inputAnswers.pop_front();
+        return answer;
+    }
+    QString saveFileName() override
+    {
+        ++saveDialogs;
+        if (saveAnswers.empty())
+            return {};
+        QString answer = saveAnswers.front();
+        saveAnswers.pop_front();
+        return answer;
+    }
+
+    QStringList messages;          // every message box, in order
+    QStringList inputPrompts;      // "caption|prompt|default" of each input box
+    int saveDialogs = 0;           // how often the save dialog was opened
+    std::deque<QString> inputAnswers; // texts "typed" into the next input boxes
+    std::deque<QString> saveAnswers;  // paths "chosen" in the next save dialogs
+};
+
+class ScriptedDialogsScope {
+public:
+    ScriptedDialogsScope()
+    {
+        auto fake = std::make_unique<ScriptedDialogs>();
+        m_fake = fake.get();
+        setDialogs(std::move(fake));
+    }
+    ~ScriptedDialogsScope() { setDialogs(nullptr); }
+    ScriptedDialogs &operator*() const { return *m_fake; }
+    ScriptedDialogs *operator->() const { return m_fake; }
+
+private:
+    ScriptedDialogs *m_fake;
+};
