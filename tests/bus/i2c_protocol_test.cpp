@@ -1,0 +1,194 @@
+// The I2C operations as sequences of line operations, compared whole.
+
+#include "bus/i2csiou.h"
+#include "tests/common/recordinglines.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+constexpr uint32_t kBothHigh = ModemStatus::Cts | ModemStatus::Dcd;
+
+QString lines(std::initializer_list<const char *> entries)
+{
+    QStringList list;
+    for (const char *e : entries)
+        list << QString::fromLatin1(e);
+    return list.join(QLatin1Char('\n'));
+}
+
+// One clock period as the master drives it: SCL low, SDA set, SCL high, SCL low.
+const char *const kOne[] = {"SCL low", "SDA high", "SCL high", "SCL low"};
+const char *const kZero[] = {"SCL low", "SDA low", "SCL high", "SCL low"};
+
+QStringList bits(std::initializer_list<int> values)
+{
+    QStringList out;
+    for (int v : values)
+        for (const char *e : (v ? kOne : kZero))
+            out << QString::fromLatin1(e);
+    return out;
+}
+
+QStringList readBitLines(int sensedSda)
+{
+    return {"SCL low", "SDA high", "SCL high",
+            QStringLiteral("sense SDA=%1 SCL=1").arg(sensedSda), "SCL low", "SDA low"};
+}
+
+TEST(I2CProtocol, EachOperationIsItsFixedLineSequence)
+{
+    const struct {
+        const char *name;
+        std::function<void()> run;
+        QString transcript;
+    } cases[] = {
+        {"I2C_Start", [] { I2C_Start(10); },
+         lines({"SCL low", "SDA high", "SCL high", "SDA low", "SCL low"})},
+        {"I2C_Stop", [] { I2C_Stop(); }, lines({"SCL low", "SDA low", "SCL high", "SDA high"})},
+        {"Send_One", [] { Send_One(); }, lines({"SCL low", "SDA high", "SCL high", "SCL low"})},
+        {"Send_Zero", [] { Send_Zero(); }, lines({"SCL low", "SDA low", "SCL high", "SCL low"})},
+        {"Read_Bit", [] { Read_Bit(); }, readBitLines(1).join('\n')},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingBus bus;
+        c.run();
+        EXPECT_EQ(bus.lines().transcript(), c.transcript);
+    }
+}
+
+TEST(I2CProtocol, WriteByteSendsMsbFirstThenTheAcknowledgeClock)
+{
+    const struct {
+        uint8_t byte;
+        std::initializer_list<int> bits;
+    } cases[] = {
+        {0x00, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {0xFF, {1, 1, 1, 1, 1, 1, 1, 1}},
+        {0xA5, {1, 0, 1, 0, 0, 1, 0, 1}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.byte));
+        RecordingBus bus;
+        I2C_WriteByte(c.byte);
+        QStringList expected = bits(c.bits);
+        expected << "SDA high" << "SCL high" << "sense SDA=1 SCL=1" << "SCL low" << "SDA low";
+        EXPECT_EQ(bus.lines().log(), expected);
+        EXPECT_EQ(bus.lines().log().size(), 37);
+    }
+}
+
+TEST(I2CProtocol, AcknowledgeIsSdaSensedLowInTheNinthClock)
+{
+    for (const bool slaveHoldsSda : {true, false}) {
+        RecordingBus bus;
+        // The slave's answer to the ninth clock is the only status query.
+        bus.lines().queueStatus({slaveHoldsSda ? ModemStatus::Dcd : kBothHigh});
+        I2C_WriteByte(0x90);
+        EXPECT_EQ(Ack_Received, slaveHoldsSda);
+    }
+}
+
+TEST(I2CProtocol, OnlyWriteByteTouchesTheAcknowledge)
+{
+    const std::function<void()> others[] = {
+        [] { I2C_Start(10); }, [] { I2C_Stop(); },         [] { Send_One(); },
+        [] { Send_Zero(); },   [] { Read_Bit(); },         [] { I2C_ReadByte_Ack(); },
+        [] { I2C_ReadByte_NoAck(); }, [] { Check_Cable(); },
+    };
+    for (const bool before : {true, false}) {
+        RecordingBus bus;
+        bus.lines().setResponder([](bool, bool) { return ModemStatus::Dcd; }); // SDA low throughout
+        Ack_Received = before;
+        for (const auto &op : others)
+            op();
+        EXPECT_EQ(Ack_Received, before);
+    }
+}
+
+TEST(I2CProtocol, ReadByteAssemblesMsbFirstThenAcknowledgesOrNot)
+{
+    const int pattern[] = {1, 0, 0, 1, 0, 0, 0, 0};
+    for (const bool ack : {true, false}) {
+        SCOPED_TRACE(ack ? "with acknowledge" : "without");
+        RecordingBus bus;
+        for (int b : pattern)
+            bus.lines().queueStatus({b ? kBothHigh : ModemStatus::Dcd});
+        const uint8_t value = ack ? I2C_ReadByte_Ack() : I2C_ReadByte_NoAck();
+        EXPECT_EQ(value, 0x90);
+
+        QStringList expected;
+        for (int b : pattern)
+            expected << readBitLines(b);
+        expected << bits({ack ? 0 : 1});
+        EXPECT_EQ(bus.lines().log(), expected);
+        EXPECT_EQ(bus.lines().log().size(), 52);
+    }
+}
+
+TEST(I2CProtocol, StartStoresTheDelayFactorAndServesAsRepeatedStart)
+{
+    RecordingBus bus;
+    EXPECT_EQ(Delay_Factor, 0);
+    I2C_Start(10);
+    EXPECT_EQ(Delay_Factor, 10);
+    I2C_WriteByte(0x90);
+    bus.lines().clearLog();
+    I2C_Start(7);
+    EXPECT_EQ(Delay_Factor, 7);
+    // From SCL low / SDA low: release SDA first, then raise SCL, then the start.
+    EXPECT_EQ(bus.lines().transcript(),
+              lines({"SCL low", "SDA high", "SCL high", "SDA low", "SCL low"}));
+}
+
+TEST(I2CProtocol, LinesAfterStopAndCableTest)
+{
+    RecordingBus bus;
+    I2C_Stop();
+    EXPECT_TRUE(bus.lines().dtr());
+    EXPECT_TRUE(bus.lines().rts());
+    EXPECT_TRUE(Check_Cable());
+    EXPECT_FALSE(bus.lines().dtr());
+    EXPECT_FALSE(bus.lines().rts());
+}
+
+TEST(CheckCable, EachLineMustFollowBothWays)
+{
+    const uint32_t sda = ModemStatus::Cts;
+    const uint32_t scl = ModemStatus::Dcd;
+    const struct {
+        const char *name;
+        std::function<uint32_t(bool dtr, bool rts)> adapter;
+        bool result;
+        QString transcript;
+    } cases[] = {
+        {"healthy", [&](bool d, bool r) { return (d ? sda : 0) | (r ? scl : 0); }, true,
+         lines({"SDA low", "sense SDA=0 SCL=0", "SDA high", "sense SDA=1 SCL=0", "SCL low",
+                "sense SDA=1 SCL=0", "SCL high", "sense SDA=1 SCL=1", "SDA low", "SCL low"})},
+        // SDA never reads low: it is never driven high, SCL is still tested.
+        {"SDA stuck high", [&](bool, bool r) { return sda | (r ? scl : 0); }, false,
+         lines({"SDA low", "sense SDA=1 SCL=0", "SCL low", "sense SDA=1 SCL=0", "SCL high",
+                "sense SDA=1 SCL=1", "SDA low", "SCL low"})},
+        {"SDA stuck low", [&](bool, bool r) { return r ? scl : 0; }, false,
+         lines({"SDA low", "sense SDA=0 SCL=0", "SDA high", "sense SDA=0 SCL=0", "SCL low",
+                "sense SDA=0 SCL=0", "SCL high", "sense SDA=0 SCL=1", "SDA low", "SCL low"})},
+        {"SCL stuck low", [&](bool d, bool) { return d ? sda : 0; }, false,
+         lines({"SDA low", "sense SDA=0 SCL=0", "SDA high", "sense SDA=1 SCL=0", "SCL low",
+                "sense SDA=1 SCL=0", "SCL high", "sense SDA=1 SCL=0", "SDA low", "SCL low"})},
+        {"no supply: both low", [](bool, bool) { return 0u; }, false,
+         lines({"SDA low", "sense SDA=0 SCL=0", "SDA high", "sense SDA=0 SCL=0", "SCL low",
+                "sense SDA=0 SCL=0", "SCL high", "sense SDA=0 SCL=0", "SDA low", "SCL low"})},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingBus bus;
+        bus.lines().setResponder(c.adapter);
+        EXPECT_EQ(Check_Cable(), c.result);
+        EXPECT_EQ(bus.lines().transcript(), c.transcript);
+    }
+}
+
+} // namespace

@@ -1,0 +1,123 @@
+// The six line operations, the port handle and the pause.
+
+#include "bus/i2csiou.h"
+#include "bus/ports.h"
+#include "tests/common/recordinglines.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(LineAccess, ReadsLookOnlyAtTheirOwnStatusBit)
+{
+    using namespace ModemStatus;
+    const struct {
+        uint32_t status;
+        bool sda;
+        bool scl;
+    } cases[] = {
+        {0, false, false},           {Cts, true, false},          {Dcd, false, true},
+        {Cts | Dcd, true, true},     {Dsr | Ring, false, false},  {Dsr | Ring | Cts, true, false},
+        {0xFFFFFFFF & ~Cts, false, true},
+    };
+    for (const auto &c : cases) {
+        RecordingBus bus;
+        bus.lines().queueStatus({c.status, c.status});
+        EXPECT_EQ(Read_SDA(), c.sda) << std::hex << c.status;
+        EXPECT_EQ(Read_SCL(), c.scl) << std::hex << c.status;
+    }
+}
+
+TEST(LineAccess, WithoutAPortEveryOperationReturnsAndReadsTheSameLevel)
+{
+    const auto saved = COM_Handle;
+    COM_Handle.reset();
+    SDA_High();
+    SCL_High();
+    EXPECT_FALSE(Read_SDA());
+    EXPECT_FALSE(Read_SCL());
+    SDA_Low();
+    SCL_Low();
+    EXPECT_FALSE(Read_SDA());
+    EXPECT_FALSE(Read_SCL());
+    I2C_WriteByte(0x40);
+    EXPECT_TRUE(Ack_Received) << "a dead port reads SDA low, like a chip that answers";
+    EXPECT_FALSE(Check_Cable()) << "which is why the cable test must fail";
+    Close_COM();
+    COM_Handle = saved;
+}
+
+// Counts the opens and hands out recording lines.
+class CountingPortMap : public PortMap {
+public:
+    bool exists(int n) const override { return n == 1 || n == 2; }
+    std::shared_ptr<ModemLines> open(int n) override
+    {
+        opened.push_back(n);
+        return std::make_shared<RecordingLines>();
+    }
+    std::vector<int> opened;
+};
+
+TEST(LineAccess, OpenComTakesOnlyPortsOneAndTwo)
+{
+    auto map = std::make_unique<CountingPortMap>();
+    CountingPortMap *ports = map.get();
+    setPortMap(std::move(map));
+
+    const auto marker = std::make_shared<RecordingLines>();
+    for (const int n : {0, 3, -1, 100}) {
+        COM_Handle = marker;
+        Open_COM(n);
+        EXPECT_EQ(COM_Handle, marker) << n;
+    }
+    EXPECT_TRUE(ports->opened.empty());
+
+    Open_COM(1);
+    Open_COM(2);
+    EXPECT_EQ(ports->opened, (std::vector<int>{1, 2}));
+    EXPECT_NE(COM_Handle, marker);
+
+    COM_Handle.reset();
+    setPortMap(std::make_unique<SystemPortMap>());
+}
+
+TEST(LineAccess, CloseReleasesThePortOnceAndKeepsTheHandle)
+{
+    RecordingBus bus;
+    const auto handle = COM_Handle;
+    Close_COM();
+    EXPECT_EQ(bus.lines().closeCount(), 1);
+    EXPECT_EQ(COM_Handle, handle);
+}
+
+TEST(LineAccess, SinglePortMapHoldsItsPortForOneUser)
+{
+    auto lines = std::make_shared<RecordingLines>();
+    SinglePortMap map(lines);
+    EXPECT_TRUE(map.exists(1));
+    EXPECT_FALSE(map.exists(2));
+    EXPECT_EQ(map.open(2), nullptr);
+
+    auto first = map.open(1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(map.open(1), nullptr) << "busy while held";
+    first->setOutput(ModemOutput::Dtr, true);
+    EXPECT_TRUE(lines->dtr());
+
+    first->close();
+    first->setOutput(ModemOutput::Dtr, false);
+    EXPECT_TRUE(lines->dtr()) << "a closed handle no longer drives the lines";
+    EXPECT_EQ(first->status(), 0u);
+    EXPECT_NE(map.open(1), nullptr) << "free again after close";
+}
+
+TEST(LineAccess, CalibratedPauseIsAtLeastOneSpinPerTurn)
+{
+    const int saved = busDelaySpins();
+    calibrateBusDelay();
+    EXPECT_GT(busDelaySpins(), 0);
+    setBusDelaySpins(saved);
+}
+
+} // namespace
