@@ -1,0 +1,79 @@
+// The command line: the options beyond the original design, and what the
+// program does with bad ones.
+
+#include "app/options.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CommandLine, Options)
+{
+    const struct {
+        QStringList args;
+        bool simulate;
+        QString file;
+        QString port;
+        bool help;
+        bool refused;
+    } cases[] = {
+        {{}, false, {}, {}, false, false},
+        {{"--simulate"}, true, {}, {}, false, false},
+        {{"--simulate=bus.txt"}, true, "bus.txt", {}, false, false},
+        {{"--port", "/dev/ttyUSB0"}, false, {}, "/dev/ttyUSB0", false, false},
+        {{"--port=/dev/ttyUSB1"}, false, {}, "/dev/ttyUSB1", false, false},
+        {{"--help"}, false, {}, {}, true, false},
+        {{"-h"}, false, {}, {}, true, false},
+        {{"--port"}, false, {}, {}, false, true},
+        {{"--port="}, false, {}, {}, false, true},
+        {{"--simulate="}, true, {}, {}, false, true},
+        {{"--bogus"}, false, {}, {}, false, true},
+        {{"extra"}, false, {}, {}, false, true},
+        {{"--simulate", "--port", "/dev/ttyUSB0"}, true, {}, "/dev/ttyUSB0", false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(qPrintable(c.args.join(' ')));
+        const CommandLineResult r = parseCommandLine(QStringList{"brevatel"} + c.args);
+        EXPECT_EQ(!r.error.isEmpty(), c.refused) << qPrintable(r.error);
+        if (c.refused)
+            continue;
+        EXPECT_EQ(r.options.simulate, c.simulate);
+        EXPECT_EQ(r.options.simulationFile, c.file);
+        EXPECT_EQ(r.options.port, c.port);
+        EXPECT_EQ(r.options.help, c.help);
+    }
+}
+
+struct ProgramRun {
+    int code;
+    QString out;
+    QString err;
+};
+
+ProgramRun runProgram(const QStringList &args)
+{
+    QProcess p;
+    p.setProgram(QStringLiteral(BREVATEL_PROGRAM));
+    p.setArguments(args);
+    p.start();
+    p.waitForFinished(30000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+TEST(CommandLine, HelpPrintsTheUsageAndBadOptionsExitWithTwo)
+{
+    const ProgramRun help = runProgram({"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_TRUE(help.out.contains("--simulate")) << qPrintable(help.out);
+    EXPECT_TRUE(help.out.contains("--port")) << qPrintable(help.out);
+
+    for (const QStringList &bad : {QStringList{"--bogus"}, QStringList{"--port"}}) {
+        const ProgramRun r = runProgram(bad);
+        EXPECT_EQ(r.code, 2) << qPrintable(bad.join(' '));
+        EXPECT_TRUE(r.err.contains("Aufruf:")) << qPrintable(r.err);
+    }
+}
+
+} // namespace
