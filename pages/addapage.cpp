@@ -1,0 +1,6 @@
+#include "pages/addapage.h"
+
+ADDAPage::ADDAPage(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TS_ADDA1"));
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The LCD character table of the PCF8576 page: for each character code 32 to
+// 172 the two display RAM bytes of one character position, as the glass of
+// the eight-character LCD wires its segments.
+
+#include <array>
+#include <cstdint>
+
+struct TSegmentEntry {
+    uint8_t First = 0;
+    uint8_t Second = 0;
+    friend bool operator==(const TSegmentEntry &, const TSegmentEntry &) = default;
+};
+
+constexpr int kSegmentFirstCode = 32;
+constexpr int kSegmentLastCode = 172;
+constexpr int kSegmentEntries = kSegmentLastCode - kSegmentFirstCode + 1;
+
+// Indexed by the character code minus 32; zero until Fill_Segment_Table.
+extern std::array<TSegmentEntry, kSegmentEntries> Segment_Table;
+
+// Writes the entries of the codes 32 to 97; all others stay 00 00 (blank).
+void Fill_Segment_Table();
