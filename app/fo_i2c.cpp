@@ -1,27 +1,273 @@
 #include "app/fo_i2c.h"
 
+#include "app/busscan.h"
+#include "app/pagecontrol.h"
+#include "app/scaling.h"
+#include "app/statuspanels.h"
+#include "app/systempage.h"
 #include "bus/i2csiou.h"
+#include "files/filehandling.h"
+#include "support/dialogs.h"
+#include "support/dispatch.h"
 
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
 
 TFO_I2C *FO_I2C = nullptr;
 
-TFO_I2C::TFO_I2C(QWidget *parent) : QMainWindow(parent)
+namespace {
+const QString kSystemCaption = QStringLiteral("System");
+const QString kCableMessage = QStringLiteral("Kabel defekt oder keine Spannung an Slave-Bausteinen!");
+
+QFont scaledFont(QFont font, qreal factor)
 {
+    if (font.pixelSize() > 0)
+        font.setPixelSize(qMax(1, qRound(font.pixelSize() * factor)));
+    else if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * factor);
+    return font;
+}
+
+// Children that their parent places itself (Qt's composite controls) keep
+// the geometry their parent gives them.
+bool placedByParent(const QWidget *w)
+{
+    const QWidget *parent = w->parentWidget();
+    return !parent || parent->layout() || w->objectName().startsWith(QLatin1String("qt_"))
+        || qobject_cast<const QAbstractScrollArea *>(parent)
+        || qobject_cast<const QComboBox *>(parent) || qobject_cast<const QAbstractSpinBox *>(parent)
+        || qobject_cast<const QTabWidget *>(parent) || qobject_cast<const QTabBar *>(parent)
+        || qobject_cast<const QLineEdit *>(parent) || qobject_cast<const QAbstractButton *>(parent);
+}
+} // namespace
+
+TFO_I2C::TFO_I2C(const QString &programFolder, QWidget *parent)
+    : QMainWindow(parent),
+      m_programFolder(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                                              : programFolder)
+{
+    FO_I2C = this;
+    setObjectName(QStringLiteral("FO_I2C"));
     setWindowTitle(QStringLiteral("Brevatel"));
+    QFont windowFont(QStringLiteral("MS Sans Serif"));
+    windowFont.setPixelSize(10);
+    setFont(windowFont);
     move(-4, -4);
     resize(1032, 746);
+
+    createMenu();
+    createPages();
+
+    SB1 = new TStatusPanels({50}, this);
+    SB1->setObjectName(QStringLiteral("SB1"));
+    SB1->setPanelText(0, QStringLiteral("Systemmeldung"));
+    setStatusBar(SB1);
+
     FormCreate();
 }
 
 TFO_I2C::~TFO_I2C()
 {
     FormClose();
+    if (FO_I2C == this)
+        FO_I2C = nullptr;
+}
+
+void TFO_I2C::createMenu()
+{
+    menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+
+    QMenu *file = menuBar()->addMenu(QStringLiteral("Datei"));
+    MI_Save = file->addAction(QStringLiteral("&Speichern"));
+    MI_Save->setObjectName(QStringLiteral("MI_Save"));
+
+    QMenu *io = menuBar()->addMenu(QStringLiteral("IO1"));
+    MI_NewIO = io->addAction(QStringLiteral("Neu"));
+    MI_NewIO->setObjectName(QStringLiteral("MI_NewIO"));
+    QMenu *point = io->addMenu(QStringLiteral("I/O-Punkt"));
+    ypndern1 = point->addAction(QStringLiteral("Typ ändern"));
+    ypndern1->setObjectName(QStringLiteral("ypndern1"));
+    MI_IOPoint_Name = point->addAction(QStringLiteral("Name"));
+    MI_IOPoint_Name->setObjectName(QStringLiteral("MI_IOPoint_Name"));
+
+    QMenu *test = menuBar()->addMenu(QStringLiteral("Test"));
+    test->setObjectName(QStringLiteral("est1"));
+    Anschalten1 = test->addAction(QStringLiteral("Anschalten"));
+    Anschalten1->setObjectName(QStringLiteral("Anschalten1"));
+
+    // Shown by no control; it offers the same command as the menu.
+    PM_IO1 = new QMenu(this);
+    PM_IO1->setObjectName(QStringLiteral("PM_IO1"));
+    QAction *popupTypeChange = PM_IO1->addAction(QStringLiteral("Typ ändern"));
+
+    connect(MI_Save, &QAction::triggered, this, guarded([this] { MI_SaveClick(); }));
+    connect(MI_NewIO, &QAction::triggered, this, guarded([this] { MI_NewIOClick(); }));
+    connect(ypndern1, &QAction::triggered, this, guarded([this] { ypndern1Click(); }));
+    connect(popupTypeChange, &QAction::triggered, this, guarded([this] { ypndern1Click(); }));
+    connect(MI_IOPoint_Name, &QAction::triggered, this, guarded([this] { MI_IOPoint_NameClick(); }));
+    connect(Anschalten1, &QAction::triggered, this, guarded([this] { Anschalten1Click(); }));
+}
+
+void TFO_I2C::createPages()
+{
+    PC1 = new TPageControl(this);
+    PC1->setObjectName(QStringLiteral("PC1"));
+    setCentralWidget(PC1);
+
+    TS_IO1 = new IOPage(PC1);
+    TS_ADDA1 = new ADDAPage(PC1);
+    TS_EEPROM = new EEPROMPage(PC1);
+    TS_Display = new DisplayPage(PC1);
+    TS_Temperature = new TemperaturePage(PC1);
+    TS_System = new TSystemPage(PC1);
+
+    // Tab images as designed; numbers beyond the lamps show none until the
+    // first cable test sets them.
+    const struct {
+        QWidget *page;
+        const char *caption;
+        int image;
+    } pages[] = {
+        {TS_IO1, "IO1", 0},          {TS_ADDA1, "ADDA", 0},
+        {TS_EEPROM, "EEPROM", 3},    {TS_Display, "Display", 4},
+        {TS_Temperature, "Temperatur", 5}, {TS_System, "System", 2},
+    };
+    for (const auto &p : pages)
+        PC1->setTabImage(PC1->addTab(p.page, QString::fromUtf8(p.caption)), p.image);
+    PC1->setImages(TImageList::pageLamps());
+    PC1->setCurrentIndex(0);
+    TS_IO1->setEnabled(false);
+
+    const auto statusLine = [this](const QString &text) { SB1->setPanelText(0, text); };
+    TS_IO1->setStatusLine(statusLine);
+    TS_EEPROM->setStatusLine(statusLine);
+
+    connect(TS_System->PB_Lookfordevices, &QPushButton::clicked, this,
+            guarded([this] { PB_LookfordevicesClick(); }));
+    connect(TS_System->PB_CheckCable, &QPushButton::clicked, this,
+            guarded([this] { PB_CheckCableClick(); }));
+    connect(TS_System->CB_RunWithoutCheck, &QCheckBox::clicked, this,
+            guarded([this] { CB_RunWithoutCheckClick(); }));
 }
 
 void TFO_I2C::FormCreate()
 {
-    Open_COM(1);
+    // One handler: an error that escapes a step ends the steps after it.
+    runHandler([this] {
+        Load_Config();
+        Open_COM(1);
+        IO_List = std::make_unique<QList<TIO>>();
+        IC_List = std::make_unique<QList<TICDef>>();
+        const QString folder = m_programFolder;
+        Read_IO_File(folder + QStringLiteral("IOs.txt"), *IO_List);
+        Read_ICDef_File(folder + QStringLiteral("I2CDef.txt"), *IC_List);
+        PB_LookfordevicesClick();
+        TS_IO1->Fill_IO_View();
+        TS_Display->Fill_Segment_Table();
+    });
+}
+
+void TFO_I2C::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        runHandler([this] { FormShow(); });
+    }
+}
+
+void TFO_I2C::FormShow()
+{
+    const QScreen *s = screen();
+    if (!s)
+        return;
+    scaleToScreen(s->geometry().width(), logicalDpiX());
+}
+
+int TFO_I2C::scaleToScreen(int screenWidth, int pixelsPerInch)
+{
+    if (layout())
+        layout()->activate();
+    const int wanted = scalePercent(screenWidth, pixelsPerInch - 96);
+    const int applied =
+        boundedScalePercent(wanted, fittingPercent(pageLayoutSize(), PC1->pageArea().size()));
+    scaleContents(applied);
+    return applied;
+}
+
+QSize TFO_I2C::pageLayoutSize() const
+{
+    QSize needed(0, 0);
+    for (int i = 0; i < PC1->count(); ++i) {
+        const QWidget *page = PC1->widget(i);
+        QSize size;
+        if (page->layout()) {
+            size = page->minimumSizeHint();
+        } else {
+            // Controls placed by coordinates: the page needs their extent.
+            const QRect children = page->childrenRect();
+            if (!children.isEmpty())
+                size = QSize(children.right() + 1, children.bottom() + 1);
+        }
+        if (size.isValid())
+            needed = needed.expandedTo(size);
+    }
+    return needed;
+}
+
+void TFO_I2C::scaleContents(int percent)
+{
+    if (percent == 100 || percent <= 0)
+        return;
+    const qreal f = percent / 100.0;
+    const auto scaled = [f](int v) { return qMax(0, qRound(v * f)); };
+
+    for (QWidget *w : findChildren<QWidget *>()) {
+        if (w->isWindow())
+            continue;
+        if (w->testAttribute(Qt::WA_SetFont))
+            w->setFont(scaledFont(w->font(), f));
+        if (w->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        if (w->minimumWidth() == w->maximumWidth()) {
+            w->setFixedWidth(scaled(w->minimumWidth()));
+        } else {
+            if (w->minimumWidth() > 0)
+                w->setMinimumWidth(scaled(w->minimumWidth()));
+            if (w->maximumWidth() < QWIDGETSIZE_MAX)
+                w->setMaximumWidth(scaled(w->maximumWidth()));
+        }
+        if (w->minimumHeight() == w->maximumHeight()) {
+            w->setFixedHeight(scaled(w->minimumHeight()));
+        } else {
+            if (w->minimumHeight() > 0)
+                w->setMinimumHeight(scaled(w->minimumHeight()));
+            if (w->maximumHeight() < QWIDGETSIZE_MAX)
+                w->setMaximumHeight(scaled(w->maximumHeight()));
+        }
+        if (!placedByParent(w)) {
+            const QRect g = w->geometry();
+            w->setGeometry(scaled(g.x()), scaled(g.y()), scaled(g.width()), scaled(g.height()));
+        }
+    }
+    for (QHeaderView *header : findChildren<QHeaderView *>()) {
+        if (header->orientation() != Qt::Horizontal)
+            continue;
+        for (int i = 0; i < header->count(); ++i)
+            header->resizeSection(i, scaled(header->sectionSize(i)));
+    }
+    setFont(scaledFont(font(), f));
 }
 
 void TFO_I2C::closeEvent(QCloseEvent *event)
@@ -35,5 +281,75 @@ void TFO_I2C::FormClose()
     if (m_closed)
         return;
     m_closed = true;
-    Close_COM();
+    // Each step on its own: the port is closed even when the definitions
+    // could not be released, and the program ends whatever the last step says.
+    runHandler([] { IC_List.reset(); });
+    runHandler([] { Close_COM(); });
+    runHandler([this] { Save_Config(); });
 }
+
+void TFO_I2C::Enable_Pages(bool enabled)
+{
+    for (int i = 0; i < PC1->count(); ++i) {
+        if (PC1->tabText(i) == kSystemCaption)
+            continue;
+        PC1->widget(i)->setEnabled(enabled);
+        PC1->setTabImage(i, enabled ? kGreenLamp : kRedLamp);
+    }
+}
+
+void TFO_I2C::PB_LookfordevicesClick()
+{
+    const BusScanResult result = Scan_Bus(IC_List.get());
+    if (!result.cableOk) {
+        SB1->setBackground(Qt::red);
+        SB1->setPanelText(0, kCableMessage);
+        Enable_Pages(false);
+        return;
+    }
+    Enable_Pages(true);
+    SB1->setBackground(TStatusPanels::buttonFace());
+    SB1->setPanelText(0, QStringLiteral("Anschluss gefunden!"));
+    TS_System->showScan(result);
+    for (size_t i = 0; i < kScanRoutes.size(); ++i) {
+        auto *selector = findChild<QComboBox *>(QLatin1String(kScanRoutes[i].selector));
+        if (!selector)
+            continue;
+        selector->clear();
+        selector->addItems(result.selectorEntries[i]);
+        if (selector->count() > 0)
+            selector->setCurrentIndex(0);
+    }
+}
+
+void TFO_I2C::PB_CheckCableClick()
+{
+    dialogs().message(Check_Cable() ? QStringLiteral("Cable OK") : QStringLiteral("Cable Not OK"));
+}
+
+void TFO_I2C::CB_RunWithoutCheckClick()
+{
+    if (TS_System->CB_RunWithoutCheck->isChecked())
+        Enable_Pages(true);
+    else
+        PB_LookfordevicesClick();
+}
+
+void TFO_I2C::MI_SaveClick()
+{
+    if (IO_List)
+        Write_IO_File(m_programFolder + QStringLiteral("IOs.txt"), *IO_List);
+}
+
+// The IO point commands act on the IO page's list; they come with that page.
+void TFO_I2C::MI_NewIOClick() {}
+void TFO_I2C::ypndern1Click() {}
+void TFO_I2C::MI_IOPoint_NameClick() {}
+
+void TFO_I2C::Anschalten1Click()
+{
+    TS_Display->setEnabled(true);
+}
+
+void TFO_I2C::Load_Config() {}
+void TFO_I2C::Save_Config() {}

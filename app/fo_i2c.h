@@ -1,22 +1,91 @@
 #pragma once
 // The main window: the page control with one page per chip type and the
-// System page, the menu, the status bars, start-up and shut-down.
+// System page, the menu, the status bar, start-up and shut-down.
+
+#include "app/imagelist.h"
+#include "pages/addapage.h"
+#include "pages/displaypage.h"
+#include "pages/eeprompage.h"
+#include "pages/iopage.h"
+#include "pages/temperaturepage.h"
 
 #include <QMainWindow>
+#include <QString>
+
+class QAction;
+class QMenu;
+class TPageControl;
+class TStatusPanels;
+class TSystemPage;
 
 class TFO_I2C : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TFO_I2C(QWidget *parent = nullptr);
+    // programFolder, with its trailing separator, is where IOs.txt and
+    // I2CDef.txt are read and written; empty: the folder of the program
+    // file. The constructor runs FormCreate, which opens COM1.
+    explicit TFO_I2C(const QString &programFolder = QString(), QWidget *parent = nullptr);
     ~TFO_I2C() override;
 
-    void FormCreate();
+    QString programFolder() const { return m_programFolder; }
+
+    // Every page of PC1 except System: enabled or not, with the green or
+    // the red lamp on its tab. The tab stays selectable.
+    void Enable_Pages(bool enabled);
+
+    // The bus scan: cable test, pages enabled by its result, then the probes
+    // into LV_Sys and the address selectors.
+    void PB_LookfordevicesClick();
+    // The cable test alone, answered in a message box.
+    void PB_CheckCableClick();
+    void CB_RunWithoutCheckClick();
+
+    void MI_SaveClick();
+    void MI_NewIOClick();
+    void ypndern1Click();
+    void MI_IOPoint_NameClick();
+    void Anschalten1Click();
+
+    // The configuration file QUORAN.ini; not kept yet.
+    void Load_Config();
+    void Save_Config();
+
+    // Scales the controls as the first display does for a screen of the
+    // given width and resolution; returns the percentage applied.
+    int scaleToScreen(int screenWidth, int pixelsPerInch);
+    // The size the pages need at 100 %, measured before any scaling.
+    QSize pageLayoutSize() const;
+
+    TPageControl *PC1;
+    TStatusPanels *SB1;
+    QMenu *PM_IO1;
+    QAction *MI_Save;
+    QAction *MI_NewIO;
+    QAction *ypndern1;
+    QAction *MI_IOPoint_Name;
+    QAction *Anschalten1;
+
+    IOPage *TS_IO1;
+    ADDAPage *TS_ADDA1;
+    EEPROMPage *TS_EEPROM;
+    DisplayPage *TS_Display;
+    TemperaturePage *TS_Temperature;
+    TSystemPage *TS_System;
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void createMenu();
+    void createPages();
+    void FormCreate();
+    void FormShow();
     void FormClose();
+    void scaleContents(int percent);
+
+    QString m_programFolder;
+    bool m_shown = false;
     bool m_closed = false;
 };
 

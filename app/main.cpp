@@ -1,8 +1,10 @@
 #include "app/fo_i2c.h"
 #include "app/options.h"
+#include "app/widgetdialogs.h"
 #include "bus/i2csiou.h"
 #include "bus/ports.h"
 #include "sim/simulation.h"
+#include "support/dialogs.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -38,11 +40,16 @@ int main(int argc, char *argv[])
     }
 
     calibrateBusDelay();
+    setDialogs(std::make_unique<WidgetDialogs>([] { return static_cast<QWidget *>(FO_I2C); }));
 
-    TFO_I2C window;
-    FO_I2C = &window;
-    window.show();
-    const int code = QApplication::exec();
-    FO_I2C = nullptr;
+    int code;
+    {
+        // The constructor runs the start-up (FO_I2C is set from its start),
+        // closing the window the shut-down.
+        TFO_I2C window;
+        window.show();
+        code = QApplication::exec();
+    }
+    setDialogs(nullptr);
     return code;
 }

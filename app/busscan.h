@@ -1,0 +1,69 @@
+#pragma once
+// The bus scan without any widget: the cable test, then one probe of every
+// address byte, each answering write address named from the chip definitions
+// and routed to the address selector of its page. The System page shows the
+// result; anything else may run the scan and use it the same way.
+
+#include "files/filehandling.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+
+// Where the scan puts an answering address: the object name of a page's
+// address selector and the address bytes routed to it. Only even bytes reach
+// the routing, so 0x70 alone stands for the Display page and 0x9E for the
+// sensor.
+struct ScanRoute {
+    const char *selector;
+    int32_t first;
+    int32_t last;
+};
+inline constexpr std::array<ScanRoute, 4> kScanRoutes{{
+    {"CB_AdrIO1", 0x40, 0x4E},
+    {"CB_AdrDisplay", 0x70, 0x70},
+    {"CB_ADRADDA1", 0x90, 0x9D},
+    {"CB_AdrTemp", 0x9E, 0x9F},
+}};
+
+// The name listed for an answering address when there is no definition at
+// all to take one from (a missing or empty I2CDef.txt).
+inline const QString kUnknownChipName = QStringLiteral("unbekannter Baustein");
+
+// The route of an address byte: an index into kScanRoutes, or -1.
+int scanRouteOf(int32_t address);
+
+// One row of the scan's list.
+struct ScanRow {
+    int number;      // running number of the answering address, from 1
+    QString slave;   // name of the first definition that holds the address
+    uint8_t address; // the write address byte
+};
+
+struct BusScanResult {
+    bool cableOk = false;
+    // The rest is filled only when the cable test passed.
+    QList<ScanRow> rows;
+    // The entries of each selector, in kScanRoutes order, as two upper-case
+    // hexadecimal digits.
+    std::array<QStringList, kScanRoutes.size()> selectorEntries;
+};
+
+enum class ScanOutcome {
+    CableFailed,
+    NoSlave,     // no even address answered
+    AllAnswered, // all 128 even addresses answered: no chip pulls that
+    Found,
+};
+ScanOutcome scanOutcome(const BusScanResult &result);
+
+// Check_Cable, then, if it passed, I2C_Start(10), I2C_WriteByte(a) and
+// I2C_Stop for every a from 0 to 255, odd bytes included (a chip that
+// answers its read address only is thereby seen on the bus but not listed).
+// Each definition whose range holds an answering even address routes it
+// once; an address held by none is listed under the last definition's name,
+// or kUnknownChipName when there are no definitions, and routed nowhere.
+// A null list counts as empty.
+BusScanResult Scan_Bus(const QList<TICDef> *definitions);

@@ -1,0 +1,34 @@
+#pragma once
+// The System page: the tool bar with the bus scan, the port chooser, the
+// cable test and "Eingabemöglichkeit erzwingen", the list of answering
+// addresses and the page's status bar. The page only shows; the window runs
+// the scan and the cable test when its buttons are pressed.
+
+#include "app/busscan.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QToolBar;
+class QPushButton;
+class QTreeWidget;
+class TStatusPanels;
+
+class TSystemPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TSystemPage(QWidget *parent = nullptr);
+
+    // Fills LV_Sys with the rows of a scan whose cable test passed and
+    // reports its outcome in SB_sys. A failed cable test changes nothing.
+    void showScan(const BusScanResult &result);
+
+    QToolBar *TB1;
+    QPushButton *PB_Lookfordevices;
+    QComboBox *COMCB1;
+    QPushButton *PB_CheckCable;
+    QCheckBox *CB_RunWithoutCheck;
+    QTreeWidget *LV_Sys;
+    TStatusPanels *SB_sys;
+};

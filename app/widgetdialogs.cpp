@@ -1,0 +1,38 @@
+#include "app/widgetdialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+QString applicationTitle()
+{
+    return QStringLiteral("Brevatel");
+}
+} // namespace
+
+WidgetDialogs::WidgetDialogs(std::function<QWidget *()> parent) : m_parent(std::move(parent)) {}
+
+void WidgetDialogs::message(const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok,
+                    m_parent ? m_parent() : nullptr);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+QString WidgetDialogs::inputBox(const QString &caption, const QString &prompt,
+                                const QString &defaultText)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(m_parent ? m_parent() : nullptr, caption, prompt,
+                                               QLineEdit::Normal, defaultText, &ok);
+    return ok ? text : defaultText;
+}
+
+QString WidgetDialogs::saveFileName()
+{
+    // No filter, no default extension, no title of its own.
+    return QFileDialog::getSaveFileName(m_parent ? m_parent() : nullptr);
+}
