@@ -1,7 +1,16 @@
 #pragma once
 // The two text files beside the program: I2CDef.txt names the chip kinds the
 // bus scan can meet, IOs.txt names the IO expander's points. Both are lines
-// of quoted fields separated by commas, 8-bit Windows-1252 text.
+// of quoted fields separated by commas, 8-bit Windows-1252 text:
+//
+//   "PCF8574 IO-Erweiterung","0x40","0x4E"   (I2CDef.txt: name, lowest, highest)
+//   "1","Taster Start"                       (IOs.txt: number, name)
+//
+// A line ends at LF; CR LF and a lone LF both close the line's last field.
+// A line that does not begin with a double quote is a comment. Ctrl-Z ends
+// the file. Number fields are read by readInteger (decimal, or hexadecimal
+// after "$", "x" or "0x"). A field cannot hold a comma (it is dropped) or a
+// double quote.
 
 #include <QList>
 #include <QString>
@@ -14,12 +23,14 @@ struct TICDef {
     QString Name;
     int32_t AdrMin = 0;
     int32_t AdrMax = 0;
+    friend bool operator==(const TICDef &, const TICDef &) = default;
 };
 
 // One IO point: the number of its line and its name.
 struct TIO {
     int32_t Number = 0;
     QString Name;
+    friend bool operator==(const TIO &, const TIO &) = default;
 };
 
 // The chip kinds in file order; created empty at start-up, released at close.
@@ -28,15 +39,29 @@ extern std::unique_ptr<QList<TICDef>> IC_List;
 // at start-up, kept until the program ends.
 extern std::unique_ptr<QList<TIO>> IO_List;
 
-// Appends one definition per accepted line. A missing file and faulty lines
-// are reported in message boxes (dialogs()); a file that cannot be read
-// raises FileError.
+// Appends one definition per accepted line. A missing file ("<path> ist
+// nicht vorhanden!") and faulty lines (error 1: a quote left open at the end
+// of a line; 2: a double quote after anything but a comma; 3: a fourth
+// field) are reported in message boxes (dialogs()); reading stops after the
+// faulty line and keeps what it appended. A file that exists but cannot be
+// read raises FileError::accessDenied().
 void Read_ICDef_File(const QString &path, QList<TICDef> &list);
 
-// Appends one IO point per accepted line. A first field that is no integer
-// raises ConvertError after the records before it were appended.
+// Appends one IO point per accepted line, by the same rules; fields after the
+// second are ignored, so error 3 does not occur. A first field that is no
+// integer raises ConvertError::notAnInteger(field) at once, after the
+// records before it were appended. FileError as for Read_ICDef_File.
 void Read_IO_File(const QString &path, QList<TIO> &list);
 
-// Creates or replaces the file so that Read_IO_File reads the list back.
-// Raises FileError when the file cannot be created or written.
+// Creates or replaces the file so that Read_IO_File reads back the records
+// with their names as storableIoName gives them: one comment line, then one
+// line "Number","Name" per record, CR LF line ends. The old file is replaced
+// only once the new one is completely written. Raises
+// FileError::cannotCreate(path) or FileError::cannotWrite(path).
 void Write_IO_File(const QString &path, const QList<TIO> &list);
+
+// The name as IOs.txt can hold it: a double quote becomes an apostrophe and a
+// comma a semicolon (the file's fields cannot hold either), CR, LF and
+// Ctrl-Z become blanks (they would end the line or the file), and a
+// character that Windows-1252 lacks becomes '?'.
+QString storableIoName(const QString &name);

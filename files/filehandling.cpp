@@ -1,0 +1,220 @@
+#include "files/filehandling.h"
+
+#include "support/dialogs.h"
+#include "support/errors.h"
+#include "support/numbers.h"
+#include "support/text1252.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <functional>
+
+std::unique_ptr<QList<TICDef>> IC_List;
+std::unique_ptr<QList<TIO>> IO_List;
+
+namespace {
+
+constexpr char16_t kNul = 0x00;
+constexpr char16_t kLf = 0x0A;
+constexpr char16_t kCr = 0x0D;
+constexpr char16_t kCtrlZ = 0x1A;
+constexpr char16_t kQuote = u'"';
+constexpr char16_t kComma = u',';
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// What a file's field rules do with one line. beginLine starts the line's
+// record; storeField gets each field that ends while no fault is pending and
+// returns the fault it makes (0 for none).
+struct FieldRules {
+    std::function<void()> beginLine;
+    std::function<int(int fieldNumber, const QString &text)> storeField;
+};
+
+// The file's text up to Ctrl-Z, or nothing when the file is missing (after
+// the message saying so).
+std::optional<QString> readText(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir()) {
+        dialogs().message(path + QStringLiteral(" ist nicht vorhanden!"));
+        return std::nullopt;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError::accessDenied();
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FileError::accessDenied();
+    const qsizetype end = bytes.indexOf(char(kCtrlZ));
+    if (end >= 0)
+        bytes.truncate(end);
+    return fromWindows1252(bytes);
+}
+
+// The line and field walk shared by both files. Reading stops after the
+// first line that holds a fault; the fault reported is the last one found
+// in that line.
+void readQuotedLines(const QString &path, const FieldRules &rules)
+{
+    const std::optional<QString> content = readText(path);
+    if (!content)
+        return;
+    const QString &text = *content;
+
+    int error = 0;
+    int lineNumber = 0;
+    bool inside = false;
+    qsizetype pos = 0;
+    while (pos < text.size() && error == 0) {
+        int fieldNumber = 0;
+        QString field;
+        rules.beginLine();
+        ++lineNumber;
+
+        const qsizetype lf = text.indexOf(QChar(kLf), pos);
+        const qsizetype end = lf < 0 ? text.size() : lf + 1; // the LF belongs to the line
+        const QStringView line = QStringView(text).mid(pos, end - pos);
+        pos = end;
+        if (line.front() != QChar(kQuote))
+            continue; // comment or blank line
+
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const char16_t c = line[i].unicode();
+            if (c == kQuote)
+                inside = !inside;
+            if (inside) {
+                if (c == kCr || c == kLf)
+                    error = 1;
+                else if (c != kComma && c != kQuote)
+                    field += QChar(c);
+                continue;
+            }
+            if (c == kLf)
+                continue;
+            const bool last = i + 1 == line.size();
+            const char16_t next = last ? kNul : line[i + 1].unicode();
+            // CR closes a field, and so does an LF that is a line end of its
+            // own (files written on Linux), but not the LF of a CR LF pair.
+            const bool fieldEnds = last || next == kCr || next == kNul || next == kComma
+                                   || (next == kLf && c != kCr);
+            if (fieldEnds) {
+                ++fieldNumber;
+                if (error == 0)
+                    error = rules.storeField(fieldNumber, field);
+                field.clear();
+            } else if (c != kComma && next == kQuote) {
+                error = 2;
+            }
+        }
+        // A quote still open where the file ends is the same fault as one
+        // left open before a line end; otherwise the line would vanish
+        // without a word.
+        if (inside)
+            error = 1;
+    }
+
+    if (error != 0) {
+        dialogs().message(QStringLiteral("Es trat der Fehler Nr. ") + QString::number(error) + kCrLf
+                          + QStringLiteral("beim Lesen von ") + kCrLf + path + QStringLiteral(" auf!")
+                          + kCrLf + QStringLiteral(" (Zeile: ") + QString::number(lineNumber)
+                          + QLatin1Char(')'));
+    }
+}
+
+QString quoted(const QString &field)
+{
+    return QLatin1Char('"') + field + QLatin1Char('"');
+}
+
+} // namespace
+
+void Read_ICDef_File(const QString &path, QList<TICDef> &list)
+{
+    TICDef record;
+    readQuotedLines(path, {
+        [&] { record = TICDef(); },
+        [&](int fieldNumber, const QString &text) {
+            switch (fieldNumber) {
+            case 1:
+                record.Name = text;
+                return 0;
+            case 2:
+                record.AdrMin = readInteger(text).value_or(0);
+                return 0;
+            case 3:
+                record.AdrMax = readInteger(text).value_or(0);
+                list.append(record);
+                return 0;
+            default:
+                return 3;
+            }
+        },
+    });
+}
+
+void Read_IO_File(const QString &path, QList<TIO> &list)
+{
+    TIO record;
+    readQuotedLines(path, {
+        [&] { record = TIO(); },
+        [&](int fieldNumber, const QString &text) {
+            if (fieldNumber == 1) {
+                const std::optional<int32_t> number = readInteger(text);
+                if (!number)
+                    throw ConvertError::notAnInteger(text);
+                record.Number = *number;
+            } else if (fieldNumber == 2) {
+                record.Name = text;
+                list.append(record);
+            }
+            return 0;
+        },
+    });
+}
+
+QString storableIoName(const QString &name)
+{
+    QString stored = fromWindows1252(toWindows1252(name));
+    for (QChar &c : stored) {
+        switch (c.unicode()) {
+        case kQuote:
+            c = QLatin1Char('\'');
+            break;
+        case kComma:
+            c = QLatin1Char(';');
+            break;
+        case kCr:
+        case kLf:
+        case kCtrlZ:
+            c = QLatin1Char(' ');
+            break;
+        default:
+            break;
+        }
+    }
+    return stored;
+}
+
+void Write_IO_File(const QString &path, const QList<TIO> &list)
+{
+    QString text = QStringLiteral("Namen der IO-Punkte, je Zeile \"Nummer\",\"Name\"") + kCrLf;
+    for (const TIO &point : list)
+        text += quoted(QString::number(point.Number)) + QLatin1Char(',')
+                + quoted(storableIoName(point.Name)) + kCrLf;
+
+    // The new text goes to a file beside the old one, which replaces the old
+    // one only when everything is on disk: a failed write leaves the old
+    // point names as they were.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw FileError::cannotCreate(path);
+    // A short write (disk full, file size limit) is no error to the file
+    // layer, which would then put the truncated file in place: count the
+    // bytes. Unbuffered, so that the count is that of the bytes on disk.
+    const QByteArray bytes = toWindows1252(text);
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw FileError::cannotWrite(path); // the old file stays, the new one is discarded
+}
