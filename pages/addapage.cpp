@@ -1,6 +1,142 @@
 #include "pages/addapage.h"
 
+#include "pages/pagewidgets.h"
+#include "support/dispatch.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit *newVoltageEdit(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setText(text);
+    edit->setFixedWidth(64);
+    return edit;
+}
+
+QLabel *newReadout(const QString &name, QWidget *parent)
+{
+    auto *readout = new QLabel(QStringLiteral("0"), parent);
+    readout->setObjectName(name);
+    return readout;
+}
+
+} // namespace
+
 ADDAPage::ADDAPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TS_ADDA1"));
+
+    auto *frame = new QGroupBox(QStringLiteral("ADDA1"), this);
+
+    // Address, reference and auto-increment.
+    auto *general = new QGroupBox(QStringLiteral("Allgemein"), frame);
+    CB_ADRADDA1 = new QComboBox(general);
+    CB_ADRADDA1->setObjectName(QStringLiteral("CB_ADRADDA1"));
+    CB_ADRADDA1->setEditable(true);
+    CB_ADRADDA1->setFixedWidth(64);
+    ED_UrefADDA1 = newVoltageEdit(QStringLiteral("ED_UrefADDA1"), QStringLiteral("5"), general);
+    CB_AutoIncADDA1 = new QCheckBox(QStringLiteral("Autoincrement"), general);
+    CB_AutoIncADDA1->setObjectName(QStringLiteral("CB_AutoIncADDA1"));
+    {
+        auto *addressLabel = new QLabel(QStringLiteral("Adresse:"), general);
+        addressLabel->setBuddy(CB_ADRADDA1);
+        auto *urefLabel = new QLabel(QStringLiteral("Uref1:"), general);
+        urefLabel->setBuddy(ED_UrefADDA1);
+        auto *grid = new QGridLayout(general);
+        grid->addWidget(addressLabel, 0, 0);
+        grid->addWidget(CB_ADRADDA1, 0, 1);
+        grid->addWidget(urefLabel, 1, 0);
+        grid->addWidget(ED_UrefADDA1, 1, 1);
+        grid->addWidget(new QLabel(QStringLiteral("Volt"), general), 1, 2);
+        grid->addWidget(CB_AutoIncADDA1, 2, 0, 1, 3);
+        grid->setColumnStretch(3, 1);
+        grid->setRowStretch(3, 1);
+    }
+
+    RG_ainadda1 = new TRadioGroup(QStringLiteral("RG_ainadda1"), QStringLiteral("Analog Eingänge"),
+                                  {QStringLiteral("4 unabhängige Eingänge"),
+                                   QStringLiteral("3 Differenzeingänge"),
+                                   QStringLiteral("2 unabhängige und ein Differenzeingang"),
+                                   QStringLiteral("2 Differenzeingänge")},
+                                  0, frame);
+
+    auto *output = new QGroupBox(QStringLiteral("Analog Ausgang"), frame);
+    CB_AoutAdda1 = new QCheckBox(QStringLiteral("Analog Ausgang"), output);
+    CB_AoutAdda1->setObjectName(QStringLiteral("CB_AoutAdda1"));
+    ED_UoutADDA1 = newVoltageEdit(QStringLiteral("ED_UoutADDA1"), QStringLiteral("1"), output);
+    {
+        auto *uoutLabel = new QLabel(QStringLiteral("Uout1:"), output);
+        uoutLabel->setBuddy(ED_UoutADDA1);
+        auto *grid = new QGridLayout(output);
+        grid->addWidget(CB_AoutAdda1, 0, 0, 1, 3);
+        grid->addWidget(uoutLabel, 1, 0);
+        grid->addWidget(ED_UoutADDA1, 1, 1);
+        grid->addWidget(new QLabel(QStringLiteral("Volt"), output), 1, 2);
+        grid->setColumnStretch(3, 1);
+        grid->setRowStretch(2, 1);
+    }
+
+    PB_RW_Analog = new QPushButton(QStringLiteral("&Bearbeiten"), frame);
+    PB_RW_Analog->setObjectName(QStringLiteral("PB_RW_Analog"));
+    PB_RW_Analog->setMinimumWidth(121);
+
+    // The four input codes as read, raw.
+    auto *inputs = new QGroupBox(QStringLiteral("Analog Eingänge"), frame);
+    DA1 = newReadout(QStringLiteral("DA1"), inputs);
+    DA2 = newReadout(QStringLiteral("DA2"), inputs);
+    DA3 = newReadout(QStringLiteral("DA3"), inputs);
+    DA4 = newReadout(QStringLiteral("DA4"), inputs);
+    {
+        auto *row = new QHBoxLayout(inputs);
+        QLabel *const readouts[] = {DA1, DA2, DA3, DA4};
+        for (int i = 0; i < 4; ++i) {
+            auto *caption = new QLabel(QStringLiteral("AI%1:").arg(i + 1), inputs);
+            row->addWidget(caption);
+            row->addWidget(readouts[i]);
+            row->addSpacing(16);
+        }
+        row->addStretch(1);
+    }
+
+    SB_ADDA1 = new TPageStatusBar(QStringLiteral("SB_ADDA1"), QStringLiteral("Status"), 300, this);
+
+    auto *settings = new QHBoxLayout;
+    settings->addWidget(general);
+    settings->addWidget(RG_ainadda1);
+    settings->addWidget(output);
+    settings->addStretch(1);
+
+    auto *action = new QHBoxLayout;
+    action->addWidget(PB_RW_Analog);
+    action->addStretch(1);
+
+    auto *frameLayout = new QVBoxLayout(frame);
+    frameLayout->addLayout(settings);
+    frameLayout->addLayout(action);
+    frameLayout->addWidget(inputs);
+
+    auto *content = new QVBoxLayout;
+    content->setContentsMargins(8, 8, 8, 8);
+    content->addWidget(frame);
+    content->addStretch(1);
+
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addLayout(content, 1);
+    page->addWidget(SB_ADDA1);
+
+    connect(PB_RW_Analog, &QPushButton::clicked, this, guarded([this] { PB_RW_AnalogClick(); }));
 }
+
+void ADDAPage::PB_RW_AnalogClick() {}

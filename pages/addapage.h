@@ -1,11 +1,35 @@
 #pragma once
+// The page "ADDA": an 8-bit converter with four analog inputs and one analog
+// output. One press of "&Bearbeiten" writes the control byte and the output
+// code, then reads the four input codes into the readouts DA1 to DA4.
 
 #include <QWidget>
-#include <functional>
 
-class ADDAPage : public QWidget
-{
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TPageStatusBar;
+class TRadioGroup;
+
+class ADDAPage : public QWidget {
     Q_OBJECT
 public:
     explicit ADDAPage(QWidget *parent = nullptr);
+
+    void PB_RW_AnalogClick();
+
+    QComboBox *CB_ADRADDA1;
+    QLineEdit *ED_UrefADDA1;
+    QCheckBox *CB_AutoIncADDA1;
+    TRadioGroup *RG_ainadda1;
+    QCheckBox *CB_AoutAdda1;
+    QLineEdit *ED_UoutADDA1;
+    QPushButton *PB_RW_Analog;
+    QLabel *DA1;
+    QLabel *DA2;
+    QLabel *DA3;
+    QLabel *DA4;
+    TPageStatusBar *SB_ADDA1;
 };

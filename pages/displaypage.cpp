@@ -1,8 +1,159 @@
 #include "pages/displaypage.h"
 
+#include "pages/i2cdisplay.h"
+#include "pages/pagewidgets.h"
+#include "support/dispatch.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 DisplayPage::DisplayPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TS_Display"));
+
+    auto *general = new QGroupBox(QStringLiteral("Allgemein:"), this);
+    general->setObjectName(QStringLiteral("GroupBox4"));
+    general->setMinimumSize(185, 261);
+    auto *label11 = new QLabel(QStringLiteral("Adresse:"), general);
+    label11->setObjectName(QStringLiteral("Label11"));
+    CB_AdrDisplay = new QComboBox(general);
+    CB_AdrDisplay->setObjectName(QStringLiteral("CB_AdrDisplay"));
+    CB_AdrDisplay->setEditable(false);
+    CB_AdrDisplay->setFixedWidth(66);
+    label11->setBuddy(CB_AdrDisplay);
+    auto *textLabel = new QLabel(QStringLiteral("Displaytext:"), general);
+    ED_LCD_Displaytext = new QLineEdit(QStringLiteral("12345678"), general);
+    ED_LCD_Displaytext->setObjectName(QStringLiteral("ED_LCD_Displaytext"));
+    ED_LCD_Displaytext->setFixedWidth(98);
+    textLabel->setBuddy(ED_LCD_Displaytext);
+    PB_SendToDisplay = new QPushButton(QStringLiteral("Display ansteuern"), general);
+    PB_SendToDisplay->setObjectName(QStringLiteral("PB_SendToDisplay"));
+    PB_SendToDisplay->setMinimumWidth(122);
+    {
+        auto *grid = new QGridLayout(general);
+        grid->addWidget(label11, 0, 0);
+        grid->addWidget(CB_AdrDisplay, 0, 1, Qt::AlignLeft);
+        grid->addWidget(textLabel, 1, 0);
+        grid->addWidget(ED_LCD_Displaytext, 1, 1, Qt::AlignLeft);
+        grid->setRowStretch(2, 1);
+        grid->addWidget(PB_SendToDisplay, 3, 0, 1, 2, Qt::AlignHCenter);
+    }
+
+    RG_DisplayBlink = new TRadioGroup(QStringLiteral("RG_DisplayBlink"), QStringLiteral("Display Blinkt:"),
+                                      {QStringLiteral("Aus"), QStringLiteral("2 Hz"), QStringLiteral("1 Hz"),
+                                       QStringLiteral("0,5 Hz")},
+                                      0, this);
+    RG_DisplayBlink->setMinimumSize(206, 85);
+    RG_BlinkMode = new TRadioGroup(QStringLiteral("RG_BlinkMode"), QStringLiteral("BlinkMode"),
+                                   {QStringLiteral("Normal"), QStringLiteral("Alternation")}, 0, this);
+    RG_BlinkMode->setMinimumSize(105, 85);
+
+    // The sixteen symbols: the item's position in its list is its bit in the
+    // first or the second symbol byte.
+    auto *symbols = new QGroupBox(QStringLiteral("Sonderzeichen:"), this);
+    symbols->setObjectName(QStringLiteral("GroupBox3"));
+    symbols->setMinimumSize(206, 171);
+    CLB_SpecialSigns1 = new TCheckListBox(
+        QStringLiteral("CLB_SpecialSigns1"),
+        {QStringLiteral("2.Block"), QStringLiteral("RDS"), QStringLiteral("3.Block"), QStringLiteral("(leer)"),
+         QStringLiteral("dp"), QStringLiteral("TP"), QStringLiteral("TA"), QStringLiteral("oo")},
+        symbols);
+    CLB_SpecialSigns2 = new TCheckListBox(
+        QStringLiteral("CLB_SpecialSigns2"),
+        {QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("4"),
+         QStringLiteral("1.Block"), QStringLiteral("6"), QStringLiteral("FM"), QStringLiteral("5")},
+        symbols);
+    for (TCheckListBox *list : {CLB_SpecialSigns1, CLB_SpecialSigns2}) {
+        list->setMinimumWidth(71);
+        list->setFixedHeight(std::max(111, list->fullHeight()));
+        list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    LB_Specialsignval1 = new QLabel(QStringLiteral("....."), symbols);
+    LB_Specialsignval1->setObjectName(QStringLiteral("LB_Specialsignval1"));
+    LB_Specialsignval2 = new QLabel(QStringLiteral("....."), symbols);
+    LB_Specialsignval2->setObjectName(QStringLiteral("LB_Specialsignval2"));
+    {
+        auto *grid = new QGridLayout(symbols);
+        grid->setHorizontalSpacing(16);
+        grid->addWidget(CLB_SpecialSigns1, 0, 0);
+        grid->addWidget(CLB_SpecialSigns2, 0, 1);
+        grid->addWidget(LB_Specialsignval1, 1, 0, Qt::AlignHCenter);
+        grid->addWidget(LB_Specialsignval2, 1, 1, Qt::AlignHCenter);
+        grid->setRowStretch(2, 1);
+    }
+
+    RG_DriveMode = new TRadioGroup(QStringLiteral("RG_DriveMode"), QStringLiteral("DriveMode"),
+                                   {QStringLiteral("MUX (4BP)"), QStringLiteral("1BP"), QStringLiteral("MUX (2BP)"),
+                                    QStringLiteral("MUX (3BP)")},
+                                   0, this);
+    RG_DriveMode->setMinimumSize(150, 85);
+    RG_Bias = new TRadioGroup(QStringLiteral("RG_Bias"), QStringLiteral("Bias"),
+                              {QStringLiteral("1/3"), QStringLiteral("1/2")}, 0, this);
+    RG_Bias->setMinimumSize(72, 85);
+    RG_Display = new TRadioGroup(QStringLiteral("RG_Display"), QStringLiteral("Display"),
+                                 {QStringLiteral("Disabled (Blank)"), QStringLiteral("Enabled")}, 1, this);
+    RG_Display->setMinimumSize(105, 85);
+    RG_PowerMode = new TRadioGroup(QStringLiteral("RG_PowerMode"), QStringLiteral("PowerMode"),
+                                   {QStringLiteral("Normal"), QStringLiteral("Power save")}, 0, this);
+    RG_PowerMode->setMinimumSize(104, 85);
+
+    Label12 = new QLabel(QStringLiteral("Es sind nicht alle Funktionen des PCF8576 implementiert!"), this);
+    Label12->setObjectName(QStringLiteral("Label12"));
+    Label12->setMinimumWidth(269);
+    Label12->setAutoFillBackground(true);
+    {
+        QPalette palette = Label12->palette();
+        palette.setColor(QPalette::Window, QColor(128, 128, 0));
+        palette.setColor(QPalette::WindowText, Qt::black);
+        Label12->setPalette(palette);
+    }
+
+    auto *top = new QGridLayout;
+    top->setHorizontalSpacing(6);
+    top->addWidget(general, 0, 0, 2, 1);
+    top->addWidget(RG_DisplayBlink, 0, 1);
+    top->addWidget(RG_BlinkMode, 0, 2, Qt::AlignTop);
+    top->addWidget(symbols, 1, 1);
+    top->setColumnStretch(3, 1);
+
+    auto *commands = new QHBoxLayout;
+    commands->addWidget(RG_DriveMode);
+    commands->addWidget(RG_Bias);
+    commands->addWidget(RG_Display);
+    commands->addWidget(RG_PowerMode);
+    commands->addStretch(1);
+
+    auto *notice = new QHBoxLayout;
+    notice->addWidget(Label12);
+    notice->addStretch(1);
+
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(14, 14, 14, 14);
+    page->addLayout(top);
+    page->addSpacing(12);
+    page->addLayout(commands);
+    page->addSpacing(20);
+    page->addLayout(notice);
+    page->addStretch(1);
+
+    connect(PB_SendToDisplay, &QPushButton::clicked, this, guarded([this] { PB_SendToDisplayClick(); }));
+    // A change of any check mark, by mouse or keyboard.
+    for (TCheckListBox *list : {CLB_SpecialSigns1, CLB_SpecialSigns2})
+        connect(list, &QListWidget::itemChanged, this, guarded([this] { CLB_SpecialSigns1Click(); }));
 }
 
-void DisplayPage::Fill_Segment_Table() {}
+void DisplayPage::Fill_Segment_Table()
+{
+    ::Fill_Segment_Table();
+}
+
+void DisplayPage::PB_SendToDisplayClick() {}
+
+void DisplayPage::CLB_SpecialSigns1Click() {}

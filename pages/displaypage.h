@@ -1,12 +1,42 @@
 #pragma once
+// The page "Display": a PCF8576 LCD segment driver serving an eight-
+// character LCD with sixteen symbols. One press of "Display ansteuern" sends
+// the command bytes, eight character positions from Segment_Table and the
+// two symbol bytes in a single write transfer.
 
 #include <QWidget>
-#include <functional>
 
-class DisplayPage : public QWidget
-{
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TCheckListBox;
+class TRadioGroup;
+
+class DisplayPage : public QWidget {
     Q_OBJECT
 public:
     explicit DisplayPage(QWidget *parent = nullptr);
+
+    // Fills the LCD character table (Segment_Table of pages/i2cdisplay.h).
     void Fill_Segment_Table();
+
+    void PB_SendToDisplayClick();
+    // Both symbol lists: shows the two symbol bytes in the labels below them.
+    void CLB_SpecialSigns1Click();
+
+    QComboBox *CB_AdrDisplay;
+    QLineEdit *ED_LCD_Displaytext;
+    QPushButton *PB_SendToDisplay;
+    TRadioGroup *RG_DisplayBlink;
+    TRadioGroup *RG_BlinkMode;
+    TCheckListBox *CLB_SpecialSigns1;
+    TCheckListBox *CLB_SpecialSigns2;
+    QLabel *LB_Specialsignval1;
+    QLabel *LB_Specialsignval2;
+    TRadioGroup *RG_DriveMode;
+    TRadioGroup *RG_Bias;
+    TRadioGroup *RG_Display;
+    TRadioGroup *RG_PowerMode;
+    QLabel *Label12;
 };

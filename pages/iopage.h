@@ -1,16 +1,62 @@
 #pragma once
+// The page "IO1": an 8-bit IO expander whose eight port pins are written
+// with one data byte and read back as one byte. Row n of LV_IO1 stands for
+// port bit n-1; its image index (1 output, 0 input), not its kind text, is
+// what the bus operations go by.
 
+#include <QIcon>
+#include <QImage>
+#include <QList>
 #include <QWidget>
 #include <functional>
 
-class IOPage : public QWidget
-{
+class QComboBox;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TPageStatusBar;
+
+// The images of the IO point lists, 16 x 16: kIoInputImage a black I on
+// yellow, kIoOutputImage a black O on green.
+inline constexpr int kIoInputImage = 0;
+inline constexpr int kIoOutputImage = 1;
+QImage drawIoPointImage(int index);
+
+class IOPage : public QWidget {
     Q_OBJECT
 public:
     explicit IOPage(QWidget *parent = nullptr);
+
+    // Builds the eight rows of LV_IO1 afresh. Row n takes the name of record
+    // n of IO_List and counts as an input without kind text; rows beyond the
+    // list's records (all of them when the list is empty or absent) are
+    // outputs named "Bit" and n.
     void Fill_IO_View();
+
+    // Where the page's bus results go (panel 0 of the window's SB1); until
+    // set, they go nowhere.
     void setStatusLine(std::function<void(const QString &)> statusLine);
 
+    // IL1, shared with the IO pages added at run time.
+    const QList<QIcon> &IL1() const { return m_il1; }
+
+    // The image index of a row, kept with the row; the icon follows it.
+    static int imageIndex(const QTreeWidgetItem *row);
+    void setImageIndex(QTreeWidgetItem *row, int index) const;
+
+    void PB_SendtoIO1Click();
+    void PB_ReadFromIO1Click();
+    // The commands of the menu "I/O-Punkt" act on the selected row of LV_IO1.
+    void ypndern1Click();
+    void MI_IOPoint_NameClick();
+
+    QComboBox *CB_AdrIO1;
+    QTreeWidget *LV_IO1;
+    QPushButton *PB_SendtoIO1;
+    QPushButton *PB_ReadFromIO1;
+    TPageStatusBar *SB_IO1;
+
 private:
+    QList<QIcon> m_il1;
     std::function<void(const QString &)> m_statusLine;
 };

@@ -1,11 +1,240 @@
 #include "pages/temperaturepage.h"
 
+#include "pages/pagewidgets.h"
+#include "support/dispatch.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *newLabel(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+QPushButton *newButton(const QString &name, const QString &text, int width, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setMinimumWidth(width);
+    return button;
+}
+
+// One threshold: its edit with the label above, read and write buttons, and
+// the two register bytes last written.
+struct ThresholdPanel {
+    QFrame *panel;
+    QLineEdit *edit;
+    QPushButton *read;
+    QPushButton *write;
+    QLabel *msb;
+    QLabel *lsb;
+};
+
+ThresholdPanel newThresholdPanel(QWidget *parent, const QString &panelName, int width,
+                                 const QString &editName, const QString &caption,
+                                 const QString &readName, const QString &writeName,
+                                 const QString (&labelNames)[4])
+{
+    ThresholdPanel t;
+    t.panel = new QFrame(parent);
+    t.panel->setObjectName(panelName);
+    t.panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    t.panel->setMinimumSize(width, 137);
+    const int inner = width - 24;
+    auto *captionLabel = new QLabel(caption, t.panel);
+    t.edit = new QLineEdit(QStringLiteral("0"), t.panel);
+    t.edit->setObjectName(editName);
+    t.edit->setMinimumWidth(inner);
+    captionLabel->setBuddy(t.edit);
+    t.read = newButton(readName, QStringLiteral("Lesen"), inner, t.panel);
+    t.write = newButton(writeName, QStringLiteral("Schreiben"), inner, t.panel);
+    t.msb = newLabel(labelNames[1], QStringLiteral("..."), t.panel);
+    t.lsb = newLabel(labelNames[3], QStringLiteral("..."), t.panel);
+
+    auto *bytes = new QGridLayout;
+    bytes->setVerticalSpacing(0);
+    bytes->addWidget(newLabel(labelNames[0], QStringLiteral("MSB:"), t.panel), 0, 0);
+    bytes->addWidget(t.msb, 0, 1);
+    bytes->addWidget(newLabel(labelNames[2], QStringLiteral("LSB:"), t.panel), 1, 0);
+    bytes->addWidget(t.lsb, 1, 1);
+    bytes->setColumnStretch(1, 1);
+
+    auto *layout = new QVBoxLayout(t.panel);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->setSpacing(2);
+    layout->addWidget(captionLabel);
+    layout->addWidget(t.edit);
+    layout->addSpacing(2);
+    layout->addWidget(t.read);
+    layout->addWidget(t.write);
+    layout->addSpacing(4);
+    layout->addLayout(bytes);
+    layout->addStretch(1);
+    return t;
+}
+
+} // namespace
 
 TemperaturePage::TemperaturePage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TS_Temperature"));
+
+    auto *sensor = new QGroupBox(QStringLiteral("v"), this);
+    sensor->setObjectName(QStringLiteral("GroupBox5"));
+    sensor->setMinimumHeight(201);
+
+    auto *label13 = newLabel(QStringLiteral("Label13"), QStringLiteral("Adresse:"), sensor);
+    CB_AdrTemp = new QComboBox(sensor);
+    CB_AdrTemp->setObjectName(QStringLiteral("CB_AdrTemp"));
+    CB_AdrTemp->setEditable(false);
+    CB_AdrTemp->setFixedWidth(64);
+    label13->setBuddy(CB_AdrTemp);
+
+    const ThresholdPanel alarm = newThresholdPanel(
+        sensor, QStringLiteral("Panel1"), 145, QStringLiteral("ED_AlarmTemp"), QStringLiteral("Alarmtemperatur"),
+        QStringLiteral("PB_ReadAlarmTemp"), QStringLiteral("PB_AlarmTempWrite"),
+        {QStringLiteral("Label15"), QStringLiteral("LB_AlarmMSB"), QStringLiteral("Label16"),
+         QStringLiteral("LB_AlarmLSB")});
+    ED_AlarmTemp = alarm.edit;
+    PB_ReadAlarmTemp = alarm.read;
+    PB_AlarmTempWrite = alarm.write;
+    LB_AlarmMSB = alarm.msb;
+    LB_AlarmLSB = alarm.lsb;
+
+    const ThresholdPanel hysteresis = newThresholdPanel(
+        sensor, QStringLiteral("Panel2"), 161, QStringLiteral("ED_ClearTemp"),
+        QStringLiteral("Temperatur zur Alarmlöschung"), QStringLiteral("PB_ReadTHyst"),
+        QStringLiteral("PB_WriteTHyst"),
+        {QStringLiteral("Label17"), QStringLiteral("LB_THYSTMSB"), QStringLiteral("Label18"),
+         QStringLiteral("LB_THYSTLSB")});
+    ED_ClearTemp = hysteresis.edit;
+    PB_ReadTHyst = hysteresis.read;
+    PB_WriteTHyst = hysteresis.write;
+    LB_THYSTMSB = hysteresis.msb;
+    LB_THYSTLSB = hysteresis.lsb;
+
+    auto *config = new QGroupBox(QStringLiteral("Konfiguration"), sensor);
+    config->setObjectName(QStringLiteral("GroupBox6"));
+    config->setMinimumSize(353, 137);
+    CLB_TempConfig = new TCheckListBox(QStringLiteral("CLB_TempConfig"),
+                                       {QStringLiteral("Shutdownmodus"),
+                                        QStringLiteral("Compare oder Interruptmodus"),
+                                        QStringLiteral("Polarität Overtemperature Shutdown")},
+                                       config);
+    CLB_TempConfig->setMinimumWidth(209);
+    CLB_TempConfig->setFixedHeight(std::max(49, CLB_TempConfig->fullHeight()));
+    CLB_TempConfig->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    RG_TempFaultQueue = new TRadioGroup(QStringLiteral("RG_TempFaultQueue"), QStringLiteral("Fehlertoleranz"),
+                                        {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"),
+                                         QStringLiteral("6")},
+                                        0, config);
+    RG_TempFaultQueue->setMinimumWidth(89);
+    PB_WriteTempConfig = newButton(QStringLiteral("PB_WriteTempConfig"), QStringLiteral("IC konfigurieren"), 121,
+                                   config);
+    LB_Configbyte = newLabel(QStringLiteral("LB_Configbyte"), QStringLiteral("..."), config);
+    {
+        auto *byteRow = new QHBoxLayout;
+        byteRow->addWidget(newLabel(QStringLiteral("Label14"), QStringLiteral("Konfigurationsbyte:"), config));
+        byteRow->addWidget(LB_Configbyte, 1);
+        auto *button = new QHBoxLayout;
+        button->addWidget(PB_WriteTempConfig);
+        button->addStretch(1);
+        auto *grid = new QGridLayout(config);
+        grid->addWidget(CLB_TempConfig, 0, 0);
+        grid->addLayout(button, 1, 0);
+        grid->addLayout(byteRow, 2, 0);
+        grid->setRowStretch(3, 1);
+        grid->addWidget(RG_TempFaultQueue, 0, 1, 4, 1);
+        grid->setColumnStretch(0, 1);
+    }
+
+    {
+        auto *address = new QVBoxLayout;
+        address->setSpacing(2);
+        address->addWidget(label13);
+        address->addWidget(CB_AdrTemp);
+        auto *panels = new QHBoxLayout;
+        panels->addWidget(alarm.panel);
+        panels->addWidget(hysteresis.panel);
+        panels->addSpacing(8);
+        panels->addWidget(config);
+        panels->addStretch(1);
+        auto *layout = new QVBoxLayout(sensor);
+        layout->addLayout(address);
+        layout->addSpacing(4);
+        layout->addLayout(panels);
+    }
+
+    PB_ReadTemp = newButton(QStringLiteral("PB_ReadTemp"), QStringLiteral("Temperatur Lesen"), 121, this);
+    CB_ContTempRead = new QCheckBox(QStringLiteral("Kontinuierlich lesen"), this);
+    CB_ContTempRead->setObjectName(QStringLiteral("CB_ContTempRead"));
+    CB_ContTempRead->setMinimumWidth(177);
+
+    DA_Temp = new QLabel(QStringLiteral("E"), this);
+    DA_Temp->setObjectName(QStringLiteral("DA_Temp"));
+    DA_Temp->setFixedSize(636, 150);
+
     TI_TemperatureRead = new QTimer(this);
     TI_TemperatureRead->setObjectName(QStringLiteral("TI_TemperatureRead"));
     TI_TemperatureRead->setInterval(1000);
+
+    auto *reading = new QHBoxLayout;
+    reading->setContentsMargins(24, 0, 0, 0);
+    reading->addWidget(PB_ReadTemp);
+    reading->addSpacing(40);
+    reading->addWidget(CB_ContTempRead);
+    reading->addStretch(1);
+
+    auto *readout = new QHBoxLayout;
+    readout->setContentsMargins(24, 0, 0, 0);
+    readout->addWidget(DA_Temp);
+    readout->addStretch(1);
+
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 8);
+    page->addWidget(sensor);
+    page->addSpacing(12);
+    page->addLayout(reading);
+    page->addSpacing(40);
+    page->addLayout(readout);
+    page->addStretch(1);
+
+    connect(PB_ReadTemp, &QPushButton::clicked, this, guarded([this] { PB_ReadTempClick(); }));
+    connect(PB_ReadAlarmTemp, &QPushButton::clicked, this, guarded([this] { PB_ReadAlarmTempClick(); }));
+    connect(PB_ReadTHyst, &QPushButton::clicked, this, guarded([this] { PB_ReadTHystClick(); }));
+    connect(PB_AlarmTempWrite, &QPushButton::clicked, this, guarded([this] { PB_AlarmTempWriteClick(); }));
+    connect(PB_WriteTHyst, &QPushButton::clicked, this, guarded([this] { PB_WriteTHystClick(); }));
+    connect(PB_WriteTempConfig, &QPushButton::clicked, this, guarded([this] { PB_WriteTempConfigClick(); }));
+    // Each change of the check mark.
+    connect(CB_ContTempRead, &QCheckBox::toggled, this, guarded([this] { CB_ContTempReadClick(); }));
+    connect(TI_TemperatureRead, &QTimer::timeout, this, guarded([this] { TI_TemperatureReadTimer(); }));
 }
+
+void TemperaturePage::PB_ReadTempClick() {}
+
+void TemperaturePage::PB_ReadAlarmTempClick() {}
+
+void TemperaturePage::PB_ReadTHystClick() {}
+
+void TemperaturePage::PB_AlarmTempWriteClick() {}
+
+void TemperaturePage::PB_WriteTHystClick() {}
+
+void TemperaturePage::PB_WriteTempConfigClick() {}
+
+void TemperaturePage::CB_ContTempReadClick() {}
+
+void TemperaturePage::TI_TemperatureReadTimer() {}

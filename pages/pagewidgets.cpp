@@ -1,0 +1,102 @@
+#include "pages/pagewidgets.h"
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+TRadioGroup::TRadioGroup(const QString &name, const QString &caption, const QStringList &items,
+                         int itemIndex, QWidget *parent)
+    : QGroupBox(caption, parent), m_items(items), m_buttons(new QButtonGroup(this))
+{
+    setObjectName(name);
+    auto *layout = new QVBoxLayout(this);
+    layout->setSpacing(2);
+    for (int i = 0; i < items.size(); ++i) {
+        auto *button = new QRadioButton(items.at(i), this);
+        m_buttons->addButton(button, i);
+        layout->addWidget(button);
+    }
+    layout->addStretch(1);
+    setItemIndex(itemIndex);
+    connect(m_buttons, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked)
+            emit itemIndexChanged(id);
+    });
+}
+
+int TRadioGroup::ItemIndex() const
+{
+    return m_buttons->checkedId();
+}
+
+void TRadioGroup::setItemIndex(int index)
+{
+    if (QAbstractButton *chosen = m_buttons->button(index)) {
+        chosen->setChecked(true);
+        return;
+    }
+    // No item: the exclusive group would keep its choice otherwise.
+    m_buttons->setExclusive(false);
+    for (QAbstractButton *button : m_buttons->buttons())
+        button->setChecked(false);
+    m_buttons->setExclusive(true);
+}
+
+QRadioButton *TRadioGroup::button(int index) const
+{
+    return qobject_cast<QRadioButton *>(m_buttons->button(index));
+}
+
+TCheckListBox::TCheckListBox(const QString &name, const QStringList &items, QWidget *parent)
+    : QListWidget(parent)
+{
+    setObjectName(name);
+    for (const QString &text : items) {
+        auto *item = new QListWidgetItem(text, this);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+}
+
+bool TCheckListBox::Checked(int index) const
+{
+    const QListWidgetItem *entry = item(index);
+    return entry && entry->checkState() == Qt::Checked;
+}
+
+void TCheckListBox::setChecked(int index, bool checked)
+{
+    if (QListWidgetItem *entry = item(index))
+        entry->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+int TCheckListBox::fullHeight() const
+{
+    int rows = 0;
+    for (int i = 0; i < count(); ++i)
+        rows += sizeHintForRow(i);
+    return rows + 2 * frameWidth();
+}
+
+TPageStatusBar::TPageStatusBar(const QString &name, const QString &text, int width, QWidget *parent)
+    : QStatusBar(parent), m_panel(new QLabel(text, this))
+{
+    setObjectName(name);
+    setSizeGripEnabled(false);
+    m_panel->setObjectName(name + QStringLiteral("_Panel0"));
+    m_panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_panel->setMinimumWidth(width);
+    m_panel->setMaximumWidth(width);
+    addWidget(m_panel);
+}
+
+QString TPageStatusBar::panelText() const
+{
+    return m_panel->text();
+}
+
+void TPageStatusBar::setPanelText(const QString &text)
+{
+    m_panel->setText(text);
+}

@@ -1,0 +1,62 @@
+#pragma once
+// Small widgets the device pages share: a radio group with an item index, a
+// check list box, a page status bar of one fixed panel, and the olive notice.
+
+#include <QGroupBox>
+#include <QListWidget>
+#include <QStatusBar>
+#include <QStringList>
+
+class QButtonGroup;
+class QLabel;
+class QRadioButton;
+
+// A group box of radio buttons, one per item, chosen by index as on the
+// platform's radio group: exactly one item is chosen once an index is set.
+class TRadioGroup : public QGroupBox {
+    Q_OBJECT
+    Q_PROPERTY(int ItemIndex READ ItemIndex WRITE setItemIndex NOTIFY itemIndexChanged)
+public:
+    TRadioGroup(const QString &name, const QString &caption, const QStringList &items,
+                int itemIndex, QWidget *parent = nullptr);
+
+    QStringList Items() const { return m_items; }
+    // The chosen item counted from 0, or -1 when none is chosen.
+    int ItemIndex() const;
+    void setItemIndex(int index);
+    QRadioButton *button(int index) const;
+
+signals:
+    // After every change of the chosen item, by the user or by code.
+    void itemIndexChanged(int index);
+
+private:
+    QStringList m_items;
+    QButtonGroup *m_buttons;
+};
+
+// A list of items, each with a check box; none checked at start.
+class TCheckListBox : public QListWidget {
+    Q_OBJECT
+public:
+    TCheckListBox(const QString &name, const QStringList &items, QWidget *parent = nullptr);
+
+    bool Checked(int index) const;
+    void setChecked(int index, bool checked);
+    // A height that shows every item without a scroll bar.
+    int fullHeight() const;
+};
+
+// A page's own status bar: one panel of a fixed width with its text.
+class TPageStatusBar : public QStatusBar {
+    Q_OBJECT
+public:
+    TPageStatusBar(const QString &name, const QString &text, int width, QWidget *parent = nullptr);
+
+    QLabel *panel() const { return m_panel; }
+    QString panelText() const;
+    void setPanelText(const QString &text);
+
+private:
+    QLabel *m_panel;
+};
