@@ -10,6 +10,7 @@
 #include <QSaveFile>
 
 #include <functional>
+#include <optional>
 
 std::unique_ptr<QList<TICDef>> IC_List;
 std::unique_ptr<QList<TIO>> IO_List;
