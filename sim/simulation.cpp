@@ -1,28 +1,28 @@
 #include "sim/simulation.h"
 
-namespace {
-// Two open-drain lines with nothing attached: each reads what the master
-// drives.
-class BareLines : public ModemLines {
-public:
-    void setOutput(ModemOutput line, bool asserted) override
-    {
-        (line == ModemOutput::Dtr ? m_sda : m_scl) = asserted;
-    }
-    uint32_t status() override
-    {
-        return (m_sda ? ModemStatus::Cts : 0) | (m_scl ? ModemStatus::Dcd : 0);
-    }
+#include "sim/busdescription.h"
+#include "sim/simulatedbus.h"
 
-private:
-    bool m_sda = true;
-    bool m_scl = true;
-};
-} // namespace
+std::shared_ptr<SimulatedBus> createDefaultBus(std::shared_ptr<const SimClock> clock)
+{
+    auto bus = std::make_shared<SimulatedBus>(std::move(clock));
+    applyBusDescription(*bus, defaultBusDescription());
+    return bus;
+}
 
 Simulation createSimulation(const QString &descriptionFile)
 {
-    if (!descriptionFile.isEmpty())
-        return {nullptr, QStringLiteral("%1: Busbeschreibungen werden noch nicht unterstützt").arg(descriptionFile)};
-    return {std::make_shared<BareLines>(), {}};
+    std::shared_ptr<SimulatedBus> bus;
+    if (descriptionFile.isEmpty()) {
+        bus = createDefaultBus();
+    } else {
+        bus = std::make_shared<SimulatedBus>();
+        const QString error = loadBusDescription(*bus, descriptionFile);
+        if (!error.isEmpty())
+            return {nullptr, error};
+    }
+    // Nobody reads the transcript in the program, and it would grow for as
+    // long as the program runs.
+    bus->setRecording(false);
+    return {bus, {}};
 }

@@ -1,0 +1,72 @@
+#pragma once
+// 24C02-kind serial EEPROM, 256 bytes, address bytes 0xA0 to 0xAE.
+//
+// The first byte of a write is the word address; the data bytes after it
+// go into an 8-byte page buffer whose address rolls over inside the page.
+// Nothing reaches the cells until a stop right after a whole byte: then the
+// internally timed write cycle runs (5 ms unless set), during which the chip
+// ignores the bus and acknowledges nothing, not even its own address. A stop
+// inside a byte or a repeated start drops the buffered bytes. Reads send the
+// byte at the address counter and advance it once the byte has gone out,
+// rolling over from 255 to 0. The cells keep their contents without supply
+// and are 0xFF when new.
+
+#include "sim/simchip.h"
+
+#include <QByteArray>
+#include <array>
+#include <chrono>
+
+class SimEeprom : public SimChip {
+public:
+    static constexpr int kSize = 256;
+    static constexpr int kPageSize = 8;
+
+    const char *partName() const override { return "24C02"; }
+    uint8_t firstAddress() const override { return 0xA0; }
+    uint8_t lastAddress() const override { return 0xAE; }
+
+    // The cells as they stand (a write cycle under way counts as done).
+    QByteArray contents() const;
+    uint8_t at(int wordAddress) const { return m_cells[size_t(wordAddress & 0xFF)]; }
+    // Puts bytes into the cells from wordAddress on, wrapping at 256.
+    void load(int wordAddress, const QByteArray &bytes);
+    void fill(uint8_t value) { m_cells.fill(value); }
+
+    std::chrono::nanoseconds writeCycle() const { return m_writeCycle; }
+    void setWriteCycle(std::chrono::nanoseconds t) { m_writeCycle = t; }
+    // Inside a write cycle now (by the bus's clock)?
+    bool busy() const;
+    // The internal address counter: where the next read starts.
+    uint8_t addressCounter() const { return m_counter; }
+    // Write cycles started since attaching.
+    int writeCycles() const { return m_cycles; }
+
+protected:
+    bool onStart(bool read) override;
+    bool onWrite(uint8_t byte) override;
+    uint8_t onRead() override;
+    void onReadDone(bool masterAck) override;
+    void onEnd(TransferEnd how) override;
+    void onPowerOn() override;
+
+private:
+    std::array<uint8_t, kSize> m_cells = filled();
+    std::array<uint8_t, kPageSize> m_page{}; // page buffer, by address & 7
+    uint8_t m_pageLoaded = 0;        // which page buffer bytes were written (bit mask)
+    uint8_t m_pageBase = 0;          // word address of the buffered page
+    uint8_t m_counter = 0;           // address counter
+    bool m_wordAddressNext = false;  // the next byte written is the word address
+    bool m_readByteOut = false;      // a byte from onRead() is on its way
+    std::chrono::nanoseconds m_busyUntil{0};
+    std::chrono::nanoseconds m_writeCycle = std::chrono::milliseconds(5);
+    bool m_everWritten = false;      // m_busyUntil means something
+    int m_cycles = 0;
+
+    static std::array<uint8_t, kSize> filled()
+    {
+        std::array<uint8_t, kSize> a;
+        a.fill(0xFF);
+        return a;
+    }
+};

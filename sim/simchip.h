@@ -1,0 +1,83 @@
+#pragma once
+// The contract between the bus decoder and a simulated chip, after QEMU's
+// I2C slave models: a chip is told of its address with the direction and
+// answers with its acknowledge, takes written bytes (acknowledging each or
+// not), hands out the bytes it sends (a byte to send cannot fail), learns the
+// master's acknowledge, and hears how its transfer ended. A stop can come at
+// any moment, also inside a byte, and the chip must then be ready for the
+// next start. A chip never sees a line level.
+
+#include "sim/simclock.h"
+
+#include <QByteArray>
+#include <cstdint>
+
+// How the transfer a chip took part in ended.
+enum class TransferEnd : uint8_t {
+    Stop,           // a stop right after a whole byte and its acknowledge
+    StopInsideByte, // a stop that cut a byte short
+    RepeatedStart,  // a start without a stop before it, whoever it addresses
+};
+
+class SimChip {
+public:
+    virtual ~SimChip() = default;
+
+    // The part's name as a description file spells it, such as "PCF8574".
+    virtual const char *partName() const = 0;
+    // The address bytes (write address, even) its address pins can select.
+    virtual uint8_t firstAddress() const = 0;
+    virtual uint8_t lastAddress() const = 0;
+    bool fitsAddress(uint8_t addressByte) const
+    {
+        return (addressByte & 1) == 0 && addressByte >= firstAddress() && addressByte <= lastAddress();
+    }
+
+    // The write address byte it is attached at; 0 before attaching.
+    uint8_t address() const { return m_address; }
+
+    // Every byte the master wrote to this chip after its address, in order,
+    // acknowledged or not, since attaching or the last clear.
+    const QByteArray &received() const { return m_received; }
+    void clearReceived() { m_received.clear(); }
+
+    // --- Called by the decoder only ------------------------------------
+    // A start or repeated start carried this chip's address; true = ACK.
+    bool addressed(bool read) { return onStart(read); }
+    // A byte written to the chip, taken at the end of its eighth clock;
+    // true = ACK.
+    bool receive(uint8_t byte)
+    {
+        if (m_recordReceived)
+            m_received.append(char(byte));
+        return onWrite(byte);
+    }
+    // The byte the chip starts to send now, at the falling edge that ends
+    // the acknowledge clock before it.
+    uint8_t transmit() { return onRead(); }
+    // The byte from transmit() went out whole; the master acknowledged it
+    // (true: it wants another) or not.
+    void transmitted(bool masterAck) { onReadDone(masterAck); }
+    void finish(TransferEnd how) { onEnd(how); }
+    // Supply (re)applied: volatile state to its power-on values; whatever
+    // the part keeps without supply (EEPROM cells) stays.
+    void powerOn() { onPowerOn(); }
+
+protected:
+    virtual bool onStart(bool read) = 0;
+    virtual bool onWrite(uint8_t byte) = 0;
+    virtual uint8_t onRead() = 0;
+    virtual void onReadDone(bool /*masterAck*/) {}
+    virtual void onEnd(TransferEnd /*how*/) {}
+    virtual void onPowerOn() = 0;
+
+    // The bus's clock; the steady clock while the chip is not attached.
+    const SimClock &clock() const;
+
+private:
+    friend class SimulatedBus;
+    uint8_t m_address = 0;
+    bool m_recordReceived = true;
+    const SimClock *m_clock = nullptr;
+    QByteArray m_received;
+};

@@ -1,0 +1,269 @@
+#include "sim/simulatedbus.h"
+
+#include <stdexcept>
+
+namespace {
+QString hexByte(uint8_t b)
+{
+    return QStringLiteral("0x") + QString::number(b, 16).rightJustified(2, QLatin1Char('0')).toUpper();
+}
+} // namespace
+
+SimulatedBus::SimulatedBus(std::shared_ptr<const SimClock> clock)
+    : m_clock(clock ? std::move(clock) : std::make_shared<SteadySimClock>()), m_decoder(*this)
+{
+    m_route.fill(nullptr);
+    m_events.reserve(4096);
+    m_decoder.reset(m_sda, m_scl);
+}
+
+SimulatedBus::~SimulatedBus() = default;
+
+void SimulatedBus::setOutput(ModemOutput line, bool asserted)
+{
+    if (m_closed)
+        return;
+    if (line == kSdaWiring.output)
+        m_dtr = asserted;
+    else
+        m_rts = asserted;
+    settle();
+}
+
+uint32_t SimulatedBus::status()
+{
+    if (m_closed || m_fault == BusFault::NoAdapter)
+        return 0;
+    return (m_sda ? kSdaWiring.senseBit : 0) | (m_scl ? kSclWiring.senseBit : 0);
+}
+
+void SimulatedBus::close()
+{
+    m_closed = true;
+}
+
+// The wired-AND levels for the present outputs and fault; false when the
+// chip side has no supply and so nothing is there to decode them.
+bool SimulatedBus::computeLevels(bool chipPull)
+{
+    switch (m_fault) {
+    case BusFault::None:
+        m_sda = m_dtr && !chipPull;
+        m_scl = m_rts;
+        return true;
+    case BusFault::NoAdapter:
+        // The chips' pull-ups alone; the port is not connected.
+        m_sda = !chipPull;
+        m_scl = true;
+        return true;
+    case BusFault::NoSupply:
+        m_sda = false;
+        m_scl = false;
+        return false;
+    case BusFault::SdaStuckLow:
+        m_sda = false;
+        m_scl = m_rts;
+        return true;
+    case BusFault::SclStuckLow:
+        m_sda = m_dtr && !chipPull;
+        m_scl = false;
+        return true;
+    }
+    return true;
+}
+
+// Brings the levels and the decoder to rest after a change: a change the
+// decoder answers by pulling or releasing SDA is itself fed back, since a
+// chip letting go of SDA while SCL is high makes a stop.
+void SimulatedBus::settle()
+{
+    for (int round = 0; round < 4; ++round) {
+        const bool chipPull = m_decoder.pullsSdaLow();
+        if (!computeLevels(chipPull))
+            return;
+        m_decoder.sclChanged(m_scl);
+        m_decoder.sdaChanged(m_sda);
+        if (m_decoder.pullsSdaLow() == chipPull)
+            return;
+    }
+}
+
+void SimulatedBus::powerUpChips()
+{
+    for (Slot &s : m_slots) {
+        if (s.chip && s.present)
+            s.chip->powerOn();
+    }
+}
+
+void SimulatedBus::setFault(BusFault fault)
+{
+    if (fault == m_fault)
+        return;
+    const bool supplyReturns = m_fault == BusFault::NoSupply;
+    m_fault = fault;
+    if (fault == BusFault::NoSupply) {
+        m_decoder.reset(false, false);
+        settle();
+        return;
+    }
+    if (supplyReturns) {
+        // Levels first, without edges: a chip powering up sees no history.
+        computeLevels(false);
+        m_decoder.reset(m_sda, m_scl);
+        powerUpChips();
+    }
+    settle();
+}
+
+SimulatedBus::Slot *SimulatedBus::slot(uint8_t address)
+{
+    return &m_slots[address >> 1];
+}
+
+const SimulatedBus::Slot *SimulatedBus::slot(uint8_t address) const
+{
+    return &m_slots[address >> 1];
+}
+
+QString SimulatedBus::attachRefusal(uint8_t address, const SimChip &chip) const
+{
+    if (!chip.fitsAddress(address)) {
+        if (chip.firstAddress() == chip.lastAddress())
+            return QStringLiteral("der %1 kann nur an der Adresse %2 sitzen, nicht an %3")
+                .arg(QLatin1String(chip.partName()), hexByte(chip.firstAddress()), hexByte(address));
+        return QStringLiteral("der %1 kann nur an den geraden Adressen %2 bis %3 sitzen, nicht an %4")
+            .arg(QLatin1String(chip.partName()), hexByte(chip.firstAddress()), hexByte(chip.lastAddress()),
+                 hexByte(address));
+    }
+    if (const SimChip *other = slot(address)->chip.get())
+        return QStringLiteral("die Adresse %1 ist schon vom %2 belegt")
+            .arg(hexByte(address), QLatin1String(other->partName()));
+    return QString();
+}
+
+SimChip &SimulatedBus::attachChip(uint8_t address, std::unique_ptr<SimChip> chip)
+{
+    if (!chip)
+        throw std::invalid_argument("no chip to attach");
+    const QString refusal = attachRefusal(address, *chip);
+    if (!refusal.isEmpty())
+        throw std::invalid_argument(refusal.toStdString());
+    Slot &s = *slot(address);
+    s.chip = std::move(chip);
+    s.present = true;
+    s.vanishCountdown = 0;
+    s.chip->m_address = address;
+    s.chip->m_clock = m_clock.get();
+    s.chip->m_recordReceived = m_recording;
+    if (m_fault != BusFault::NoSupply)
+        s.chip->powerOn();
+    m_route[address >> 1] = s.chip.get();
+    return *s.chip;
+}
+
+void SimulatedBus::detach(uint8_t address)
+{
+    Slot &s = *slot(address & 0xFE);
+    if (!s.chip)
+        return;
+    m_decoder.chipRemoved(address & 0xFE);
+    m_route[address >> 1] = nullptr;
+    s = Slot();
+    settle();
+}
+
+SimChip *SimulatedBus::chip(uint8_t address) const
+{
+    return slot(address & 0xFE)->chip.get();
+}
+
+std::vector<uint8_t> SimulatedBus::addresses() const
+{
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i < m_slots.size(); ++i) {
+        if (m_slots[i].chip)
+            out.push_back(uint8_t(i << 1));
+    }
+    return out;
+}
+
+void SimulatedBus::setChipPresent(uint8_t address, bool present)
+{
+    Slot &s = *slot(address & 0xFE);
+    if (!s.chip || s.present == present)
+        return;
+    s.present = present;
+    s.vanishCountdown = 0;
+    if (present) {
+        if (m_fault != BusFault::NoSupply)
+            s.chip->powerOn();
+        m_route[address >> 1] = s.chip.get();
+    } else {
+        m_route[address >> 1] = nullptr;
+        m_decoder.chipRemoved(address & 0xFE);
+        settle();
+    }
+}
+
+bool SimulatedBus::chipPresent(uint8_t address) const
+{
+    const Slot &s = *slot(address & 0xFE);
+    return s.chip && s.present;
+}
+
+void SimulatedBus::vanishAfter(uint8_t address, int bytes)
+{
+    Slot &s = *slot(address & 0xFE);
+    if (s.chip)
+        s.vanishCountdown = bytes > 0 ? bytes : 0;
+}
+
+SimChip *SimulatedBus::chipAt(uint8_t addressByte)
+{
+    return m_route[addressByte >> 1];
+}
+
+void SimulatedBus::busEvent(const BusEvent &event)
+{
+    if (m_recording)
+        m_events.push_back(event);
+    if (event.kind != BusEvent::Kind::Address && event.kind != BusEvent::Kind::Write
+        && event.kind != BusEvent::Kind::Read)
+        return;
+    Slot &s = m_slots[event.address >> 1];
+    if (s.vanishCountdown > 0 && s.present && --s.vanishCountdown == 0) {
+        // Called from inside the decoder: only tell it, the caller settles.
+        s.present = false;
+        m_route[event.address >> 1] = nullptr;
+        m_decoder.chipRemoved(event.address & 0xFE);
+    }
+}
+
+QStringList SimulatedBus::events() const
+{
+    QStringList out;
+    out.reserve(qsizetype(m_events.size()));
+    for (const BusEvent &e : m_events)
+        out << e.toString();
+    return out;
+}
+
+QString SimulatedBus::transcript() const
+{
+    return events().join(QLatin1Char('\n'));
+}
+
+void SimulatedBus::clearTranscript()
+{
+    m_events.clear();
+}
+
+void SimulatedBus::setRecording(bool on)
+{
+    m_recording = on;
+    for (Slot &s : m_slots) {
+        if (s.chip)
+            s.chip->m_recordReceived = on;
+    }
+}

@@ -1,0 +1,166 @@
+#pragma once
+// The simulated adapter: two open-drain bus lines behind the four modem
+// lines, with simulated chips on them.
+//
+// Electrically SDA and SCL are wired-AND: a line is high only while the
+// master's output (DTR for SDA, RTS for SCL; asserted = released) and every
+// chip release it. CTS reads the SDA level and DCD the SCL level. The bus
+// feeds each change of a level to the decoder (busdecoder.h), which drives
+// the chip side of SDA and calls the chips (simchip.h); the chips never see a
+// level. A line call costs a few comparisons; chips are called only at byte
+// boundaries, and events are recorded as plain values, so the line path
+// neither allocates nor builds strings.
+//
+// Use in a test:
+//
+//     auto clock = std::make_shared<ManualClock>();
+//     auto bus = std::make_shared<SimulatedBus>(clock);
+//     SimIoExpander &io = bus->attach<SimIoExpander>(0x40);
+//     io.setOutsideDrive(0xFE);                 // P0 pulled low from outside
+//     COM_Handle = bus;                         // the real driver now talks to it
+//     ... press a button ...
+//     EXPECT_EQ(bus->transcript(), "START\n0x40 W ACK\n0xFF ACK\nSTOP");
+//     EXPECT_EQ(bus->chip<SimIoExpander>(0x40)->latch(), 0xFF);
+//     bus->clearTranscript();
+//     clock->advance(std::chrono::milliseconds(5)); // let an EEPROM write finish
+//
+// Transcript lines, one per event (see busevent.h):
+//     START                  start condition on an idle bus
+//     RESTART                start condition inside a transfer
+//     0x90 W ACK             address byte 0x90, write, acknowledged
+//     0x91 R NACK            address byte 0x91, read, nobody answered
+//     0x40 ACK               data byte written by the master, chip acknowledged
+//     READ 0x19 ACK          data byte read by the master, master acknowledged
+//     READ 0xFF NACK         ... and the last byte, not acknowledged
+//     PARTIAL 101            a byte cut short after three bits by a start/stop
+//     STOP                   stop condition
+// The ACK/NACK is the level seen on SDA in the ninth clock, so with SDA stuck
+// low every address shows ACK.
+
+#include "bus/modemlines.h"
+#include "sim/busdecoder.h"
+#include "sim/busevent.h"
+#include "sim/simchip.h"
+#include "sim/simclock.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+// Faults of the adapter or of the chip side, for the cable test and the
+// reliability tests. Only one at a time; None is the sound bus.
+enum class BusFault : uint8_t {
+    None,
+    NoAdapter,   // nothing plugged in: CTS and DCD stay off whatever is driven
+    NoSupply,    // chip side unpowered: both lines read low; the chips lose
+                 // their volatile state and power up afresh when it returns
+    SdaStuckLow, // SDA shorted to ground: every address seems acknowledged
+    SclStuckLow, // SCL shorted to ground: no chip ever sees a clock
+};
+
+class SimulatedBus : public ModemLines, private BusDecoder::Host {
+public:
+    // Without a clock the bus runs on the steady clock.
+    explicit SimulatedBus(std::shared_ptr<const SimClock> clock = nullptr);
+    ~SimulatedBus() override;
+    SimulatedBus(const SimulatedBus &) = delete;
+    SimulatedBus &operator=(const SimulatedBus &) = delete;
+
+    // --- ModemLines -----------------------------------------------------
+    void setOutput(ModemOutput line, bool asserted) override;
+    uint32_t status() override;
+    // Afterwards the lines are dead: calls do nothing, status() answers 0.
+    void close() override;
+
+    // --- Chips ----------------------------------------------------------
+    // Creates a chip of type Chip and attaches it at the write address byte
+    // (even, inside the part's pin-selectable range, not yet taken); throws
+    // std::invalid_argument otherwise. The bus owns it; the reference stays
+    // valid until the chip is detached or the bus goes.
+    template <class Chip, class... Args>
+    Chip &attach(uint8_t address, Args &&...args)
+    {
+        static_assert(std::is_base_of_v<SimChip, Chip>);
+        auto chip = std::make_unique<Chip>(std::forward<Args>(args)...);
+        Chip &ref = *chip;
+        attachChip(address, std::move(chip));
+        return ref;
+    }
+    SimChip &attachChip(uint8_t address, std::unique_ptr<SimChip> chip);
+    // Why attaching would be refused, in German; empty when it would not.
+    QString attachRefusal(uint8_t address, const SimChip &chip) const;
+    void detach(uint8_t address);
+
+    // The chip attached at this write address byte (present or vanished),
+    // or nullptr; the typed form is nullptr also for another part.
+    SimChip *chip(uint8_t address) const;
+    template <class Chip>
+    Chip *chip(uint8_t address) const
+    {
+        return dynamic_cast<Chip *>(chip(address));
+    }
+    // Attached write address bytes in ascending order.
+    std::vector<uint8_t> addresses() const;
+
+    // A vanished chip answers nothing and lets go of SDA at once, like a
+    // part that lost its supply; made present again it powers up afresh.
+    void setChipPresent(uint8_t address, bool present);
+    bool chipPresent(uint8_t address) const;
+    // Arms the vanishing in mid-transfer: the chip vanishes once it has
+    // taken part in this many more bytes (its address bytes counted; the
+    // last of them still goes through whole). 0 disarms.
+    void vanishAfter(uint8_t address, int bytes);
+
+    // --- Faults ---------------------------------------------------------
+    void setFault(BusFault fault);
+    BusFault fault() const { return m_fault; }
+
+    // --- Levels, for tests ---------------------------------------------
+    bool sdaLevel() const { return m_sda; }
+    bool sclLevel() const { return m_scl; }
+    bool masterSda() const { return m_dtr; } // DTR: released
+    bool masterScl() const { return m_rts; } // RTS: released
+
+    // --- Transcript -----------------------------------------------------
+    const std::vector<BusEvent> &rawEvents() const { return m_events; }
+    QStringList events() const;           // one text line per event
+    QString transcript() const;           // the same joined with '\n'
+    void clearTranscript();
+    // Recording is on for a new bus. Off, neither the transcript nor the
+    // chips' received bytes grow (the program's long runs).
+    void setRecording(bool on);
+    bool recording() const { return m_recording; }
+
+    const SimClock &clock() const { return *m_clock; }
+
+private:
+    struct Slot {
+        std::unique_ptr<SimChip> chip;
+        bool present = true;
+        int vanishCountdown = 0; // bytes left before vanishing; 0 = not armed
+    };
+
+    SimChip *chipAt(uint8_t addressByte) override;
+    void busEvent(const BusEvent &event) override;
+    bool computeLevels(bool chipPull);
+    void settle();
+    void powerUpChips();
+    Slot *slot(uint8_t address);
+    const Slot *slot(uint8_t address) const;
+
+    std::shared_ptr<const SimClock> m_clock;
+    BusDecoder m_decoder;
+    std::array<Slot, 128> m_slots;      // by address byte / 2
+    std::array<SimChip *, 128> m_route; // present chips only: the fast path
+    std::vector<BusEvent> m_events;
+    BusFault m_fault = BusFault::None;
+    bool m_recording = true;
+    bool m_closed = false;
+    bool m_dtr = true; // the port's outputs as the serial driver leaves them on open
+    bool m_rts = true;
+    bool m_sda = true; // the bus levels the decoder last saw
+    bool m_scl = true;
+};
