@@ -1,0 +1,159 @@
+// The bus scan on its own: which addresses become rows and selector entries,
+// and the traffic it puts on the bus.
+
+#include "app/busscan.h"
+#include "bus/i2csiou.h"
+#include "tests/app/busfakes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+const QList<TICDef> kDefinitions = {
+    {QStringLiteral("PCF8574 IO-Erweiterung"), 64, 78},
+    {QStringLiteral("PCF8576 LCD-Treiber"), 112, 112},
+    {QStringLiteral("PCF8591 AD/DA-Wandler"), 144, 157},
+    {QStringLiteral("LM75 Temperatursensor"), 158, 159},
+    {QStringLiteral("24C02 EEPROM"), 160, 175},
+    {QStringLiteral("Unbekannt"), -1, -1},
+};
+
+// "Nr | Slave | Adresse | HEX" per row, then "selector: entries" for each
+// selector that got any.
+QString describe(const BusScanResult &result)
+{
+    QStringList lines;
+    for (const ScanRow &row : result.rows) {
+        lines << QStringLiteral("%1 | %2 | %3 | %4")
+                     .arg(row.number)
+                     .arg(row.slave)
+                     .arg(row.address)
+                     .arg(QString::number(row.address, 16).rightJustified(2, QLatin1Char('0')).toUpper());
+    }
+    for (size_t i = 0; i < kScanRoutes.size(); ++i) {
+        if (!result.selectorEntries[i].isEmpty())
+            lines << QStringLiteral("%1: %2").arg(QLatin1String(kScanRoutes[i].selector),
+                                                   result.selectorEntries[i].join(QLatin1Char(' ')));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+BusScanResult scanWith(const QSet<int> &acknowledging, const QList<TICDef> *definitions)
+{
+    RecordingBus bus;
+    FakeChips chips(bus.lines(), acknowledging);
+    return Scan_Bus(definitions);
+}
+
+struct ScanCase {
+    const char *name;
+    QSet<int> acknowledging;
+    const char *expected;
+};
+
+class ScanCases : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(ScanCases, RowsAndSelectorEntries)
+{
+    const ScanCase &c = GetParam();
+    const BusScanResult result = scanWith(c.acknowledging, &kDefinitions);
+    EXPECT_TRUE(result.cableOk);
+    EXPECT_EQ(describe(result), QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BusScan, ScanCases,
+    ::testing::Values(
+        ScanCase{"ChipAtWriteAndReadAddress", {0x40, 0x41},
+                 "1 | PCF8574 IO-Erweiterung | 64 | 40\n"
+                 "CB_AdrIO1: 40"},
+        ScanCase{"OddAddressAloneIsNoRow", {0x43}, ""},
+        ScanCase{"ConverterAndSensorSideBySide", {0x9C, 0x9D, 0x9E, 0x9F},
+                 "1 | PCF8591 AD/DA-Wandler | 156 | 9C\n"
+                 "2 | LM75 Temperatursensor | 158 | 9E\n"
+                 "CB_ADRADDA1: 9C\n"
+                 "CB_AdrTemp: 9E"},
+        ScanCase{"ListedButRoutedNowhere", {0x72, 0xA0},
+                 "1 | Unbekannt | 114 | 72\n"
+                 "2 | 24C02 EEPROM | 160 | A0"},
+        ScanCase{"SeveralExpandersLowestSelected", {0x4E, 0x40, 0x44, 0x70},
+                 "1 | PCF8574 IO-Erweiterung | 64 | 40\n"
+                 "2 | PCF8574 IO-Erweiterung | 68 | 44\n"
+                 "3 | PCF8574 IO-Erweiterung | 78 | 4E\n"
+                 "4 | PCF8576 LCD-Treiber | 112 | 70\n"
+                 "CB_AdrIO1: 40 44 4E\n"
+                 "CB_AdrDisplay: 70"}),
+    [](const ::testing::TestParamInfo<ScanCase> &info) { return std::string(info.param.name); });
+
+TEST(BusScan, WithoutDefinitionsEveryChipIsUnknownAndRoutedNowhere)
+{
+    const QList<TICDef> none;
+    const QString expected = QStringLiteral("1 | unbekannter Baustein | 64 | 40\n"
+                                            "2 | unbekannter Baustein | 160 | A0");
+    EXPECT_EQ(describe(scanWith({0x40, 0xA0}, &none)), expected);
+    EXPECT_EQ(describe(scanWith({0x40, 0xA0}, nullptr)), expected);
+}
+
+TEST(BusScan, OverlappingDefinitionsShowTheFirstNameAndRouteOncePerDefinition)
+{
+    const QList<TICDef> overlapping = {
+        {QStringLiteral("erste"), 0x40, 0x4E},
+        {QStringLiteral("zweite"), 0x40, 0x40},
+        {QStringLiteral("letzte"), -1, -1},
+    };
+    EXPECT_EQ(describe(scanWith({0x40}, &overlapping)),
+              QStringLiteral("1 | erste | 64 | 40\n"
+                             "CB_AdrIO1: 40 40"));
+}
+
+TEST(BusScan, ProbesEveryAddressByteAndStopsAfterEach)
+{
+    RecordingBus bus;
+    FakeChips chips(bus.lines(), {0x40, 0x41});
+    Scan_Bus(&kDefinitions);
+
+    // The cable test ends by pulling SDA low while SCL is high.
+    QStringList expected{QStringLiteral("START")};
+    for (int a = 0; a <= 255; ++a) {
+        expected << QStringLiteral("START")
+                 << QStringLiteral("BYTE ") + QString::number(a, 16).rightJustified(2, QLatin1Char('0')).toUpper()
+                 << (a == 0x40 || a == 0x41 ? QStringLiteral("ACK") : QStringLiteral("NACK"))
+                 << QStringLiteral("STOP");
+    }
+    EXPECT_EQ(chips.events().join(QLatin1Char('\n')), expected.join(QLatin1Char('\n')));
+    EXPECT_EQ(Delay_Factor, 10);
+}
+
+TEST(BusScan, FailedCableTestProbesNothing)
+{
+    RecordingBus bus;
+    FakeChips chips(bus.lines(), allAddresses());
+    chips.setPowered(false);
+    const BusScanResult result = Scan_Bus(&kDefinitions);
+
+    EXPECT_FALSE(result.cableOk);
+    EXPECT_EQ(scanOutcome(result), ScanOutcome::CableFailed);
+    EXPECT_EQ(describe(result), QString());
+    EXPECT_EQ(bus.lines().transcript(), QStringLiteral("SDA low\n"
+                                                       "sense SDA=0 SCL=0\n"
+                                                       "SDA high\n"
+                                                       "sense SDA=0 SCL=0\n"
+                                                       "SCL low\n"
+                                                       "sense SDA=0 SCL=0\n"
+                                                       "SCL high\n"
+                                                       "sense SDA=0 SCL=0\n"
+                                                       "SDA low\n"
+                                                       "SCL low"));
+}
+
+TEST(BusScan, Outcomes)
+{
+    EXPECT_EQ(scanOutcome(scanWith({}, &kDefinitions)), ScanOutcome::NoSlave);
+    EXPECT_EQ(scanOutcome(scanWith({0x41}, &kDefinitions)), ScanOutcome::NoSlave);
+    EXPECT_EQ(scanOutcome(scanWith({0x40}, &kDefinitions)), ScanOutcome::Found);
+    const BusScanResult all = scanWith(allAddresses(), &kDefinitions);
+    EXPECT_EQ(all.rows.size(), 128);
+    EXPECT_EQ(all.rows.last().number, 128);
+    EXPECT_EQ(all.rows.last().address, 254);
+    EXPECT_EQ(scanOutcome(all), ScanOutcome::AllAnswered);
+}
+} // namespace

@@ -1,0 +1,555 @@
+// The main window end to end: start-up on a bus of fake chips, the scan and
+// the cable test through the System page's controls, the forced input, a
+// failing start-up step and the shut-down.
+
+#include "app/fo_i2c.h"
+#include "app/pagecontrol.h"
+#include "app/statuspanels.h"
+#include "app/systempage.h"
+#include "bus/i2csiou.h"
+#include "files/filehandling.h"
+#include "support/errors.h"
+#include "tests/app/busfakes.h"
+#include "tests/common/scripteddialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+const QByteArray kDefinitionFile = "Bausteine fuer die Tests\r\n"
+                                   "\"PCF8574 IO-Erweiterung\",\"64\",\"78\"\r\n"
+                                   "\"PCF8576 LCD-Treiber\",\"0x70\",\"0x70\"\r\n"
+                                   "\"PCF8591 AD/DA-Wandler\",\"144\",\"157\"\r\n"
+                                   "\"LM75 Temperatursensor\",\"158\",\"159\"\r\n"
+                                   "\"24C02 EEPROM\",\"160\",\"175\"\r\n"
+                                   "\"unbekannter Baustein\",\"-1\",\"-1\"\r\n";
+const QByteArray kIoFile = "\"1\",\"Taster\"\r\n\"2\",\"Lampe\"\r\n";
+
+// Two expanders, the LCD driver, the converter, the sensor and the EEPROM,
+// each answering its write and its read address.
+const QSet<int> kChips = {0x40, 0x41, 0x44, 0x45, 0x70, 0x71, 0x90, 0x91,
+                          0x9E, 0x9F, 0xA0, 0xA1};
+
+const QString kRowsOfChips = QStringLiteral("1 | PCF8574 IO-Erweiterung | 64 | 40\n"
+                                            "2 | PCF8574 IO-Erweiterung | 68 | 44\n"
+                                            "3 | PCF8576 LCD-Treiber | 112 | 70\n"
+                                            "4 | PCF8591 AD/DA-Wandler | 144 | 90\n"
+                                            "5 | LM75 Temperatursensor | 158 | 9E\n"
+                                            "6 | 24C02 EEPROM | 160 | A0");
+const QString kSelectorsOfChips = QStringLiteral("CB_AdrIO1: 40 44 [40]\n"
+                                                 "CB_AdrDisplay: 70 [70]\n"
+                                                 "CB_ADRADDA1: 90 [90]\n"
+                                                 "CB_AdrTemp: 9E [9E]");
+const QString kCableMessage = QStringLiteral("Kabel defekt oder keine Spannung an Slave-Bausteinen!");
+
+// The cable test on lines that read off whatever is driven, and nothing after.
+const QString kFailedCableTest = QStringLiteral("SDA low\n"
+                                                "sense SDA=0 SCL=0\n"
+                                                "SDA high\n"
+                                                "sense SDA=0 SCL=0\n"
+                                                "SCL low\n"
+                                                "sense SDA=0 SCL=0\n"
+                                                "SCL high\n"
+                                                "sense SDA=0 SCL=0\n"
+                                                "SDA low\n"
+                                                "SCL low");
+
+// What a person sees of a tab's lamp.
+QString lampOf(const QIcon &icon)
+{
+    if (icon.isNull())
+        return QStringLiteral("kein Bild");
+    const QColor c = icon.pixmap(16, 16).toImage().pixelColor(8, 8);
+    if (c.green() > 2 * c.red() && c.green() > 100)
+        return QStringLiteral("grün");
+    if (c.red() > 2 * c.green() && c.red() > 100)
+        return QStringLiteral("rot");
+    return QStringLiteral("?");
+}
+
+class Window : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        window.reset();
+        ports.reset();
+        IO_List.reset();
+        IC_List.reset();
+        COM_Handle.reset();
+        Delay_Factor = 0;
+        Ack_Received = false;
+    }
+
+    void writeFile(const QString &name, const QByteArray &content)
+    {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    // Both files in place, the chips on a powered bus behind COM1.
+    void startOn(const QSet<int> &acknowledging)
+    {
+        writeFile(QStringLiteral("I2CDef.txt"), kDefinitionFile);
+        writeFile(QStringLiteral("IOs.txt"), kIoFile);
+        startWith(acknowledging);
+    }
+
+    void startWith(const QSet<int> &acknowledging)
+    {
+        lines = std::make_shared<RecordingLines>();
+        chips = std::make_unique<FakeChips>(*lines, acknowledging);
+        ports = std::make_unique<FakePortScope>(lines);
+        startWindow();
+    }
+
+    void startWindow()
+    {
+        window = std::make_unique<TFO_I2C>(dir.path() + QLatin1Char('/'));
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    template <class T>
+    T *child(const char *name) const
+    {
+        T *found = window->findChild<T *>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    QString rows() const
+    {
+        QTreeWidget *list = window->TS_System->LV_Sys;
+        QStringList lines;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem *item = list->topLevelItem(i);
+            lines << QStringLiteral("%1 | %2 | %3 | %4")
+                         .arg(item->text(0), item->text(1), item->text(2), item->text(3));
+        }
+        return lines.join(QLatin1Char('\n'));
+    }
+
+    QString selectors() const
+    {
+        QStringList lines;
+        for (const char *name : {"CB_AdrIO1", "CB_AdrDisplay", "CB_ADRADDA1", "CB_AdrTemp"}) {
+            const QComboBox *combo = child<QComboBox>(name);
+            if (!combo)
+                continue;
+            QStringList entries;
+            for (int i = 0; i < combo->count(); ++i)
+                entries << combo->itemText(i);
+            lines << QStringLiteral("%1: %2 [%3]")
+                         .arg(QLatin1String(name), entries.join(QLatin1Char(' ')), combo->currentText());
+        }
+        return lines.join(QLatin1Char('\n'));
+    }
+
+    // "caption: an|aus, lamp" for every tab.
+    QString pages() const
+    {
+        QStringList lines;
+        TPageControl *pc = window->PC1;
+        for (int i = 0; i < pc->count(); ++i) {
+            lines << QStringLiteral("%1: %2, %3")
+                         .arg(pc->tabText(i),
+                              pc->widget(i)->isEnabled() ? QStringLiteral("an") : QStringLiteral("aus"),
+                              lampOf(pc->tabIcon(i)));
+        }
+        return lines.join(QLatin1Char('\n'));
+    }
+
+    QString statusLine() const { return window->SB1->panelText(0); }
+    QString scanStatus() const { return window->TS_System->SB_sys->panelText(0); }
+
+    void click(QWidget *widget)
+    {
+        ASSERT_NE(widget, nullptr);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    }
+
+    QTemporaryDir dir;
+    ScriptedDialogsScope dialogs;
+    std::shared_ptr<RecordingLines> lines;
+    std::unique_ptr<FakeChips> chips;
+    std::unique_ptr<FakePortScope> ports;
+    std::unique_ptr<TFO_I2C> window;
+};
+
+const QString kAllUsable = QStringLiteral("IO1: an, grün\n"
+                                          "ADDA: an, grün\n"
+                                          "EEPROM: an, grün\n"
+                                          "Display: an, grün\n"
+                                          "Temperatur: an, grün\n"
+                                          "System: an, kein Bild");
+const QString kAllDisabled = QStringLiteral("IO1: aus, rot\n"
+                                            "ADDA: aus, rot\n"
+                                            "EEPROM: aus, rot\n"
+                                            "Display: aus, rot\n"
+                                            "Temperatur: aus, rot\n"
+                                            "System: an, kein Bild");
+
+TEST_F(Window, StartUpListsTheChipsAndFillsTheSelectors)
+{
+    startOn(kChips);
+
+    EXPECT_EQ(rows(), kRowsOfChips);
+    EXPECT_EQ(selectors(), kSelectorsOfChips);
+    EXPECT_EQ(pages(), kAllUsable);
+    EXPECT_EQ(statusLine(), QStringLiteral("Anschluss gefunden!"));
+    EXPECT_EQ(window->SB1->background(), TStatusPanels::buttonFace());
+    EXPECT_EQ(scanStatus(), QStringLiteral("Suche war erfolgreich!"));
+    EXPECT_EQ(window->TS_System->SB_sys->background(), TStatusPanels::buttonFace());
+    EXPECT_EQ(dialogs->messages, QStringList());
+    EXPECT_EQ(ports->map().opens, 1);
+    ASSERT_TRUE(IC_List);
+    EXPECT_EQ(IC_List->size(), 6);
+    ASSERT_TRUE(IO_List);
+    EXPECT_EQ(IO_List->size(), 2);
+    EXPECT_EQ(window->PC1->currentIndex(), 0);
+}
+
+TEST_F(Window, WithoutAdapterTheDevicePagesAreDisabled)
+{
+    writeFile(QStringLiteral("I2CDef.txt"), kDefinitionFile);
+    writeFile(QStringLiteral("IOs.txt"), kIoFile);
+    ports = std::make_unique<FakePortScope>(nullptr); // COM1 cannot be opened
+    startWindow();
+
+    EXPECT_EQ(pages(), kAllDisabled);
+    EXPECT_EQ(statusLine(), kCableMessage);
+    EXPECT_EQ(window->SB1->background(), QColor(Qt::red));
+    EXPECT_EQ(rows(), QString());
+    EXPECT_EQ(scanStatus(), QStringLiteral("Status"));
+    EXPECT_EQ(dialogs->messages, QStringList()); // the port's failure is not reported itself
+}
+
+TEST_F(Window, WithoutSupplyNothingIsProbed)
+{
+    writeFile(QStringLiteral("I2CDef.txt"), kDefinitionFile);
+    writeFile(QStringLiteral("IOs.txt"), kIoFile);
+    lines = std::make_shared<RecordingLines>();
+    chips = std::make_unique<FakeChips>(*lines, kChips);
+    chips->setPowered(false);
+    ports = std::make_unique<FakePortScope>(lines);
+    startWindow();
+
+    EXPECT_EQ(lines->transcript(), kFailedCableTest);
+    EXPECT_EQ(pages(), kAllDisabled);
+    EXPECT_EQ(statusLine(), kCableMessage);
+}
+
+TEST_F(Window, FailedCableTestKeepsTheLastResult)
+{
+    startOn(kChips);
+    const QColor scanColour = window->TS_System->SB_sys->background();
+    chips->setPowered(false);
+    lines->clearLog();
+
+    click(window->TS_System->PB_Lookfordevices);
+
+    EXPECT_EQ(lines->transcript(), kFailedCableTest);
+    EXPECT_EQ(rows(), kRowsOfChips);
+    EXPECT_EQ(selectors(), kSelectorsOfChips);
+    EXPECT_EQ(scanStatus(), QStringLiteral("Suche war erfolgreich!"));
+    EXPECT_EQ(window->TS_System->SB_sys->background(), scanColour);
+    EXPECT_EQ(pages(), kAllDisabled);
+    EXPECT_EQ(statusLine(), kCableMessage);
+    EXPECT_EQ(window->SB1->background(), QColor(Qt::red));
+
+    // Power back: the next scan finds everything again and clears the red line.
+    chips->setPowered(true);
+    click(window->TS_System->PB_Lookfordevices);
+    EXPECT_EQ(pages(), kAllUsable);
+    EXPECT_EQ(statusLine(), QStringLiteral("Anschluss gefunden!"));
+    EXPECT_EQ(window->SB1->background(), TStatusPanels::buttonFace());
+}
+
+TEST_F(Window, SecondScanGivesTheSameResultWithoutDuplicates)
+{
+    startOn(kChips);
+    click(window->TS_System->PB_Lookfordevices);
+
+    EXPECT_EQ(rows(), kRowsOfChips);
+    EXPECT_EQ(selectors(), kSelectorsOfChips);
+}
+
+TEST_F(Window, EveryAddressAnswering)
+{
+    startOn(allAddresses());
+
+    QTreeWidget *list = window->TS_System->LV_Sys;
+    ASSERT_EQ(list->topLevelItemCount(), 128);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("1"));
+    EXPECT_EQ(list->topLevelItem(127)->text(0), QStringLiteral("128"));
+    EXPECT_EQ(list->topLevelItem(127)->text(1), QStringLiteral("unbekannter Baustein"));
+    EXPECT_EQ(list->topLevelItem(127)->text(2), QStringLiteral("254"));
+    EXPECT_EQ(list->topLevelItem(127)->text(3), QStringLiteral("FE"));
+    EXPECT_EQ(scanStatus(), QStringLiteral("Möglicherweise ist kein Kabel angeschlossen!"));
+    EXPECT_EQ(window->TS_System->SB_sys->background(), QColor(Qt::red));
+    EXPECT_EQ(statusLine(), QStringLiteral("Anschluss gefunden!"));
+    EXPECT_EQ(pages(), kAllUsable);
+}
+
+TEST_F(Window, NoChipAnswering)
+{
+    startOn({0x41}); // a read address alone lists nothing
+
+    EXPECT_EQ(rows(), QString());
+    EXPECT_EQ(selectors(), QStringLiteral("CB_AdrIO1:  []\n"
+                                          "CB_AdrDisplay:  []\n"
+                                          "CB_ADRADDA1:  []\n"
+                                          "CB_AdrTemp:  []"));
+    EXPECT_EQ(scanStatus(), QStringLiteral("Keinen Slave gefunden!"));
+    EXPECT_EQ(window->TS_System->SB_sys->background(), QColor(Qt::red));
+    EXPECT_EQ(window->TS_System->SB_sys->textColor(), QColor(Qt::black));
+    EXPECT_EQ(pages(), kAllUsable);
+}
+
+TEST_F(Window, ForcingInputBothWays)
+{
+    startOn(kChips);
+    chips->setPowered(false);
+    click(window->TS_System->PB_Lookfordevices);
+    ASSERT_EQ(pages(), kAllDisabled);
+    QCheckBox *force = window->TS_System->CB_RunWithoutCheck;
+    EXPECT_EQ(force->text(), QStringLiteral("Eingabemöglichkeit erzwingen"));
+    EXPECT_EQ(force->toolTip(),
+              QStringLiteral("Eingaben können auch ohne korrekt angeschlossenes Kabel durchgeführt werden."));
+
+    // Checked: every device page opens, whatever the cable, without a bus call.
+    lines->clearLog();
+    click(force);
+    EXPECT_TRUE(force->isChecked());
+    EXPECT_EQ(pages(), kAllUsable);
+    EXPECT_EQ(lines->transcript(), QString());
+    EXPECT_EQ(statusLine(), kCableMessage);
+
+    // Unchecked: the whole scan decides again.
+    click(force);
+    EXPECT_FALSE(force->isChecked());
+    EXPECT_EQ(lines->transcript(), kFailedCableTest);
+    EXPECT_EQ(pages(), kAllDisabled);
+
+    chips->setPowered(true);
+    click(force);
+    click(force);
+    EXPECT_EQ(pages(), kAllUsable);
+    EXPECT_EQ(rows(), kRowsOfChips);
+    EXPECT_EQ(statusLine(), QStringLiteral("Anschluss gefunden!"));
+
+    // A scan from the button disables the pages even while forced.
+    click(force);
+    ASSERT_TRUE(force->isChecked());
+    chips->setPowered(false);
+    click(window->TS_System->PB_Lookfordevices);
+    EXPECT_EQ(pages(), kAllDisabled);
+}
+
+TEST_F(Window, DisabledPageCanStillBeChosen)
+{
+    startOn(kChips);
+    chips->setPowered(false);
+    click(window->TS_System->PB_Lookfordevices);
+
+    QTabBar *tabs = window->PC1->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    EXPECT_EQ(window->PC1->currentIndex(), 1);
+    EXPECT_FALSE(window->PC1->currentWidget()->isEnabled());
+    EXPECT_EQ(window->PC1->currentWidget()->objectName(), QStringLiteral("TS_ADDA1"));
+}
+
+TEST_F(Window, CableTestAnswersInAMessageAndChangesNothing)
+{
+    startOn(kChips);
+    click(window->TS_System->PB_CheckCable);
+    chips->setPowered(false);
+    click(window->TS_System->PB_CheckCable);
+
+    EXPECT_EQ(dialogs->messages, (QStringList{QStringLiteral("Cable OK"), QStringLiteral("Cable Not OK")}));
+    EXPECT_EQ(pages(), kAllUsable);
+    EXPECT_EQ(statusLine(), QStringLiteral("Anschluss gefunden!"));
+    EXPECT_EQ(window->SB1->background(), TStatusPanels::buttonFace());
+    EXPECT_EQ(rows(), kRowsOfChips);
+    EXPECT_EQ(selectors(), kSelectorsOfChips);
+}
+
+TEST_F(Window, WithoutDefinitionFileChipsAreListedAsUnknown)
+{
+    writeFile(QStringLiteral("IOs.txt"), kIoFile);
+    startWith({0x40, 0x41, 0xA0});
+
+    EXPECT_EQ(dialogs->messages, QStringList{dir.filePath(QStringLiteral("I2CDef.txt")) +
+                                             QStringLiteral(" ist nicht vorhanden!")});
+    EXPECT_EQ(rows(), QStringLiteral("1 | unbekannter Baustein | 64 | 40\n"
+                                     "2 | unbekannter Baustein | 160 | A0"));
+    EXPECT_EQ(scanStatus(), QStringLiteral("Suche war erfolgreich!"));
+    EXPECT_EQ(child<QComboBox>("CB_AdrIO1")->count(), 0);
+}
+
+TEST_F(Window, FailingStartUpStepSkipsTheRest)
+{
+    writeFile(QStringLiteral("I2CDef.txt"), kDefinitionFile);
+    writeFile(QStringLiteral("IOs.txt"), "\"1\",\"Taster\"\r\n\"zwei\",\"Lampe\"\r\n");
+    startWith(kChips);
+
+    EXPECT_EQ(dialogs->messages, QStringList{QStringLiteral("'zwei' ist kein gültiger Integerwert")});
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(ports->map().opens, 1);
+    ASSERT_TRUE(IO_List);
+    EXPECT_EQ(IO_List->size(), 1);
+    // I2CDef.txt is not read and the bus is not scanned.
+    ASSERT_TRUE(IC_List);
+    EXPECT_EQ(IC_List->size(), 0);
+    EXPECT_EQ(lines->transcript(), QString());
+    EXPECT_EQ(rows(), QString());
+    EXPECT_EQ(statusLine(), QStringLiteral("Systemmeldung"));
+    EXPECT_EQ(scanStatus(), QStringLiteral("Status"));
+    // The pages stay as laid out: IO1 disabled with the lamps of the layout.
+    EXPECT_EQ(pages(), QStringLiteral("IO1: aus, grün\n"
+                                      "ADDA: an, grün\n"
+                                      "EEPROM: an, kein Bild\n"
+                                      "Display: an, kein Bild\n"
+                                      "Temperatur: an, kein Bild\n"
+                                      "System: an, kein Bild"));
+    // The window works on: a scan from the button runs.
+    click(window->TS_System->PB_Lookfordevices);
+    EXPECT_EQ(pages(), kAllUsable);
+}
+
+TEST_F(Window, ClosingReleasesTheDefinitionsAndClosesThePortOnce)
+{
+    startOn(kChips);
+    lines->clearLog();
+
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(IC_List);
+    EXPECT_TRUE(IO_List); // lives until the program ends
+    EXPECT_EQ(lines->closeCount(), 1);
+    window.reset();
+    EXPECT_EQ(lines->closeCount(), 1);
+    EXPECT_EQ(lines->transcript(), QStringLiteral("close"));
+    EXPECT_EQ(ports->map().opens, 1);
+}
+
+TEST_F(Window, ErrorInAHandlerIsShownAndTheProgramGoesOn)
+{
+    startOn(kChips);
+    // A folder that cannot hold the IO point file.
+    const QString folder = dir.filePath(QStringLiteral("fehlt")) + QLatin1Char('/');
+    window.reset();
+    ports.reset();
+    ports = std::make_unique<FakePortScope>(lines);
+    window = std::make_unique<TFO_I2C>(folder);
+    dialogs->messages.clear();
+
+    window->MI_Save->trigger();
+    ASSERT_EQ(dialogs->messages.size(), 1);
+    EXPECT_EQ(dialogs->messages[0],
+              FileError::cannotCreate(folder + QStringLiteral("IOs.txt")).message());
+
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    click(window->TS_System->PB_CheckCable);
+    EXPECT_EQ(dialogs->messages.last(), QStringLiteral("Cable OK"));
+}
+
+TEST_F(Window, LayoutOfTheFixedParts)
+{
+    startOn(kChips);
+
+    QStringList tabs;
+    for (int i = 0; i < window->PC1->count(); ++i)
+        tabs << window->PC1->tabText(i) + QLatin1Char('=') + window->PC1->widget(i)->objectName();
+    EXPECT_EQ(tabs.join(QLatin1Char(' ')),
+              QStringLiteral("IO1=TS_IO1 ADDA=TS_ADDA1 EEPROM=TS_EEPROM Display=TS_Display "
+                             "Temperatur=TS_Temperature System=TS_System"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Brevatel"));
+
+    QTreeWidget *list = child<QTreeWidget>("LV_Sys");
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->rootIsDecorated());
+    QStringList columns;
+    for (int i = 0; i < list->columnCount(); ++i)
+        columns << QStringLiteral("%1=%2").arg(list->headerItem()->text(i)).arg(list->columnWidth(i));
+    EXPECT_EQ(columns.join(QLatin1Char(' ')),
+              QStringLiteral("Nr=41 Slave=203 Adresse=57 Adresse (HEX)=85"));
+
+    QComboBox *ports = child<QComboBox>("COMCB1");
+    ASSERT_NE(ports, nullptr);
+    EXPECT_FALSE(ports->isEditable());
+    EXPECT_EQ(ports->count(), 2);
+    EXPECT_EQ(ports->itemText(0), QStringLiteral("COM1: belegt"));
+    EXPECT_EQ(ports->itemText(1), QStringLiteral("COM2"));
+    EXPECT_EQ(ports->currentIndex(), 0);
+
+    EXPECT_EQ(child<QPushButton>("PB_Lookfordevices")->text(), QStringLiteral("Angeschlossen..."));
+    EXPECT_EQ(child<QPushButton>("PB_CheckCable")->text(), QStringLiteral("Teste Kabel"));
+
+    QStringList menu;
+    for (QAction *top : window->menuBar()->actions()) {
+        QStringList items;
+        for (QAction *item : top->menu()->actions()) {
+            QString text = item->text();
+            if (item->menu()) {
+                QStringList sub;
+                for (QAction *s : item->menu()->actions())
+                    sub << s->text();
+                text += QStringLiteral(" (") + sub.join(QStringLiteral(", ")) + QLatin1Char(')');
+            }
+            items << text;
+        }
+        menu << top->text() + QStringLiteral(": ") + items.join(QStringLiteral(", "));
+    }
+    EXPECT_EQ(menu.join(QLatin1Char('\n')), QStringLiteral("Datei: &Speichern\n"
+                                                           "IO1: Neu, I/O-Punkt (Typ ändern, Name)\n"
+                                                           "Test: Anschalten"));
+}
+
+TEST_F(Window, SwitchingOnTheDisplayPageAlone)
+{
+    startOn(kChips);
+    chips->setPowered(false);
+    click(window->TS_System->PB_Lookfordevices);
+
+    window->Anschalten1->trigger();
+    EXPECT_EQ(pages(), QStringLiteral("IO1: aus, rot\n"
+                                      "ADDA: aus, rot\n"
+                                      "EEPROM: aus, rot\n"
+                                      "Display: an, rot\n"
+                                      "Temperatur: aus, rot\n"
+                                      "System: an, kein Bild"));
+}
+
+TEST_F(Window, ScalingForAWideScreenKeepsThePagesInsideTheWindow)
+{
+    startOn(kChips);
+    const QSize before = window->size();
+    const QSize needed = window->pageLayoutSize();
+    ASSERT_GT(needed.width(), 0);
+
+    const int applied = window->scaleToScreen(1920, 96);
+    EXPECT_GE(applied, 100);
+    EXPECT_LT(applied, 240);
+    EXPECT_EQ(window->size(), before);
+    EXPECT_EQ(window->font().pixelSize(), qRound(10 * applied / 100.0));
+
+    // The scaled pages still fit the page area of the unchanged window.
+    QCoreApplication::processEvents();
+    const QSize area = window->PC1->pageArea().size();
+    const QSize scaledNeed = window->pageLayoutSize();
+    EXPECT_LE(scaledNeed.width(), area.width()) << applied;
+    EXPECT_LE(scaledNeed.height(), area.height()) << applied;
+}
+} // namespace
