@@ -1,5 +1,6 @@
 #include "pages/addapage.h"
 
+#include "controls/digitalanzeige.h"
 #include "pages/pagewidgets.h"
 #include "support/dispatch.h"
 
@@ -24,10 +25,14 @@ QLineEdit *newVoltageEdit(const QString &name, const QString &text, QWidget *par
     return edit;
 }
 
-QLabel *newReadout(const QString &name, QWidget *parent)
+// A raw input code 0 to 255: three small cells.
+TDigitalanzeige *newReadout(const QString &name, QWidget *parent)
 {
-    auto *readout = new QLabel(QStringLiteral("0"), parent);
+    auto *readout = new TDigitalanzeige(parent);
     readout->setObjectName(name);
+    readout->setScale(1);
+    readout->setDigits(3);
+    readout->setValue(QStringLiteral("0"));
     return readout;
 }
 
@@ -99,7 +104,7 @@ ADDAPage::ADDAPage(QWidget *parent) : QWidget(parent)
     DA4 = newReadout(QStringLiteral("DA4"), inputs);
     {
         auto *row = new QHBoxLayout(inputs);
-        QLabel *const readouts[] = {DA1, DA2, DA3, DA4};
+        TDigitalanzeige *const readouts[] = {DA1, DA2, DA3, DA4};
         for (int i = 0; i < 4; ++i) {
             auto *caption = new QLabel(QStringLiteral("AI%1:").arg(i + 1), inputs);
             row->addWidget(caption);

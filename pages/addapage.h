@@ -7,10 +7,10 @@
 
 class QCheckBox;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class TPageStatusBar;
+class TDigitalanzeige;
 class TRadioGroup;
 
 class ADDAPage : public QWidget {
@@ -27,9 +27,9 @@ public:
     QCheckBox *CB_AoutAdda1;
     QLineEdit *ED_UoutADDA1;
     QPushButton *PB_RW_Analog;
-    QLabel *DA1;
-    QLabel *DA2;
-    QLabel *DA3;
-    QLabel *DA4;
+    TDigitalanzeige *DA1;
+    TDigitalanzeige *DA2;
+    TDigitalanzeige *DA3;
+    TDigitalanzeige *DA4;
     TPageStatusBar *SB_ADDA1;
 };

@@ -70,8 +70,7 @@ DisplayPage::DisplayPage(QWidget *parent) : QWidget(parent)
          QStringLiteral("1.Block"), QStringLiteral("6"), QStringLiteral("FM"), QStringLiteral("5")},
         symbols);
     for (TCheckListBox *list : {CLB_SpecialSigns1, CLB_SpecialSigns2}) {
-        list->setMinimumWidth(71);
-        list->setFixedHeight(std::max(111, list->fullHeight()));
+        list->setFixedSize(std::max(71, list->fullWidth()), std::max(111, list->fullHeight()));
         list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }

@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -83,7 +84,14 @@ IOPage::IOPage(QWidget *parent) : QWidget(parent)
         const int rowHeight = LV_IO1->sizeHintForRow(0) > 0
             ? LV_IO1->sizeHintForRow(0) : fontMetrics().height() + 6;
         const int frame = 2 * LV_IO1->frameWidth();
-        LV_IO1->setFixedSize(41 + 122 + 81 + frame,
+        // The check box and the image share the first column with the
+        // number; it widens where they would hide the number.
+        QStyleOptionViewItem option;
+        option.initFrom(LV_IO1);
+        option.decorationSize = LV_IO1->iconSize();
+        const QModelIndex cell = LV_IO1->model()->index(0, 0);
+        LV_IO1->setColumnWidth(0, std::max(41, LV_IO1->itemDelegate()->sizeHint(option, cell).width() + 4));
+        LV_IO1->setFixedSize(LV_IO1->columnWidth(0) + 122 + 81 + frame,
                              LV_IO1->header()->sizeHint().height() + kRows * rowHeight + frame);
         LV_IO1->takeTopLevelItem(0);
     }

@@ -71,6 +71,11 @@ void TCheckListBox::setChecked(int index, bool checked)
         entry->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }
 
+int TCheckListBox::fullWidth() const
+{
+    return sizeHintForColumn(0) + 2 * frameWidth() + 4;
+}
+
 int TCheckListBox::fullHeight() const
 {
     int rows = 0;

@@ -43,7 +43,8 @@ public:
 
     bool Checked(int index) const;
     void setChecked(int index, bool checked);
-    // A height that shows every item without a scroll bar.
+    // The size that shows every item whole without scroll bars.
+    int fullWidth() const;
     int fullHeight() const;
 };
 

@@ -1,5 +1,6 @@
 #include "pages/temperaturepage.h"
 
+#include "controls/digitalanzeige.h"
 #include "pages/pagewidgets.h"
 #include "support/dispatch.h"
 
@@ -183,9 +184,16 @@ TemperaturePage::TemperaturePage(QWidget *parent) : QWidget(parent)
     CB_ContTempRead->setObjectName(QStringLiteral("CB_ContTempRead"));
     CB_ContTempRead->setMinimumWidth(177);
 
-    DA_Temp = new QLabel(QStringLiteral("E"), this);
+    // Six cells at scale 3: 636 x 150 pixels.
+    DA_Temp = new TDigitalanzeige(this);
     DA_Temp->setObjectName(QStringLiteral("DA_Temp"));
-    DA_Temp->setFixedSize(636, 150);
+    DA_Temp->setValue(QStringLiteral("E"));
+    DA_Temp->setScale(3);
+    DA_Temp->setDigits(6);
+    DA_Temp->setBackground(Qt::black);
+    DA_Temp->setAngel(0);
+    DA_Temp->setColor(QColor(255, 0, 0));
+    DA_Temp->setOFFColor(QColor(70, 0, 0));
 
     TI_TemperatureRead = new QTimer(this);
     TI_TemperatureRead->setObjectName(QStringLiteral("TI_TemperatureRead"));
@@ -204,7 +212,7 @@ TemperaturePage::TemperaturePage(QWidget *parent) : QWidget(parent)
     readout->addStretch(1);
 
     auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 8);
+    page->setContentsMargins(4, 4, 4, 8);
     page->addWidget(sensor);
     page->addSpacing(12);
     page->addLayout(reading);

@@ -12,6 +12,7 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 class TCheckListBox;
+class TDigitalanzeige;
 class TRadioGroup;
 
 class TemperaturePage : public QWidget {
@@ -45,7 +46,7 @@ public:
     QLabel *LB_Configbyte;
     QPushButton *PB_ReadTemp;
     QCheckBox *CB_ContTempRead;
-    QLabel *DA_Temp;
+    TDigitalanzeige *DA_Temp;
     // One reading per second while "Kontinuierlich lesen" is checked;
     // disabled at start.
     QTimer *TI_TemperatureRead;
