@@ -21,6 +21,7 @@ TDigitalanzeige::TDigitalanzeige(QWidget *parent)
 {
     m_chars[0] = '0';
     m_digitWidth = DigitWidthFor(m_scale);
+    m_metrics = strokeMetrics(m_scale);
     // The bitmap covers the whole control; nothing of the parent shows.
     setAttribute(Qt::WA_OpaquePaintEvent);
     Redraw();
@@ -82,6 +83,7 @@ void TDigitalanzeige::setScale(double scale)
         return;
     m_scale = scale;
     m_digitWidth = DigitWidthFor(m_scale);
+    m_metrics = strokeMetrics(m_scale);
     Redraw();
 }
 
@@ -168,16 +170,15 @@ void TDigitalanzeige::DrawDigit(int k)
     const QRgb on = m_color.rgb();
     const QRgb off = m_offColor.rgb();
     // Unlit elements are painted too, in OFFColor.
-    for (int n = 0; n < kElementCount; ++n) {
-        const ElementAnchor anchor = elementAnchor(Element(n), m_scale, ox);
+    for (const ElementAnchor &anchor : m_metrics.anchors) {
         const bool lit = elementLit(anchor.element, m_chars[k], m_marks[k]);
-        DrawSegment(anchor.x, anchor.y, anchor.kind, lit ? on : off);
+        DrawSegment(anchor.x + ox, anchor.y, anchor.kind, lit ? on : off);
     }
 }
 
 void TDigitalanzeige::DrawSegment(int64_t X, int64_t Y, StrokeKind kind, QRgb colour)
 {
-    for (const StrokeLine &line : segmentStrokes(X, Y, kind, m_scale, m_angel))
+    for (const StrokeLine &line : segmentStrokes(X, Y, kind, m_metrics, m_angel))
         paintStroke(m_image, line, colour);
 }
 

@@ -100,6 +100,7 @@ private:
     int m_error = 0;
 
     int m_digitWidth = 0;
+    StrokeMetrics m_metrics; // of m_scale
     // Position p = 1 .. 10 from the left at index p - 1: the character
     // (a Windows-1252 byte, 0 when cleared) and the point mark to its right
     // (0 none, 1 lower, 2 upper, 3 both).

@@ -108,21 +108,34 @@ ElementAnchor elementAnchor(Element e, double scale, int64_t ox)
     return {e, StrokeKind::Point, ox, 0};
 }
 
-ElementStrokes segmentStrokes(int64_t X, int64_t Y, StrokeKind kind, double scale, int32_t angel)
+StrokeMetrics strokeMetrics(double scale)
 {
     const long double S = scale;
     const auto R = roundedPixels;
-    const int64_t T = R(3 * S - 1);
-    const int64_t A = angel;
+    StrokeMetrics m;
+    m.scale = scale;
+    m.lastStroke = R(3 * S - 1);
     // The middle bar is widest at its h-th stroke, which needs an odd count.
     int64_t H = R(3 * S);
     if (H % 2 == 0)
         H = R(3 * S + 1);
-    const int64_t h = H / 2;
+    m.middleWidest = H / 2;
+    m.length20 = R(20 * S);
+    m.length3 = R(3 * S);
+    for (int64_t i = 0; i <= m.lastStroke; ++i)
+        m.length.append(R(20 * S - i));
+    for (int n = 0; n < kElementCount; ++n)
+        m.anchors.append(elementAnchor(Element(n), scale, 0));
+    return m;
+}
 
+ElementStrokes segmentStrokes(int64_t X, int64_t Y, StrokeKind kind, const StrokeMetrics &m, int32_t angel)
+{
+    const int64_t A = angel;
+    const int64_t h = m.middleWidest;
     ElementStrokes lines;
-    for (int64_t i = 0; i <= T; ++i) {
-        const int64_t L = R(20 * S - i);
+    for (int64_t i = 0; i <= m.lastStroke; ++i) {
+        const int64_t L = m.length[i];
         switch (kind) {
         case StrokeKind::Top:
             lines.append({X + i, Y + i, X + L, Y + i});
@@ -132,7 +145,7 @@ ElementStrokes segmentStrokes(int64_t X, int64_t Y, StrokeKind kind, double scal
             break;
         case StrokeKind::Middle: {
             const int64_t d = std::abs(i - h);
-            lines.append({X + d, Y + i - h - 1, X + R(20 * S) - d - A, Y + i - h - 1});
+            lines.append({X + d, Y + i - h - 1, X + m.length20 - d - A, Y + i - h - 1});
             break;
         }
         case StrokeKind::LeftVertical:
@@ -142,11 +155,16 @@ ElementStrokes segmentStrokes(int64_t X, int64_t Y, StrokeKind kind, double scal
             lines.append({X - i, Y + i, X - i - A, Y + L});
             break;
         case StrokeKind::Point:
-            lines.append({X, Y - i, X + R(3 * S) - A, Y - i});
+            lines.append({X, Y - i, X + m.length3 - A, Y - i});
             break;
         }
     }
     return lines;
+}
+
+ElementStrokes segmentStrokes(int64_t X, int64_t Y, StrokeKind kind, double scale, int32_t angel)
+{
+    return segmentStrokes(X, Y, kind, strokeMetrics(scale), angel);
 }
 
 bool elementLit(Element e, uint8_t character, int mark)
@@ -161,11 +179,11 @@ bool elementLit(Element e, uint8_t character, int mark)
 QList<CellStroke> cellStrokes(int cell, uint8_t character, int mark, double scale, int32_t angel)
 {
     const int64_t ox = int64_t(cell) * DigitWidthFor(scale);
+    const StrokeMetrics metrics = strokeMetrics(scale);
     QList<CellStroke> strokes;
-    for (int n = 0; n < kElementCount; ++n) {
-        const ElementAnchor anchor = elementAnchor(Element(n), scale, ox);
+    for (const ElementAnchor &anchor : metrics.anchors) {
         const bool lit = elementLit(anchor.element, character, mark);
-        for (const StrokeLine &line : segmentStrokes(anchor.x, anchor.y, anchor.kind, scale, angel))
+        for (const StrokeLine &line : segmentStrokes(anchor.x + ox, anchor.y, anchor.kind, metrics, angel))
             strokes.append({anchor.element, lit, line});
     }
     return strokes;

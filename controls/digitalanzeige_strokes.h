@@ -51,9 +51,9 @@ bool isDisplayable(uint8_t character);
 
 // Where element `e` of the cell at x offset `ox` is anchored, and its kind.
 struct ElementAnchor {
-    Element element;
-    StrokeKind kind;
-    int64_t x, y;
+    Element element = Element::F;
+    StrokeKind kind = StrokeKind::LeftVertical;
+    int64_t x = 0, y = 0;
 };
 ElementAnchor elementAnchor(Element e, double scale, int64_t ox);
 
@@ -61,7 +61,21 @@ ElementAnchor elementAnchor(Element e, double scale, int64_t ox);
 // mark (1 lower, 2 upper, 3 both).
 bool elementLit(Element e, uint8_t character, int mark);
 
+// The rounded lengths of one scale, worked out once and reused by every
+// repaint at that scale.
+struct StrokeMetrics {
+    double scale = 0;
+    int64_t lastStroke = 0;   // T = R(3S - 1)
+    int64_t middleWidest = 0; // h, the middle bar's widest stroke
+    int64_t length20 = 0;     // R(20S)
+    int64_t length3 = 0;      // R(3S)
+    QVarLengthArray<int64_t, 32> length;  // L = R(20S - i), i = 0 .. T
+    QVarLengthArray<ElementAnchor, kElementCount> anchors; // of the first cell
+};
+StrokeMetrics strokeMetrics(double scale);
+
 // The strokes of one element anchored at (x, y).
+ElementStrokes segmentStrokes(int64_t x, int64_t y, StrokeKind kind, const StrokeMetrics &metrics, int32_t angel);
 ElementStrokes segmentStrokes(int64_t x, int64_t y, StrokeKind kind, double scale, int32_t angel);
 
 // Everything the cell with 0-based index `cell` paints: each element's
