@@ -8,6 +8,7 @@
 #include "app/systempage.h"
 #include "bus/i2csiou.h"
 #include "files/filehandling.h"
+#include "sim/simulation.h"
 #include "support/errors.h"
 #include "tests/app/busfakes.h"
 #include "tests/common/scripteddialogs.h"
@@ -83,6 +84,7 @@ protected:
     {
         window.reset();
         ports.reset();
+        setPortMap(std::make_unique<FakePortMap>(nullptr));
         IO_List.reset();
         IC_List.reset();
         COM_Handle.reset();
@@ -551,5 +553,33 @@ TEST_F(Window, ScalingForAWideScreenKeepsThePagesInsideTheWindow)
     const QSize scaledNeed = window->pageLayoutSize();
     EXPECT_LE(scaledNeed.width(), area.width()) << applied;
     EXPECT_LE(scaledNeed.height(), area.height()) << applied;
+}
+TEST_F(Window, StartUpOnTheSimulatedAdapter)
+{
+    writeFile(QStringLiteral("I2CDef.txt"), kDefinitionFile);
+    writeFile(QStringLiteral("IOs.txt"), kIoFile);
+    Simulation simulation = createSimulation(QString());
+    ASSERT_TRUE(simulation.lines) << simulation.error.toStdString();
+    setPortMap(std::make_unique<SinglePortMap>(simulation.lines));
+    startWindow();
+
+    EXPECT_EQ(rows(), QStringLiteral("1 | PCF8574 IO-Erweiterung | 64 | 40\n"
+                                     "2 | PCF8576 LCD-Treiber | 112 | 70\n"
+                                     "3 | PCF8591 AD/DA-Wandler | 144 | 90\n"
+                                     "4 | LM75 Temperatursensor | 158 | 9E\n"
+                                     "5 | 24C02 EEPROM | 160 | A0"));
+    EXPECT_EQ(selectors(), QStringLiteral("CB_AdrIO1: 40 [40]\n"
+                                          "CB_AdrDisplay: 70 [70]\n"
+                                          "CB_ADRADDA1: 90 [90]\n"
+                                          "CB_AdrTemp: 9E [9E]"));
+    EXPECT_EQ(pages(), kAllUsable);
+    EXPECT_EQ(statusLine(), QStringLiteral("Anschluss gefunden!"));
+    EXPECT_EQ(scanStatus(), QStringLiteral("Suche war erfolgreich!"));
+    EXPECT_EQ(dialogs->messages, QStringList());
+
+    // While the window holds COM1 nobody else gets it; closing frees it.
+    EXPECT_FALSE(portMap().open(1));
+    window->close();
+    EXPECT_TRUE(portMap().open(1));
 }
 } // namespace

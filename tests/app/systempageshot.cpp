@@ -1,0 +1,39 @@
+// Saves a picture of the System page after the start-up scan on the
+// simulated adapter: systempageshot OUTPUT.png [PROGRAM_FOLDER]. Run it on a
+// real display so that the first display scales as it does for a user.
+
+#include "app/fo_i2c.h"
+#include "app/pagecontrol.h"
+#include "app/systempage.h"
+#include "bus/ports.h"
+#include "sim/simulation.h"
+
+#include <QApplication>
+#include <QTest>
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() < 2) {
+        std::fputs("Aufruf: systempageshot AUSGABE.png [PROGRAMMORDNER]\n", stderr);
+        return 2;
+    }
+    Simulation simulation = createSimulation(QString());
+    if (!simulation.lines) {
+        std::fprintf(stderr, "%s\n", qPrintable(simulation.error));
+        return 1;
+    }
+    setPortMap(std::make_unique<SinglePortMap>(simulation.lines));
+
+    const QString folder = args.size() > 2 ? args[2] + QLatin1Char('/') : QString();
+    TFO_I2C window(folder);
+    window.move(0, 0);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+    window.PC1->setCurrentWidget(window.TS_System);
+    QCoreApplication::processEvents();
+    return window.grab().save(args[1]) ? 0 : 1;
+}
