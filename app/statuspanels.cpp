@@ -12,6 +12,7 @@ TStatusPanels::TStatusPanels(const QList<int> &panelWidths, QWidget *parent) : Q
         label->setObjectName(QStringLiteral("Panel%1").arg(i));
         label->setMinimumWidth(panelWidths[i]);
         label->setTextFormat(Qt::PlainText);
+        label->setContentsMargins(3, 0, 3, 0);
         const bool last = i + 1 == panelWidths.size();
         if (!last)
             label->setMaximumWidth(panelWidths[i]);

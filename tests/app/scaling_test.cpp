@@ -12,6 +12,11 @@ struct ScreenCase {
     int percent;
 };
 
+void PrintTo(const ScreenCase &c, std::ostream *os)
+{
+    *os << c.width << " px, " << c.pixelsPerInch << " dpi";
+}
+
 class ScalePercent : public ::testing::TestWithParam<ScreenCase> {};
 
 TEST_P(ScalePercent, OfScreen)
@@ -30,7 +35,11 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScalePercent,
                                            // 127.5 and 128.5: halves go to the even neighbour
                                            ScreenCase{1020, 96, 128}, ScreenCase{1028, 96, 128},
                                            // below 96: 100 - P at 800 pixels
-                                           ScreenCase{800, 72, 124}));
+                                           ScreenCase{800, 72, 124}),
+                         [](const ::testing::TestParamInfo<ScreenCase> &info) {
+                             return std::to_string(info.param.width) + "px_"
+                                 + std::to_string(info.param.pixelsPerInch) + "dpi";
+                         });
 
 TEST(ScaleBound, FittingPercentIsTheTighterSide)
 {
