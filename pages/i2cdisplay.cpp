@@ -34,6 +34,7 @@ static_assert(std::size(kFilledEntries) == 97 - kSegmentFirstCode + 1);
 
 void Fill_Segment_Table()
 {
+    Segment_Table.fill(TSegmentEntry{});
     for (std::size_t i = 0; i < std::size(kFilledEntries); ++i)
         Segment_Table[i] = kFilledEntries[i];
 }

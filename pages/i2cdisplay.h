@@ -19,5 +19,6 @@ constexpr int kSegmentEntries = kSegmentLastCode - kSegmentFirstCode + 1;
 // Indexed by the character code minus 32; zero until Fill_Segment_Table.
 extern std::array<TSegmentEntry, kSegmentEntries> Segment_Table;
 
-// Writes the entries of the codes 32 to 97; all others stay 00 00 (blank).
+// Writes the entries of the codes 32 to 97; every other entry is 00 00,
+// which shows as a blank position.
 void Fill_Segment_Table();
