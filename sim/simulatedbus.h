@@ -161,6 +161,6 @@ private:
     bool m_closed = false;
     bool m_dtr = true; // the port's outputs as the serial driver leaves them on open
     bool m_rts = true;
-    bool m_sda = true; // the bus levels the decoder last saw
+    bool m_sda = true; // the bus levels now (what CTS and DCD report)
     bool m_scl = true;
 };
