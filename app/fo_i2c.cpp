@@ -341,10 +341,19 @@ void TFO_I2C::MI_SaveClick()
         Write_IO_File(m_programFolder + QStringLiteral("IOs.txt"), *IO_List);
 }
 
-// The IO point commands act on the IO page's list; they come with that page.
+// A further IO expander page; it comes with the IO pages' own work.
 void TFO_I2C::MI_NewIOClick() {}
-void TFO_I2C::ypndern1Click() {}
-void TFO_I2C::MI_IOPoint_NameClick() {}
+
+// The IO point commands act on the selected row of the IO page's list.
+void TFO_I2C::ypndern1Click()
+{
+    TS_IO1->ypndern1Click();
+}
+
+void TFO_I2C::MI_IOPoint_NameClick()
+{
+    TS_IO1->MI_IOPoint_NameClick();
+}
 
 void TFO_I2C::Anschalten1Click()
 {

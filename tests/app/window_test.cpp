@@ -8,6 +8,7 @@
 #include "app/systempage.h"
 #include "bus/i2csiou.h"
 #include "files/filehandling.h"
+#include "pages/i2cdisplay.h"
 #include "sim/simulation.h"
 #include "support/errors.h"
 #include "tests/app/busfakes.h"
@@ -24,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -80,6 +82,8 @@ QString lampOf(const QIcon &icon)
 
 class Window : public ::testing::Test {
 protected:
+    void SetUp() override { Segment_Table = {}; }
+
     void TearDown() override
     {
         window.reset();
@@ -173,6 +177,21 @@ protected:
     }
 
     QString statusLine() const { return window->SB1->panelText(0); }
+
+    // The names in the IO page's list, which start-up step 8 fills.
+    QString ioPoints() const
+    {
+        QStringList names;
+        for (int i = 0; i < window->TS_IO1->LV_IO1->topLevelItemCount(); ++i)
+            names << window->TS_IO1->LV_IO1->topLevelItem(i)->text(1);
+        return names.join(QLatin1Char(' '));
+    }
+    // Start-up step 9 fills the LCD character table.
+    static bool segmentTableFilled()
+    {
+        return std::any_of(Segment_Table.begin(), Segment_Table.end(),
+                           [](const TSegmentEntry &e) { return e != TSegmentEntry{}; });
+    }
     QString scanStatus() const { return window->TS_System->SB_sys->panelText(0); }
 
     void click(QWidget *widget)
@@ -220,6 +239,8 @@ TEST_F(Window, StartUpListsTheChipsAndFillsTheSelectors)
     ASSERT_TRUE(IO_List);
     EXPECT_EQ(IO_List->size(), 2);
     EXPECT_EQ(window->PC1->currentIndex(), 0);
+    EXPECT_EQ(ioPoints(), QStringLiteral("Taster Lampe Bit3 Bit4 Bit5 Bit6 Bit7 Bit8"));
+    EXPECT_TRUE(segmentTableFilled());
 }
 
 TEST_F(Window, WithoutAdapterTheDevicePagesAreDisabled)
@@ -418,6 +439,8 @@ TEST_F(Window, FailingStartUpStepSkipsTheRest)
     EXPECT_EQ(rows(), QString());
     EXPECT_EQ(statusLine(), QStringLiteral("Systemmeldung"));
     EXPECT_EQ(scanStatus(), QStringLiteral("Status"));
+    EXPECT_EQ(ioPoints(), QString());
+    EXPECT_FALSE(segmentTableFilled());
     // The pages stay as laid out: IO1 disabled with the lamps of the layout.
     EXPECT_EQ(pages(), QStringLiteral("IO1: aus, grün\n"
                                       "ADDA: an, grün\n"
