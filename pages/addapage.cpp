@@ -10,17 +10,14 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 
-QLineEdit *newVoltageEdit(const QString &name, const QString &text, QWidget *parent)
+THLEdit *newVoltageEdit(const QString &name, const QString &text, QWidget *parent)
 {
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setText(text);
+    THLEdit *edit = newHLEdit(name, TFieldtype::Realno, text, parent);
     edit->setFixedWidth(64);
     return edit;
 }

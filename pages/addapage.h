@@ -7,10 +7,10 @@
 
 class QCheckBox;
 class QComboBox;
-class QLineEdit;
 class QPushButton;
 class TPageStatusBar;
 class TDigitalanzeige;
+class THLEdit;
 class TRadioGroup;
 
 class ADDAPage : public QWidget {
@@ -21,11 +21,11 @@ public:
     void PB_RW_AnalogClick();
 
     QComboBox *CB_ADRADDA1;
-    QLineEdit *ED_UrefADDA1;
+    THLEdit *ED_UrefADDA1;
     QCheckBox *CB_AutoIncADDA1;
     TRadioGroup *RG_ainadda1;
     QCheckBox *CB_AoutAdda1;
-    QLineEdit *ED_UoutADDA1;
+    THLEdit *ED_UoutADDA1;
     QPushButton *PB_RW_Analog;
     TDigitalanzeige *DA1;
     TDigitalanzeige *DA2;

@@ -9,7 +9,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -22,27 +21,29 @@ DisplayPage::DisplayPage(QWidget *parent) : QWidget(parent)
     general->setMinimumSize(185, 261);
     auto *label11 = new QLabel(QStringLiteral("Adresse:"), general);
     label11->setObjectName(QStringLiteral("Label11"));
-    CB_AdrDisplay = new QComboBox(general);
-    CB_AdrDisplay->setObjectName(QStringLiteral("CB_AdrDisplay"));
-    CB_AdrDisplay->setEditable(false);
-    CB_AdrDisplay->setFixedWidth(66);
+    CB_AdrDisplay = newAddressSelector(QStringLiteral("CB_AdrDisplay"), 66, general);
     label11->setBuddy(CB_AdrDisplay);
-    auto *textLabel = new QLabel(QStringLiteral("Displaytext:"), general);
-    ED_LCD_Displaytext = new QLineEdit(QStringLiteral("12345678"), general);
-    ED_LCD_Displaytext->setObjectName(QStringLiteral("ED_LCD_Displaytext"));
+    ED_LCD_Displaytext = newLabeledEdit(QStringLiteral("ED_LCD_Displaytext"), TFieldtype::All,
+                                        QStringLiteral("Displaytext:"), THLLabeledEdit::TLabelPosition::lpLeft,
+                                        QStringLiteral("12345678"), general);
     ED_LCD_Displaytext->setFixedWidth(98);
-    textLabel->setBuddy(ED_LCD_Displaytext);
     PB_SendToDisplay = new QPushButton(QStringLiteral("Display ansteuern"), general);
     PB_SendToDisplay->setObjectName(QStringLiteral("PB_SendToDisplay"));
     PB_SendToDisplay->setMinimumWidth(122);
     {
-        auto *grid = new QGridLayout(general);
-        grid->addWidget(label11, 0, 0);
-        grid->addWidget(CB_AdrDisplay, 0, 1, Qt::AlignLeft);
-        grid->addWidget(textLabel, 1, 0);
-        grid->addWidget(ED_LCD_Displaytext, 1, 1, Qt::AlignLeft);
-        grid->setRowStretch(2, 1);
-        grid->addWidget(PB_SendToDisplay, 3, 0, 1, 2, Qt::AlignHCenter);
+        // The selector lines up with the display text's edit.
+        auto *addressRow = new QHBoxLayout;
+        addressRow->setSpacing(ED_LCD_Displaytext->LabelSpacing());
+        label11->setFixedWidth(
+            std::max(label11->sizeHint().width(), ED_LCD_Displaytext->EditLabel()->sizeHint().width()));
+        addressRow->addWidget(label11);
+        addressRow->addWidget(CB_AdrDisplay);
+        addressRow->addStretch(1);
+        auto *layout = new QVBoxLayout(general);
+        layout->addLayout(addressRow);
+        layout->addWidget(labeledEditBox(ED_LCD_Displaytext), 0, Qt::AlignLeft);
+        layout->addStretch(1);
+        layout->addWidget(PB_SendToDisplay, 0, Qt::AlignHCenter);
     }
 
     RG_DisplayBlink = new TRadioGroup(QStringLiteral("RG_DisplayBlink"), QStringLiteral("Display Blinkt:"),

@@ -6,11 +6,11 @@
 
 #include <QWidget>
 
-class QComboBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class TCheckListBox;
+class TComboBox_SAVE;
+class THLLabeledEdit;
 class TRadioGroup;
 
 class DisplayPage : public QWidget {
@@ -25,8 +25,8 @@ public:
     // Both symbol lists: shows the two symbol bytes in the labels below them.
     void CLB_SpecialSigns1Click();
 
-    QComboBox *CB_AdrDisplay;
-    QLineEdit *ED_LCD_Displaytext;
+    TComboBox_SAVE *CB_AdrDisplay;
+    THLLabeledEdit *ED_LCD_Displaytext;
     QPushButton *PB_SendToDisplay;
     TRadioGroup *RG_DisplayBlink;
     TRadioGroup *RG_BlinkMode;

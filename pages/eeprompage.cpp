@@ -7,7 +7,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -17,10 +16,7 @@ EEPROMPage::EEPROMPage(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("TS_EEPROM"));
 
     auto *addressLabel = new QLabel(QStringLiteral("Adresse:"), this);
-    CB_EEPROM_ADR = new QComboBox(this);
-    CB_EEPROM_ADR->setObjectName(QStringLiteral("CB_EEPROM_ADR"));
-    CB_EEPROM_ADR->setEditable(false);
-    CB_EEPROM_ADR->setFixedWidth(64);
+    CB_EEPROM_ADR = newAddressSelector(QStringLiteral("CB_EEPROM_ADR"), 64, this);
     addressLabel->setBuddy(CB_EEPROM_ADR);
 
     PB_ReadEEProm = new QPushButton(QStringLiteral("Lesen"), this);
@@ -28,12 +24,10 @@ EEPROMPage::EEPROMPage(QWidget *parent) : QWidget(parent)
     PB_WriteEEProm = new QPushButton(QStringLiteral("Schreiben"), this);
     PB_WriteEEProm->setObjectName(QStringLiteral("PB_WriteEEProm"));
 
-    auto *lengthLabel = new QLabel(QStringLiteral("Länge des EEPROM"), this);
-    ED_EEPROMLength = new QLineEdit(QStringLiteral("256"), this);
-    ED_EEPROMLength->setObjectName(QStringLiteral("ED_EEPROMLength"));
-    lengthLabel->setBuddy(ED_EEPROMLength);
-    HLEdit1 = new QLineEdit(QStringLiteral("5"), this);
-    HLEdit1->setObjectName(QStringLiteral("HLEdit1"));
+    ED_EEPROMLength = newLabeledEdit(QStringLiteral("ED_EEPROMLength"), TFieldtype::Integerno,
+                                     QStringLiteral("Länge des EEPROM"),
+                                     THLLabeledEdit::TLabelPosition::lpAbove, QStringLiteral("256"), this);
+    HLEdit1 = newHLEdit(QStringLiteral("HLEdit1"), TFieldtype::Integerno, QStringLiteral("5"), this);
 
     RG_EEPromFormat = new TRadioGroup(QStringLiteral("RG_EEPromFormat"), QStringLiteral("EEPROM Format"),
                                       {QStringLiteral("Dezimal"), QStringLiteral("Hexadezimal")}, 0, this);
@@ -67,8 +61,7 @@ EEPROMPage::EEPROMPage(QWidget *parent) : QWidget(parent)
     controls->addWidget(PB_ReadEEProm);
     controls->addWidget(PB_WriteEEProm);
     controls->addSpacing(12);
-    controls->addWidget(lengthLabel);
-    controls->addWidget(ED_EEPROMLength);
+    controls->addWidget(labeledEditBox(ED_EEPROMLength));
     controls->addWidget(HLEdit1);
     controls->addSpacing(12);
     controls->addWidget(RG_EEPromFormat);

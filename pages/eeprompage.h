@@ -6,10 +6,11 @@
 #include <QWidget>
 #include <functional>
 
-class QComboBox;
-class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class TComboBox_SAVE;
+class THLEdit;
+class THLLabeledEdit;
 class TRadioGroup;
 
 class EEPROMPage : public QWidget {
@@ -25,12 +26,12 @@ public:
     void PB_WriteEEPromClick();
     void PB_SaveContentsOfEEPROMClick();
 
-    QComboBox *CB_EEPROM_ADR;
+    TComboBox_SAVE *CB_EEPROM_ADR;
     QPushButton *PB_ReadEEProm;
     QPushButton *PB_WriteEEProm;
     QPlainTextEdit *ME_EEProm;
-    QLineEdit *ED_EEPROMLength;
-    QLineEdit *HLEdit1;
+    THLLabeledEdit *ED_EEPROMLength;
+    THLEdit *HLEdit1;
     TRadioGroup *RG_EEPromFormat;
     QPushButton *PB_SaveContentsOfEEPROM;
 

@@ -53,10 +53,7 @@ IOPage::IOPage(QWidget *parent) : QWidget(parent)
              QIcon(QPixmap::fromImage(drawIoPointImage(kIoOutputImage)))};
 
     auto *addressLabel = new QLabel(QStringLiteral("Adresse:"), this);
-    CB_AdrIO1 = new QComboBox(this);
-    CB_AdrIO1->setObjectName(QStringLiteral("CB_AdrIO1"));
-    CB_AdrIO1->setEditable(false);
-    CB_AdrIO1->setMinimumWidth(64);
+    CB_AdrIO1 = newAddressSelector(QStringLiteral("CB_AdrIO1"), 64, this);
     addressLabel->setBuddy(CB_AdrIO1);
 
     LV_IO1 = new QTreeWidget(this);

@@ -10,10 +10,10 @@
 #include <QWidget>
 #include <functional>
 
-class QComboBox;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TComboBox_SAVE;
 class TPageStatusBar;
 
 // The images of the IO point lists, 16 x 16: kIoInputImage a black I on
@@ -50,7 +50,7 @@ public:
     void ypndern1Click();
     void MI_IOPoint_NameClick();
 
-    QComboBox *CB_AdrIO1;
+    TComboBox_SAVE *CB_AdrIO1;
     QTreeWidget *LV_IO1;
     QPushButton *PB_SendtoIO1;
     QPushButton *PB_ReadFromIO1;

@@ -1,6 +1,7 @@
 #include "pages/pagewidgets.h"
 
 #include <QButtonGroup>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -104,4 +105,66 @@ QString TPageStatusBar::panelText() const
 void TPageStatusBar::setPanelText(const QString &text)
 {
     m_panel->setText(text);
+}
+
+TComboBox_SAVE *newAddressSelector(const QString &name, int width, QWidget *parent)
+{
+    auto *selector = new TComboBox_SAVE(parent);
+    selector->setObjectName(name);
+    selector->setEditable(false);
+    selector->setFieldtype(TFieldtype::All);
+    selector->setDigits(0);
+    selector->setHighlightedcolor(QColor(255, 255, 0));
+    selector->setHLTextColor(QColor(0, 0, 0));
+    selector->setFixedWidth(width);
+    return selector;
+}
+
+THLEdit *newHLEdit(const QString &name, TFieldtype type, const QString &text, QWidget *parent)
+{
+    auto *edit = new THLEdit(parent);
+    edit->setObjectName(name);
+    edit->setFieldtype(type);
+    edit->setText(text);
+    return edit;
+}
+
+THLLabeledEdit *newLabeledEdit(const QString &name, TFieldtype type, const QString &caption,
+                               THLLabeledEdit::TLabelPosition position, const QString &text,
+                               QWidget *parent)
+{
+    auto *edit = new THLLabeledEdit(parent);
+    edit->setObjectName(name);
+    edit->EditLabel()->setText(caption);
+    edit->setLabelPosition(position);
+    edit->setFieldtype(type);
+    edit->setText(text);
+    return edit;
+}
+
+QWidget *labeledEditBox(THLLabeledEdit *edit)
+{
+    auto *box = new QWidget(edit->parentWidget());
+    edit->setParent(box);
+    const QSize caption = edit->EditLabel()->sizeHint();
+    const int gap = edit->LabelSpacing();
+    auto *layout = new QHBoxLayout(box);
+    switch (edit->LabelPosition()) {
+    case THLLabeledEdit::TLabelPosition::lpAbove:
+        layout->setContentsMargins(0, caption.height() + gap, 0, 0);
+        box->setMinimumWidth(caption.width());
+        break;
+    case THLLabeledEdit::TLabelPosition::lpBelow:
+        layout->setContentsMargins(0, 0, 0, caption.height() + gap);
+        box->setMinimumWidth(caption.width());
+        break;
+    case THLLabeledEdit::TLabelPosition::lpLeft:
+        layout->setContentsMargins(caption.width() + gap, 0, 0, 0);
+        break;
+    case THLLabeledEdit::TLabelPosition::lpRight:
+        layout->setContentsMargins(0, 0, caption.width() + gap, 0);
+        break;
+    }
+    layout->addWidget(edit);
+    return box;
 }

@@ -1,6 +1,11 @@
 #pragma once
 // Small widgets the device pages share: a radio group with an item index, a
-// check list box, a page status bar of one fixed panel, and the olive notice.
+// check list box, a page status bar of one fixed panel; and the typed
+// controls as the pages set them up.
+
+#include "controls/combobox_save.h"
+#include "controls/hledit.h"
+#include "controls/hllabelededit.h"
 
 #include <QGroupBox>
 #include <QListWidget>
@@ -61,3 +66,21 @@ public:
 private:
     QLabel *m_panel;
 };
+
+// An address selector: a drop-down list (pick only) of the address bytes the
+// bus scan found, field type All, Digits 0, highlighted black on yellow.
+TComboBox_SAVE *newAddressSelector(const QString &name, int width, QWidget *parent);
+
+// A typed edit with its field type set before its text.
+THLEdit *newHLEdit(const QString &name, TFieldtype type, const QString &text, QWidget *parent);
+
+// A typed edit with its caption above it or to its left, field type set
+// before its text.
+THLLabeledEdit *newLabeledEdit(const QString &name, TFieldtype type, const QString &caption,
+                               THLLabeledEdit::TLabelPosition position, const QString &text,
+                               QWidget *parent);
+
+// The caption of a labeled edit floats beside the edit in the edit's parent,
+// outside any layout. This box takes the edit in and keeps the caption's room
+// free in its margin, so the pair can sit in a layout like one control.
+QWidget *labeledEditBox(THLLabeledEdit *edit);

@@ -11,7 +11,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -37,7 +36,7 @@ QPushButton *newButton(const QString &name, const QString &text, int width, QWid
 // the two register bytes last written.
 struct ThresholdPanel {
     QFrame *panel;
-    QLineEdit *edit;
+    THLLabeledEdit *edit;
     QPushButton *read;
     QPushButton *write;
     QLabel *msb;
@@ -55,11 +54,9 @@ ThresholdPanel newThresholdPanel(QWidget *parent, const QString &panelName, int 
     t.panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     t.panel->setMinimumSize(width, 137);
     const int inner = width - 24;
-    auto *captionLabel = new QLabel(caption, t.panel);
-    t.edit = new QLineEdit(QStringLiteral("0"), t.panel);
-    t.edit->setObjectName(editName);
+    t.edit = newLabeledEdit(editName, TFieldtype::Integerno, caption, THLLabeledEdit::TLabelPosition::lpAbove,
+                            QStringLiteral("0"), t.panel);
     t.edit->setMinimumWidth(inner);
-    captionLabel->setBuddy(t.edit);
     t.read = newButton(readName, QStringLiteral("Lesen"), inner, t.panel);
     t.write = newButton(writeName, QStringLiteral("Schreiben"), inner, t.panel);
     t.msb = newLabel(labelNames[1], QStringLiteral("..."), t.panel);
@@ -76,8 +73,7 @@ ThresholdPanel newThresholdPanel(QWidget *parent, const QString &panelName, int 
     auto *layout = new QVBoxLayout(t.panel);
     layout->setContentsMargins(8, 6, 8, 6);
     layout->setSpacing(2);
-    layout->addWidget(captionLabel);
-    layout->addWidget(t.edit);
+    layout->addWidget(labeledEditBox(t.edit));
     layout->addSpacing(2);
     layout->addWidget(t.read);
     layout->addWidget(t.write);
@@ -98,10 +94,7 @@ TemperaturePage::TemperaturePage(QWidget *parent) : QWidget(parent)
     sensor->setMinimumHeight(201);
 
     auto *label13 = newLabel(QStringLiteral("Label13"), QStringLiteral("Adresse:"), sensor);
-    CB_AdrTemp = new QComboBox(sensor);
-    CB_AdrTemp->setObjectName(QStringLiteral("CB_AdrTemp"));
-    CB_AdrTemp->setEditable(false);
-    CB_AdrTemp->setFixedWidth(64);
+    CB_AdrTemp = newAddressSelector(QStringLiteral("CB_AdrTemp"), 64, sensor);
     label13->setBuddy(CB_AdrTemp);
 
     const ThresholdPanel alarm = newThresholdPanel(

@@ -6,13 +6,13 @@
 #include <QWidget>
 
 class QCheckBox;
-class QComboBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QTimer;
 class TCheckListBox;
+class TComboBox_SAVE;
 class TDigitalanzeige;
+class THLLabeledEdit;
 class TRadioGroup;
 
 class TemperaturePage : public QWidget {
@@ -29,13 +29,13 @@ public:
     void CB_ContTempReadClick();
     void TI_TemperatureReadTimer();
 
-    QComboBox *CB_AdrTemp;
-    QLineEdit *ED_AlarmTemp;
+    TComboBox_SAVE *CB_AdrTemp;
+    THLLabeledEdit *ED_AlarmTemp;
     QPushButton *PB_ReadAlarmTemp;
     QPushButton *PB_AlarmTempWrite;
     QLabel *LB_AlarmMSB;
     QLabel *LB_AlarmLSB;
-    QLineEdit *ED_ClearTemp;
+    THLLabeledEdit *ED_ClearTemp;
     QPushButton *PB_ReadTHyst;
     QPushButton *PB_WriteTHyst;
     QLabel *LB_THYSTMSB;

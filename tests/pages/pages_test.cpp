@@ -93,18 +93,18 @@ struct ControlCase {
 };
 
 const ControlCase kControls[] = {
-    {"TS_IO1", "CB_AdrIO1", "QComboBox", "", "Adresse:"},
+    {"TS_IO1", "CB_AdrIO1", "TComboBox_SAVE", "", "Adresse:"},
     {"TS_IO1", "LV_IO1", "QTreeWidget", "", ""},
     {"TS_IO1", "PB_SendtoIO1", "QPushButton", "Byte senden", ""},
     {"TS_IO1", "PB_ReadFromIO1", "QPushButton", "Byte lesen", ""},
     {"TS_IO1", "SB_IO1", "TPageStatusBar", "", ""},
 
     {"TS_ADDA1", "CB_ADRADDA1", "QComboBox", "", "Adresse:"},
-    {"TS_ADDA1", "ED_UrefADDA1", "QLineEdit", "5", "Uref1:"},
+    {"TS_ADDA1", "ED_UrefADDA1", "THLEdit", "5", "Uref1:"},
     {"TS_ADDA1", "CB_AutoIncADDA1", "QCheckBox", "Autoincrement", ""},
     {"TS_ADDA1", "RG_ainadda1", "TRadioGroup", "Analog Eingänge", ""},
     {"TS_ADDA1", "CB_AoutAdda1", "QCheckBox", "Analog Ausgang", ""},
-    {"TS_ADDA1", "ED_UoutADDA1", "QLineEdit", "1", "Uout1:"},
+    {"TS_ADDA1", "ED_UoutADDA1", "THLEdit", "1", "Uout1:"},
     {"TS_ADDA1", "PB_RW_Analog", "QPushButton", "&Bearbeiten", ""},
     {"TS_ADDA1", "DA1", "TDigitalanzeige", "0", ""},
     {"TS_ADDA1", "DA2", "TDigitalanzeige", "0", ""},
@@ -112,19 +112,19 @@ const ControlCase kControls[] = {
     {"TS_ADDA1", "DA4", "TDigitalanzeige", "0", ""},
     {"TS_ADDA1", "SB_ADDA1", "TPageStatusBar", "", ""},
 
-    {"TS_EEPROM", "CB_EEPROM_ADR", "QComboBox", "", "Adresse:"},
+    {"TS_EEPROM", "CB_EEPROM_ADR", "TComboBox_SAVE", "", "Adresse:"},
     {"TS_EEPROM", "PB_ReadEEProm", "QPushButton", "Lesen", ""},
     {"TS_EEPROM", "PB_WriteEEProm", "QPushButton", "Schreiben", ""},
     {"TS_EEPROM", "ME_EEProm", "QPlainTextEdit", "", ""},
-    {"TS_EEPROM", "ED_EEPROMLength", "QLineEdit", "256", "Länge des EEPROM"},
-    {"TS_EEPROM", "HLEdit1", "QLineEdit", "5", ""},
+    {"TS_EEPROM", "ED_EEPROMLength", "THLLabeledEdit", "256", "Länge des EEPROM"},
+    {"TS_EEPROM", "HLEdit1", "THLEdit", "5", ""},
     {"TS_EEPROM", "RG_EEPromFormat", "TRadioGroup", "EEPROM Format", ""},
     {"TS_EEPROM", "PB_SaveContentsOfEEPROM", "QPushButton", "Speichern", ""},
 
     {"TS_Display", "GroupBox4", "QGroupBox", "Allgemein:", ""},
     {"TS_Display", "Label11", "QLabel", "Adresse:", ""},
-    {"TS_Display", "CB_AdrDisplay", "QComboBox", "", "Adresse:"},
-    {"TS_Display", "ED_LCD_Displaytext", "QLineEdit", "12345678", "Displaytext:"},
+    {"TS_Display", "CB_AdrDisplay", "TComboBox_SAVE", "", "Adresse:"},
+    {"TS_Display", "ED_LCD_Displaytext", "THLLabeledEdit", "12345678", "Displaytext:"},
     {"TS_Display", "PB_SendToDisplay", "QPushButton", "Display ansteuern", ""},
     {"TS_Display", "RG_DisplayBlink", "TRadioGroup", "Display Blinkt:", ""},
     {"TS_Display", "RG_BlinkMode", "TRadioGroup", "BlinkMode", ""},
@@ -141,9 +141,9 @@ const ControlCase kControls[] = {
 
     {"TS_Temperature", "GroupBox5", "QGroupBox", "v", ""},
     {"TS_Temperature", "Label13", "QLabel", "Adresse:", ""},
-    {"TS_Temperature", "CB_AdrTemp", "QComboBox", "", "Adresse:"},
+    {"TS_Temperature", "CB_AdrTemp", "TComboBox_SAVE", "", "Adresse:"},
     {"TS_Temperature", "Panel1", "QFrame", "", ""},
-    {"TS_Temperature", "ED_AlarmTemp", "QLineEdit", "0", "Alarmtemperatur"},
+    {"TS_Temperature", "ED_AlarmTemp", "THLLabeledEdit", "0", "Alarmtemperatur"},
     {"TS_Temperature", "PB_ReadAlarmTemp", "QPushButton", "Lesen", ""},
     {"TS_Temperature", "PB_AlarmTempWrite", "QPushButton", "Schreiben", ""},
     {"TS_Temperature", "Label15", "QLabel", "MSB:", ""},
@@ -151,7 +151,7 @@ const ControlCase kControls[] = {
     {"TS_Temperature", "Label16", "QLabel", "LSB:", ""},
     {"TS_Temperature", "LB_AlarmLSB", "QLabel", "...", ""},
     {"TS_Temperature", "Panel2", "QFrame", "", ""},
-    {"TS_Temperature", "ED_ClearTemp", "QLineEdit", "0", "Temperatur zur Alarmlöschung"},
+    {"TS_Temperature", "ED_ClearTemp", "THLLabeledEdit", "0", "Temperatur zur Alarmlöschung"},
     {"TS_Temperature", "PB_ReadTHyst", "QPushButton", "Lesen", ""},
     {"TS_Temperature", "PB_WriteTHyst", "QPushButton", "Schreiben", ""},
     {"TS_Temperature", "Label17", "QLabel", "MSB:", ""},
@@ -360,4 +360,71 @@ TEST(TRadioGroup, MouseClickChoosesTheItem)
     EXPECT_EQ(changes.first().first().toInt(), 1);
     group.setItemIndex(-1);
     EXPECT_EQ(group.ItemIndex(), -1);
+}
+
+TEST(DevicePages, TypedControlsHaveTheirFieldTypes)
+{
+    struct TypeCase {
+        const char *page;
+        const char *name;
+        TFieldtype type;
+    };
+    const TypeCase cases[] = {
+        {"TS_IO1", "CB_AdrIO1", TFieldtype::All},
+        {"TS_ADDA1", "ED_UrefADDA1", TFieldtype::Realno},
+        {"TS_ADDA1", "ED_UoutADDA1", TFieldtype::Realno},
+        {"TS_EEPROM", "CB_EEPROM_ADR", TFieldtype::All},
+        {"TS_EEPROM", "ED_EEPROMLength", TFieldtype::Integerno},
+        {"TS_EEPROM", "HLEdit1", TFieldtype::Integerno},
+        {"TS_Display", "CB_AdrDisplay", TFieldtype::All},
+        {"TS_Display", "ED_LCD_Displaytext", TFieldtype::All},
+        {"TS_Temperature", "CB_AdrTemp", TFieldtype::All},
+        {"TS_Temperature", "ED_AlarmTemp", TFieldtype::Integerno},
+        {"TS_Temperature", "ED_ClearTemp", TFieldtype::Integerno},
+    };
+    for (const TypeCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto page = makePage(QLatin1String(c.page));
+        const QObject *control = page->findChild<QObject *>(QLatin1String(c.name));
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->property("Fieldtype").value<TFieldtype>(), c.type);
+        EXPECT_EQ(control->property("Digits").toInt(), 0);
+        EXPECT_EQ(control->property("highlightedcolor").value<QColor>(), QColor(255, 255, 0));
+        EXPECT_EQ(control->property("HLTextColor").value<QColor>(), QColor(0, 0, 0));
+    }
+    // The integer fields read their initial texts.
+    EEPROMPage eeprom;
+    EXPECT_EQ(eeprom.ED_EEPROMLength->Integervalue(), 256);
+    EXPECT_EQ(eeprom.HLEdit1->Integervalue(), 5);
+}
+
+TEST(DevicePages, CaptionsOfLabeledEditsCoverNoOtherControl)
+{
+    for (const char *name : kPages) {
+        SCOPED_TRACE(name);
+        const auto page = makePage(QLatin1String(name));
+        page->resize(1024, 640);
+        page->show();
+        QCoreApplication::processEvents();
+        const auto placeOf = [&](const QWidget *w) { return QRect(w->mapTo(page.get(), QPoint(0, 0)), w->size()); };
+        for (const THLLabeledEdit *edit : page->findChildren<THLLabeledEdit *>()) {
+            const QLabel *caption = edit->EditLabel();
+            ASSERT_TRUE(caption->isVisible()) << qPrintable(edit->objectName());
+            const QRect captionPlace = placeOf(caption);
+            // Whole, not clipped by the widget it lives in.
+            EXPECT_TRUE(caption->parentWidget()->rect().contains(caption->geometry()))
+                << qPrintable(edit->objectName());
+            for (const QWidget *other : page->findChildren<QWidget *>()) {
+                const bool control = qobject_cast<const QLabel *>(other) || qobject_cast<const QAbstractButton *>(other)
+                    || qobject_cast<const QLineEdit *>(other) || qobject_cast<const QComboBox *>(other)
+                    || qobject_cast<const QAbstractItemView *>(other);
+                if (other == caption || !control || !other->isVisible() || other->parentWidget() != other->window()
+                    && qobject_cast<const QAbstractItemView *>(other->parentWidget()))
+                    continue;
+                EXPECT_FALSE(captionPlace.intersects(placeOf(other)))
+                    << qPrintable(edit->objectName()) << " covers " << qPrintable(other->objectName()) << " "
+                    << other->metaObject()->className();
+            }
+        }
+    }
 }
