@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QLayout>
 #include <QLineEdit>
@@ -259,6 +260,22 @@ void TFO_I2C::scaleContents(int percent)
         if (!placedByParent(w)) {
             const QRect g = w->geometry();
             w->setGeometry(scaled(g.x()), scaled(g.y()), scaled(g.width()), scaled(g.height()));
+        }
+    }
+    // The gaps between the controls belong to their positions.
+    for (QLayout *layout : findChildren<QLayout *>()) {
+        const QWidget *owner = layout->parentWidget();
+        if (owner && ((owner != this && owner->isWindow())
+                      || owner->objectName().startsWith(QLatin1String("qt_"))))
+            continue;
+        const QMargins m = layout->contentsMargins();
+        layout->setContentsMargins(scaled(m.left()), scaled(m.top()), scaled(m.right()),
+                                   scaled(m.bottom()));
+        if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
+            grid->setHorizontalSpacing(scaled(grid->horizontalSpacing()));
+            grid->setVerticalSpacing(scaled(grid->verticalSpacing()));
+        } else if (layout->spacing() > 0) {
+            layout->setSpacing(scaled(layout->spacing()));
         }
     }
     for (QHeaderView *header : findChildren<QHeaderView *>()) {

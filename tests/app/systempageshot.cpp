@@ -1,5 +1,6 @@
 // Saves a picture of the System page after the start-up scan on the
-// simulated adapter: systempageshot OUTPUT.png [PROGRAM_FOLDER]. Run it on a
+// simulated adapter: systempageshot OUTPUT.png [PROGRAM_FOLDER [PAGE]], PAGE
+// an object name such as TS_ADDA1 to show another page. Run it on a
 // real display so that the first display scales as it does for a user.
 
 #include "app/fo_i2c.h"
@@ -33,7 +34,12 @@ int main(int argc, char *argv[])
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
-    window.PC1->setCurrentWidget(window.TS_System);
+    QWidget *page = window.TS_System;
+    if (args.size() > 3)
+        page = window.PC1->findChild<QWidget *>(args[3]);
+    if (!page)
+        return 1;
+    window.PC1->setCurrentWidget(page);
     QCoreApplication::processEvents();
     return window.grab().save(args[1]) ? 0 : 1;
 }

@@ -565,6 +565,7 @@ TEST_F(Window, ScalingForAWideScreenKeepsThePagesInsideTheWindow)
     ASSERT_GT(needed.width(), 0);
 
     const int applied = window->scaleToScreen(1920, 96);
+    RecordProperty("applied", applied);
     EXPECT_GE(applied, 100);
     EXPECT_LT(applied, 240);
     EXPECT_EQ(window->size(), before);
