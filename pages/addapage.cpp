@@ -84,7 +84,6 @@ ADDAPage::ADDAPage(QWidget *parent) : QWidget(parent)
         grid->addWidget(CB_AoutAdda1, 0, 0, 1, 3);
         grid->addWidget(uoutLabel, 1, 0);
         grid->addWidget(ED_UoutADDA1, 1, 1);
-        grid->addWidget(new QLabel(QStringLiteral("Volt"), output), 1, 2);
         grid->setColumnStretch(3, 1);
         grid->setRowStretch(2, 1);
     }

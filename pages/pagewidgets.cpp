@@ -1,6 +1,7 @@
 #include "pages/pagewidgets.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
@@ -142,29 +143,63 @@ THLLabeledEdit *newLabeledEdit(const QString &name, TFieldtype type, const QStri
     return edit;
 }
 
+namespace {
+
+// Keeps the caption's room in its margin as the caption changes size (a new
+// text or a scaled font).
+class LabeledEditBox : public QWidget {
+public:
+    explicit LabeledEditBox(THLLabeledEdit *edit)
+        : QWidget(edit->parentWidget()), m_edit(edit), m_layout(new QHBoxLayout(this))
+    {
+        edit->setParent(this);
+        m_layout->addWidget(edit);
+        edit->EditLabel()->installEventFilter(this);
+        fitCaption();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_edit->EditLabel() && event->type() == QEvent::Resize)
+            fitCaption();
+        return QWidget::eventFilter(watched, event);
+    }
+
+private:
+    void fitCaption()
+    {
+        const QLabel *label = m_edit->EditLabel();
+        const QSize caption = label->size().expandedTo(label->sizeHint());
+        const int room = m_edit->LabelSpacing();
+        QMargins margins;
+        switch (m_edit->LabelPosition()) {
+        case THLLabeledEdit::TLabelPosition::lpAbove:
+            margins.setTop(caption.height() + room);
+            break;
+        case THLLabeledEdit::TLabelPosition::lpBelow:
+            margins.setBottom(caption.height() + room);
+            break;
+        case THLLabeledEdit::TLabelPosition::lpLeft:
+            margins.setLeft(caption.width() + room);
+            break;
+        case THLLabeledEdit::TLabelPosition::lpRight:
+            margins.setRight(caption.width() + room);
+            break;
+        }
+        const bool vertical = margins.left() == 0 && margins.right() == 0;
+        if (margins != m_layout->contentsMargins())
+            m_layout->setContentsMargins(margins);
+        setMinimumWidth(vertical ? caption.width() : 0);
+    }
+
+    THLLabeledEdit *m_edit;
+    QHBoxLayout *m_layout;
+};
+
+} // namespace
+
 QWidget *labeledEditBox(THLLabeledEdit *edit)
 {
-    auto *box = new QWidget(edit->parentWidget());
-    edit->setParent(box);
-    const QSize caption = edit->EditLabel()->sizeHint();
-    const int gap = edit->LabelSpacing();
-    auto *layout = new QHBoxLayout(box);
-    switch (edit->LabelPosition()) {
-    case THLLabeledEdit::TLabelPosition::lpAbove:
-        layout->setContentsMargins(0, caption.height() + gap, 0, 0);
-        box->setMinimumWidth(caption.width());
-        break;
-    case THLLabeledEdit::TLabelPosition::lpBelow:
-        layout->setContentsMargins(0, 0, 0, caption.height() + gap);
-        box->setMinimumWidth(caption.width());
-        break;
-    case THLLabeledEdit::TLabelPosition::lpLeft:
-        layout->setContentsMargins(caption.width() + gap, 0, 0, 0);
-        break;
-    case THLLabeledEdit::TLabelPosition::lpRight:
-        layout->setContentsMargins(0, 0, caption.width() + gap, 0);
-        break;
-    }
-    layout->addWidget(edit);
-    return box;
+    return new LabeledEditBox(edit);
 }

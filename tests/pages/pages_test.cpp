@@ -428,3 +428,19 @@ TEST(DevicePages, CaptionsOfLabeledEditsCoverNoOtherControl)
         }
     }
 }
+
+TEST(DevicePages, ALargerCaptionFontKeepsTheCaptionWhole)
+{
+    TemperaturePage page;
+    page.resize(1024, 640);
+    page.show();
+    QCoreApplication::processEvents();
+    QLabel *caption = page.ED_ClearTemp->EditLabel();
+    QFont larger = caption->font();
+    larger.setPixelSize(larger.pixelSize() > 0 ? larger.pixelSize() * 2 : 26);
+    caption->setFont(larger);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return caption->height() >= QFontMetrics(larger).height(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return caption->parentWidget()->rect().contains(caption->geometry()); }));
+    const QRect edit = page.ED_ClearTemp->geometry();
+    EXPECT_LE(caption->geometry().bottom(), edit.top());
+}
