@@ -53,6 +53,12 @@ BusScanResult Scan_Bus(const QList<TICDef> *definitions)
             if (!named)
                 row.slave = defs.isEmpty() ? kUnknownChipName : defs.last().Name;
             result.rows << row;
+        } else if (Ack_Received) {
+            // A chip that answers its read address starts sending at once;
+            // if its first bit is 0 it would hold SDA through the stop and
+            // garble the probes after it. One byte without acknowledge tells
+            // it the read is over, as every master-receiver must.
+            I2C_ReadByte_NoAck();
         }
         I2C_Stop();
     }

@@ -3,6 +3,8 @@
 
 #include "app/busscan.h"
 #include "bus/i2csiou.h"
+#include "sim/simulatedbus.h"
+#include "sim/temperaturesensor.h"
 #include "tests/app/busfakes.h"
 
 #include <gtest/gtest.h>
@@ -116,8 +118,11 @@ TEST(BusScan, ProbesEveryAddressByteAndStopsAfterEach)
     for (int a = 0; a <= 255; ++a) {
         expected << QStringLiteral("START")
                  << QStringLiteral("BYTE ") + QString::number(a, 16).rightJustified(2, QLatin1Char('0')).toUpper()
-                 << (a == 0x40 || a == 0x41 ? QStringLiteral("ACK") : QStringLiteral("NACK"))
-                 << QStringLiteral("STOP");
+                 << (a == 0x40 || a == 0x41 ? QStringLiteral("ACK") : QStringLiteral("NACK"));
+        // The answered read address: one byte read to end it.
+        if (a == 0x41)
+            expected << QStringLiteral("BYTE FF");
+        expected << QStringLiteral("STOP");
     }
     EXPECT_EQ(chips.events().join(QLatin1Char('\n')), expected.join(QLatin1Char('\n')));
     EXPECT_EQ(Delay_Factor, 10);
@@ -155,5 +160,27 @@ TEST(BusScan, Outcomes)
     EXPECT_EQ(all.rows.last().number, 128);
     EXPECT_EQ(all.rows.last().address, 254);
     EXPECT_EQ(scanOutcome(all), ScanOutcome::AllAnswered);
+}
+} // namespace
+
+namespace {
+// A chip that answers its read address starts sending at once. A probe that
+// stopped right after the acknowledge would leave it holding SDA low (the
+// first data bit of an LM75 at room temperature is 0): the stop is lost and
+// the following probes see its bits instead of an acknowledge.
+TEST(BusScan, AChipThatAnswersItsReadAddressIsReleasedBeforeTheStop)
+{
+    auto bus = std::make_shared<SimulatedBus>();
+    bus->attach<SimTemperatureSensor>(0x9E).setTemperature(22.5);
+    const auto saved = COM_Handle;
+    COM_Handle = bus;
+    const BusScanResult result = Scan_Bus(&kDefinitions);
+    COM_Handle = saved;
+
+    EXPECT_EQ(describe(result), QStringLiteral("1 | LM75 Temperatursensor | 158 | 9E\n"
+                                               "CB_AdrTemp: 9E"));
+    const QString transcript = bus->transcript();
+    EXPECT_TRUE(transcript.contains(QStringLiteral("0x9F R ACK\nREAD 0x16 NACK\nSTOP\nSTART\n0xA0 W NACK")))
+        << qPrintable(transcript);
 }
 } // namespace
