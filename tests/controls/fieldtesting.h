@@ -16,6 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+
+// Texts in failure messages as text, not as arrays of UTF-16 units.
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(QChar c, std::ostream *os) { *os << "QChar(" << int(c.unicode()) << ')'; }
 
 // Decimal comma, thousands full stop, as on the users' machines.
 class GermanLocale {
