@@ -181,8 +181,9 @@ TEST_F(ComboTest, DeleteRemovesTheFirstEqualEntryOnlyWhileDroppedDown)
         QObject::disconnect(connection);
         EXPECT_EQ(entries(box()), c.after) << c.text << (c.dropped ? " dropped" : " closed");
         EXPECT_EQ(keyDowns, 1) << "the owner's OnKeyDown follows";
-        if (c.dropped)
+        if (c.dropped) {
             EXPECT_EQ(box()->currentText(), text) << "the text stays";
+        }
     }
 }
 
