@@ -19,6 +19,8 @@ QString digitsText(int32_t value, int32_t digits, int32_t base)
     return text;
 }
 
+} // namespace
+
 int hexDigitValue(QChar c)
 {
     const char16_t u = c.unicode();
@@ -30,7 +32,6 @@ int hexDigitValue(QChar c)
         return u - 'a' + 10;
     return -1;
 }
-} // namespace
 
 long double Power(long double x, long double y)
 {

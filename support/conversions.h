@@ -19,6 +19,9 @@ QString IntToBin(int32_t value, int32_t digits);
 // The same in base 16.
 QString IntToHexStr(int32_t value, int32_t digits);
 
+// 0-15 for "0"-"9", "A"-"F" and "a"-"f"; -1 for any other character.
+int hexDigitValue(QChar c);
+
 // Exactly two hexadecimal digits.
 QString ByteToHex(uint8_t b);
 

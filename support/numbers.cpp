@@ -1,5 +1,6 @@
 #include "numbers.h"
 
+#include "conversions.h"
 #include "errors.h"
 
 #include <QLocale>
@@ -10,18 +11,6 @@
 
 namespace {
 bool isDecimal(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    return -1;
-}
 
 QChar firstChar(const QString &s, QChar fallback)
 {
@@ -56,7 +45,7 @@ std::optional<int32_t> readInteger(QStringView text)
     const int64_t limit = negative ? int64_t(2147483648) : int64_t(2147483647);
     int64_t magnitude = 0;
     for (; i < n; ++i) {
-        const int digit = hex ? hexValue(text[i]) : (isDecimal(text[i]) ? text[i].unicode() - '0' : -1);
+        const int digit = hex ? hexDigitValue(text[i]) : (isDecimal(text[i]) ? text[i].unicode() - '0' : -1);
         if (digit < 0)
             return std::nullopt;
         magnitude = magnitude * (hex ? 16 : 10) + digit;
