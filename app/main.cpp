@@ -10,33 +10,59 @@
 #include <QFileInfo>
 #include <cstdio>
 
-int main(int argc, char *argv[])
+namespace {
+// Acts on the options: prints the usage, or puts the simulated adapter or the
+// chosen device behind COM1. The exit code when the program is to end now,
+// -1 when the window is to open.
+int settle(const CommandLine &options, const QString &program)
 {
-    QApplication app(argc, argv);
-    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-
-    const CommandLineResult parsed = parseCommandLine(QCoreApplication::arguments());
-    if (!parsed.error.isEmpty()) {
-        std::fprintf(stderr, "%s: %s\n\n%s", qPrintable(program), qPrintable(parsed.error),
-                     qPrintable(usageText(program)));
-        return 2;
-    }
-    if (parsed.options.help) {
+    if (options.help) {
         std::fputs(qPrintable(usageText(program)), stdout);
         return 0;
     }
-
-    if (parsed.options.simulate) {
-        Simulation simulation = createSimulation(parsed.options.simulationFile);
+    if (options.simulate) {
+        Simulation simulation = createSimulation(options.simulationFile);
         if (!simulation.lines) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(program), qPrintable(simulation.error));
             return 1;
         }
         setPortMap(std::make_unique<SinglePortMap>(std::move(simulation.lines)));
-    } else if (!parsed.options.port.isEmpty()) {
+    } else if (!options.port.isEmpty()) {
         auto ports = std::make_unique<SystemPortMap>();
-        ports->setDevice(1, parsed.options.port);
+        ports->setDevice(1, options.port);
         setPortMap(std::move(ports));
+    }
+    return -1;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const QString program = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
+    QStringList rawArgs;
+    for (int i = 0; i < argc; ++i)
+        rawArgs << QString::fromLocal8Bit(argv[i]);
+
+    // Without Qt's own options among them the options are settled before
+    // the window system is asked for, so that the usage and a refused bus
+    // description reach the terminal even where there is no display.
+    CommandLineResult parsed = parseCommandLine(rawArgs);
+    const bool settledEarly = parsed.error.isEmpty();
+    if (settledEarly) {
+        if (const int code = settle(parsed.options, program); code >= 0)
+            return code;
+    }
+
+    QApplication app(argc, argv);
+    if (!settledEarly) {
+        parsed = parseCommandLine(QCoreApplication::arguments());
+        if (!parsed.error.isEmpty()) {
+            std::fprintf(stderr, "%s: %s\n\n%s", qPrintable(program), qPrintable(parsed.error),
+                         qPrintable(usageText(program)));
+            return 2;
+        }
+        if (const int code = settle(parsed.options, program); code >= 0)
+            return code;
     }
 
     calibrateBusDelay();

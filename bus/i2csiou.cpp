@@ -69,10 +69,8 @@ void Close_COM()
 
 void Bus_Delay(int32_t f)
 {
-    const int32_t n = f * 100;
-    if (n < 0)
-        return;
-    for (int32_t turn = 0; turn <= n; ++turn)
+    const int32_t turns = busDelayTurns(f);
+    for (int32_t turn = 0; turn < turns; ++turn)
         busTurn();
 }
 

@@ -28,9 +28,13 @@ void Open_COM(int32_t n);
 // Releases the port. The handle is not reset; no line operation follows.
 void Close_COM();
 
-// A busy-wait of f*100+1 turns (none for a negative factor). No clock call,
-// sleep or system call.
+// A busy-wait of busDelayTurns(f) turns. No clock call, sleep or system call.
 void Bus_Delay(int32_t f);
+// f*100+1 turns, a count from 0 to f*100; none for a negative factor.
+constexpr int32_t busDelayTurns(int32_t f)
+{
+    return f * 100 < 0 ? 0 : f * 100 + 1;
+}
 
 void SDA_Low();   // clear DTR, pause
 void SDA_High();  // assert DTR (release SDA), pause

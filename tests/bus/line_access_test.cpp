@@ -112,6 +112,14 @@ TEST(LineAccess, SinglePortMapHoldsItsPortForOneUser)
     EXPECT_NE(map.open(1), nullptr) << "free again after close";
 }
 
+TEST(LineAccess, PauseTurns)
+{
+    static_assert(busDelayTurns(0) == 1);
+    static_assert(busDelayTurns(10) == 1001);
+    static_assert(busDelayTurns(-1) == 0);
+    static_assert(busDelayTurns(1) == 101);
+}
+
 TEST(LineAccess, CalibratedPauseIsAtLeastOneSpinPerTurn)
 {
     const int saved = busDelaySpins();

@@ -3,7 +3,9 @@
 
 #include "app/options.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,9 +53,10 @@ struct ProgramRun {
     QString err;
 };
 
-ProgramRun runProgram(const QStringList &args)
+ProgramRun runProgram(const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
+    p.setProcessEnvironment(env);
     p.setProgram(QStringLiteral(BREVATEL_PROGRAM));
     p.setArguments(args);
     p.start();
@@ -74,6 +77,26 @@ TEST(CommandLine, HelpPrintsTheUsageAndBadOptionsExitWithTwo)
         EXPECT_EQ(r.code, 2) << qPrintable(bad.join(' '));
         EXPECT_TRUE(r.err.contains("Aufruf:")) << qPrintable(r.err);
     }
+}
+
+TEST(CommandLine, WhatNeedsNoWindowWorksWithoutADisplay)
+{
+    QProcessEnvironment headless = QProcessEnvironment::systemEnvironment();
+    headless.remove(QStringLiteral("DISPLAY"));
+    headless.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    headless.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+
+    EXPECT_EQ(runProgram({"--help"}, headless).code, 0);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("bad.bus"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("LM75 0x9E temperature=warm\n");
+    f.close();
+    const ProgramRun refused = runProgram({"--simulate=" + file}, headless);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("Zeile 1"))) << qPrintable(refused.err);
 }
 
 } // namespace
