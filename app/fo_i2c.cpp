@@ -332,7 +332,10 @@ void TFO_I2C::PB_LookfordevicesClick()
         auto *selector = findChild<QComboBox *>(QLatin1String(kScanRoutes[i].selector));
         if (!selector)
             continue;
+        // Emptying the list empties an editable selector's text as well,
+        // which the toolkit leaves alone when there were no entries.
         selector->clear();
+        selector->clearEditText();
         selector->addItems(result.selectorEntries[i]);
         if (selector->count() > 0)
             selector->setCurrentIndex(0);

@@ -340,6 +340,28 @@ TEST_F(Window, NoChipAnswering)
     EXPECT_EQ(pages(), kAllUsable);
 }
 
+// A scan replaces what a selector held, typed text included: an address the
+// scan did not find must not stay in the selector for the page to talk to.
+TEST_F(Window, ScanClearsATypedAddressItDidNotFind)
+{
+    startOn({0x40, 0x41});
+    QComboBox *converter = child<QComboBox>("CB_ADRADDA1");
+    ASSERT_NE(converter, nullptr);
+    ASSERT_TRUE(converter->isEditable());
+    window->PC1->setCurrentWidget(window->TS_ADDA1);
+    converter->setFocus();
+    QTest::keyClicks(converter, QStringLiteral("9A"));
+    ASSERT_EQ(converter->currentText(), QStringLiteral("9A"));
+
+    window->PC1->setCurrentWidget(window->TS_System);
+    click(window->TS_System->PB_Lookfordevices);
+
+    EXPECT_EQ(selectors(), QStringLiteral("CB_AdrIO1: 40 [40]\n"
+                                          "CB_AdrDisplay:  []\n"
+                                          "CB_ADRADDA1:  []\n"
+                                          "CB_AdrTemp:  []"));
+}
+
 TEST_F(Window, ForcingInputBothWays)
 {
     startOn(kChips);
