@@ -15,11 +15,10 @@ bool SimLcdDriver::onWrite(uint8_t byte)
         command(byte);
         ++m_commands;
         m_commandNext = (byte & 0x80) != 0;
-    } else {
-        storeData(byte);
-        ++m_dataBytes;
+        return true;
     }
-    return true;
+    ++m_dataBytes;
+    return storeData(byte);
 }
 
 uint8_t SimLcdDriver::onRead()
@@ -70,7 +69,9 @@ void SimLcdDriver::command(uint8_t byte)
     }
 }
 
-void SimLcdDriver::storeData(uint8_t byte)
+// True when any of the byte went into this driver's RAM: only the driver
+// the subaddress counter selects acknowledges a display byte.
+bool SimLcdDriver::storeData(uint8_t byte)
 {
     int rows = 4;
     int words = 2;
@@ -83,8 +84,10 @@ void SimLcdDriver::storeData(uint8_t byte)
     // Bank 1 moves static data to row 2 and 1:2 data to rows 2-3.
     const int firstRow = (m_inputBank == 1 && (m_mode == DriveMode::Static || m_mode == DriveMode::Mux2)) ? 2 : 0;
     int bit = 7;
+    bool stored = false;
     for (int w = 0; w < words; ++w) {
         if (m_subaddressCounter == m_hardwareSubaddress) {
+            stored = true;
             uint8_t &word = m_ram[size_t(m_pointer)];
             for (int r = 0; r < rows && bit >= 0; ++r, --bit) {
                 const uint8_t mask = uint8_t(1u << (firstRow + r));
@@ -98,6 +101,7 @@ void SimLcdDriver::storeData(uint8_t byte)
             m_subaddressCounter = (m_subaddressCounter + 1) & 7;
         }
     }
+    return stored;
 }
 
 void SimLcdDriver::onPowerOn()

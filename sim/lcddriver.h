@@ -9,8 +9,9 @@
 // addresses, in 1:2 multiplex into rows 0-1 of four, in 1:3 into rows 0-2 of
 // three (row 2 of the third left alone), in 1:4 into rows 0-3 of two; the
 // pointer advances by 8, 4, 3 or 2 per byte and wraps from 39 to 0, which
-// also advances the subaddress counter. Data is stored only while the
-// subaddress counter matches the chip's hardware subaddress (pins A0-A2).
+// also advances the subaddress counter. Data is stored, and acknowledged,
+// only while the subaddress counter matches the chip's hardware subaddress
+// (pins A0-A2); the address and command bytes every driver acknowledges.
 // The RAM row bits are the backplanes BP0-BP3, the addresses the segment
 // outputs S0-S39.
 
@@ -64,7 +65,7 @@ protected:
 
 private:
     void command(uint8_t byte);
-    void storeData(uint8_t byte);
+    bool storeData(uint8_t byte);
 
     std::array<uint8_t, kRamSize> m_ram{}; // display RAM (undefined at power-on; 0 here)
     DriveMode m_mode = DriveMode::Mux4;    // power-on: 1:4 multiplex

@@ -358,6 +358,19 @@ TEST(SimLcdDriver, DataIsStoredOnlyForItsSubaddressAndThePointerWraps)
     EXPECT_EQ(lcd.dataPointer(), 2);
 }
 
+// Every driver with the SA0 level acknowledges the address and the commands,
+// but a display byte only the one whose subaddress the counter selects.
+TEST(SimLcdDriver, DisplayBytesAreAcknowledgedOnlyByTheSelectedDevice)
+{
+    SimTestBus bus;
+    bus->attach<SimLcdDriver>(0x70).setHardwareSubaddress(1);
+    writeTransfer(0x70, {0xE0, 0x00, 0xFF});
+    writeTransfer(0x70, {0xE1, 0x26, 0xFF, 0xFF, 0xFF});
+    EXPECT_EQ(bus->transcript(), lines({"START", "0x70 W ACK", "0xE0 ACK", "0x00 ACK", "0xFF NACK", "STOP",
+                                        "START", "0x70 W ACK", "0xE1 ACK", "0x26 ACK", "0xFF ACK", "0xFF NACK",
+                                        "0xFF NACK", "STOP"}));
+}
+
 TEST(SimLcdDriver, RefusesItsReadAddress)
 {
     SimTestBus bus;
