@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMetaMethod>
 
@@ -151,6 +152,25 @@ void TComboBox_SAVE::keyPressEvent(QKeyEvent *event)
         event->setAccepted(replaced->isAccepted());
     }
     m_blockChoice = false;
+}
+
+void TComboBox_SAVE::inputMethodEvent(QInputMethodEvent *event)
+{
+    // Text an input method commits (a dead key and its letter, a compose
+    // sequence) is typed: each character takes the way of a typed key.
+    const QString committed = event->commitString();
+    if (committed.isEmpty()) {
+        QComboBox::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent rest(event->preeditString(), event->attributes());
+    rest.setCommitString(QString(), event->replacementStart(), event->replacementLength());
+    QComboBox::inputMethodEvent(&rest);
+    for (const QChar c : committed) {
+        const std::unique_ptr<QKeyEvent> key = keyEventTyping(c);
+        keyPressEvent(key.get());
+    }
+    event->accept();
 }
 
 void TComboBox_SAVE::focusInEvent(QFocusEvent *event)

@@ -1,6 +1,7 @@
 #include "typedlineedit.h"
 
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 
 #include <algorithm>
 
@@ -38,6 +39,26 @@ void TTypedLineEdit::keyPressEvent(QKeyEvent *event)
         QLineEdit::keyPressEvent(replaced.get());
         event->setAccepted(replaced->isAccepted());
     }
+}
+
+void TTypedLineEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    // A dead key and its letter or a compose sequence arrive as text the
+    // input method commits: typed characters all the same, so each takes
+    // the way of a typed key instead of going straight into the text.
+    const QString committed = event->commitString();
+    if (committed.isEmpty()) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent rest(event->preeditString(), event->attributes());
+    rest.setCommitString(QString(), event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&rest);
+    for (const QChar c : committed) {
+        const std::unique_ptr<QKeyEvent> key = keyEventTyping(c);
+        keyPressEvent(key.get());
+    }
+    event->accept();
 }
 
 void TTypedLineEdit::focusInEvent(QFocusEvent *event)

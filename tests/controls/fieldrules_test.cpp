@@ -6,6 +6,8 @@
 
 #include "support/errors.h"
 
+#include <QInputMethodEvent>
+
 namespace {
 
 struct HLEditKind {
@@ -113,6 +115,24 @@ TYPED_TEST(SharedRules, TheOwnersKeyNotificationSeesTheFilteredKeyAndMayReplaceI
     QTest::keyClicks(this->field(), QStringLiteral("1x52"));
     EXPECT_EQ(this->text(), QStringLiteral("172"));
     EXPECT_EQ(seen, (QList<QChar>{QLatin1Char('1'), QChar(), QLatin1Char('5'), QLatin1Char('2')}));
+}
+
+// A dead key and its letter, or a compose sequence, reach the field as
+// text an input method commits, not as a key press.
+TYPED_TEST(SharedRules, CharactersAnInputMethodCommitsAreFilteredAsTyped)
+{
+    this->field()->setFieldtype(TFieldtype::Integerno);
+    ASSERT_TRUE(this->w.enter());
+    QTest::keyClick(this->field(), Qt::Key_End);
+    QTest::keyClick(this->field(), Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClicks(this->field(), QStringLiteral("1"));
+    QList<QChar> seen;
+    QObject::connect(this->field(), &TypeParam::Field::OnKeyPress, [&seen](QChar &key) { seen << key; });
+    QInputMethodEvent committed(QString(), {});
+    committed.setCommitString(QString::fromUtf8("é2^"));
+    QApplication::sendEvent(this->field(), &committed);
+    EXPECT_EQ(this->text(), QStringLiteral("12"));
+    EXPECT_EQ(seen, (QList<QChar>{QChar(), QLatin1Char('2'), QChar()}));
 }
 
 TYPED_TEST(SharedRules, WritingIntegervalue)
