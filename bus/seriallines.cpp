@@ -20,10 +20,17 @@ std::shared_ptr<SerialLines> SerialLines::open(const QString &device)
 {
     std::shared_ptr<SerialLines> lines(new SerialLines);
     lines->m_port->setPortName(device);
+#ifdef Q_OS_WIN
+    // The modem status call wants a handle opened for reading too, as the
+    // port has always been opened (read and write, not shared).
+    constexpr QIODevice::OpenMode mode = QIODevice::ReadWrite;
+#else
     // Write-only: no read notifier is armed, so a device that vanishes while
     // open raises no stream of errors in the event loop; the line calls on
-    // it just fail.
-    if (!lines->m_port->open(QIODevice::WriteOnly))
+    // it just fail. The modem ioctls do not care for the access mode.
+    constexpr QIODevice::OpenMode mode = QIODevice::WriteOnly;
+#endif
+    if (!lines->m_port->open(mode))
         return nullptr;
     lines->m_handle = lines->m_port->handle();
     return lines;
