@@ -166,10 +166,8 @@ void TComboBox_SAVE::inputMethodEvent(QInputMethodEvent *event)
     QInputMethodEvent rest(event->preeditString(), event->attributes());
     rest.setCommitString(QString(), event->replacementStart(), event->replacementLength());
     QComboBox::inputMethodEvent(&rest);
-    for (const QChar c : committed) {
-        const std::unique_ptr<QKeyEvent> key = keyEventTyping(c);
+    for (const std::unique_ptr<QKeyEvent> &key : keyEventsTyping(committed))
         keyPressEvent(key.get());
-    }
     event->accept();
 }
 

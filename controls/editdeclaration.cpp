@@ -72,7 +72,10 @@ std::optional<QChar> typedCharacter(const QKeyEvent &event)
     if (event.key() >= Qt::Key_Escape && event.key() != Qt::Key_unknown)
         return std::nullopt; // the keys beyond the characters: cursor, Delete, F1 ...
     const QString text = event.text();
-    if (text.size() != 1 || text[0].unicode() < 32 || text[0].unicode() == 127)
+    // A character beyond 16 bits comes as a surrogate pair; its first half
+    // stands for it, and only the key sets of All and Directory hold it.
+    const bool pair = text.size() == 2 && text[0].isHighSurrogate() && text[1].isLowSurrogate();
+    if ((text.size() != 1 && !pair) || text[0].unicode() < 32 || text[0].unicode() == 127)
         return std::nullopt;
     return text[0];
 }
@@ -96,6 +99,21 @@ std::unique_ptr<QKeyEvent> keyEventTyping(QChar key)
                                            Qt::ControlModifier, text);
     return std::make_unique<QKeyEvent>(QEvent::KeyPress, int(key.toUpper().unicode()),
                                        Qt::NoModifier, text);
+}
+
+std::vector<std::unique_ptr<QKeyEvent>> keyEventsTyping(const QString &text)
+{
+    std::vector<std::unique_ptr<QKeyEvent>> events;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            events.push_back(std::make_unique<QKeyEvent>(QEvent::KeyPress, Qt::Key_unknown,
+                                                         Qt::NoModifier, text.mid(i, 2)));
+            ++i;
+        } else {
+            events.push_back(keyEventTyping(text[i]));
+        }
+    }
+    return events;
 }
 
 QColor paletteColor(const QWidget *widget, QPalette::ColorRole role)

@@ -21,6 +21,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -55,12 +56,17 @@ constexpr int32_t kNoRoundedReal = 11;               // THLEdit, Realno: the sam
 // Windows edit sees it: printable characters, Backspace (8), Enter (13),
 // Escape (27) and Ctrl+letter as the control codes 1 to 26. Navigation and
 // editing keys (Delete among them), function keys and other shortcuts type
-// nothing and give no value.
+// nothing and give no value. A character beyond 16 bits gives the first
+// half of its surrogate pair.
 std::optional<QChar> typedCharacter(const QKeyEvent &event);
 
 // A key event that types `key`, for handing a key that an owner's
 // notification replaced on to the toolkit.
 std::unique_ptr<QKeyEvent> keyEventTyping(QChar key);
+
+// One key event per character of `text`, as typing it would give: what an
+// input method commits takes the way of typed keys.
+std::vector<std::unique_ptr<QKeyEvent>> keyEventsTyping(const QString &text);
 
 // Background and text colour through the palette, in the active and the
 // inactive group, so that they show whether or not the window is active.

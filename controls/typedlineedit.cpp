@@ -54,10 +54,8 @@ void TTypedLineEdit::inputMethodEvent(QInputMethodEvent *event)
     QInputMethodEvent rest(event->preeditString(), event->attributes());
     rest.setCommitString(QString(), event->replacementStart(), event->replacementLength());
     QLineEdit::inputMethodEvent(&rest);
-    for (const QChar c : committed) {
-        const std::unique_ptr<QKeyEvent> key = keyEventTyping(c);
+    for (const std::unique_ptr<QKeyEvent> &key : keyEventsTyping(committed))
         keyPressEvent(key.get());
-    }
     event->accept();
 }
 

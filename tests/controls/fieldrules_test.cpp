@@ -135,6 +135,41 @@ TYPED_TEST(SharedRules, CharactersAnInputMethodCommitsAreFilteredAsTyped)
     EXPECT_EQ(seen, (QList<QChar>{QChar(), QLatin1Char('2'), QChar()}));
 }
 
+// A character beyond 16 bits, typed or committed, is one character: kept
+// whole where every key is accepted, dropped by the numeric key sets.
+TYPED_TEST(SharedRules, ACharacterBeyondSixteenBitsIsFilteredWhole)
+{
+    const QString emoji = QString::fromUtf8("\U0001F600");
+    const struct {
+        TFieldtype type;
+        bool committed;
+        QString text;
+    } cases[] = {
+        {TFieldtype::All, true, QStringLiteral("1") + emoji + QStringLiteral("2")},
+        {TFieldtype::All, false, QStringLiteral("1") + emoji + QStringLiteral("2")},
+        {TFieldtype::Integerno, true, QStringLiteral("12")},
+        {TFieldtype::Integerno, false, QStringLiteral("12")},
+    };
+    for (const auto &c : cases) {
+        this->field()->setFieldtype(c.type);
+        ASSERT_TRUE(this->w.enter());
+        QTest::keyClick(this->field(), Qt::Key_End);
+        QTest::keyClick(this->field(), Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClicks(this->field(), QStringLiteral("1"));
+        if (c.committed) {
+            QInputMethodEvent committed(QString(), {});
+            committed.setCommitString(emoji);
+            QApplication::sendEvent(this->field(), &committed);
+        } else {
+            QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, emoji);
+            QApplication::sendEvent(this->field(), &typed);
+        }
+        QTest::keyClicks(this->field(), QStringLiteral("2"));
+        EXPECT_EQ(this->text(), c.text) << (c.committed ? "committed" : "typed");
+        ASSERT_TRUE(this->w.leave());
+    }
+}
+
 TYPED_TEST(SharedRules, WritingIntegervalue)
 {
     const struct {
