@@ -24,6 +24,18 @@ inline void PrintTo(const QStringList &texts, std::ostream *os)
     *os << '}';
 }
 
+// The cable test on lines that read off whatever is driven, and nothing after.
+inline const QString kFailedCableTest = QStringLiteral("SDA low\n"
+                                                "sense SDA=0 SCL=0\n"
+                                                "SDA high\n"
+                                                "sense SDA=0 SCL=0\n"
+                                                "SCL low\n"
+                                                "sense SDA=0 SCL=0\n"
+                                                "SCL high\n"
+                                                "sense SDA=0 SCL=0\n"
+                                                "SDA low\n"
+                                                "SCL low");
+
 // COM1 is the given lines, or absent when there are none; no other port
 // exists. Counts the opens.
 class FakePortMap : public PortMap {

@@ -138,16 +138,7 @@ TEST(BusScan, FailedCableTestProbesNothing)
     EXPECT_FALSE(result.cableOk);
     EXPECT_EQ(scanOutcome(result), ScanOutcome::CableFailed);
     EXPECT_EQ(describe(result), QString());
-    EXPECT_EQ(bus.lines().transcript(), QStringLiteral("SDA low\n"
-                                                       "sense SDA=0 SCL=0\n"
-                                                       "SDA high\n"
-                                                       "sense SDA=0 SCL=0\n"
-                                                       "SCL low\n"
-                                                       "sense SDA=0 SCL=0\n"
-                                                       "SCL high\n"
-                                                       "sense SDA=0 SCL=0\n"
-                                                       "SDA low\n"
-                                                       "SCL low"));
+    EXPECT_EQ(bus.lines().transcript(), kFailedCableTest);
 }
 
 TEST(BusScan, Outcomes)

@@ -55,17 +55,6 @@ const QString kSelectorsOfChips = QStringLiteral("CB_AdrIO1: 40 44 [40]\n"
                                                  "CB_AdrTemp: 9E [9E]");
 const QString kCableMessage = QStringLiteral("Kabel defekt oder keine Spannung an Slave-Bausteinen!");
 
-// The cable test on lines that read off whatever is driven, and nothing after.
-const QString kFailedCableTest = QStringLiteral("SDA low\n"
-                                                "sense SDA=0 SCL=0\n"
-                                                "SDA high\n"
-                                                "sense SDA=0 SCL=0\n"
-                                                "SCL low\n"
-                                                "sense SDA=0 SCL=0\n"
-                                                "SCL high\n"
-                                                "sense SDA=0 SCL=0\n"
-                                                "SDA low\n"
-                                                "SCL low");
 
 // What a person sees of a tab's lamp.
 QString lampOf(const QIcon &icon)
