@@ -2,8 +2,6 @@
 #include "app/options.h"
 #include "app/widgetdialogs.h"
 #include "bus/i2csiou.h"
-#include "bus/ports.h"
-#include "sim/simulation.h"
 #include "support/dialogs.h"
 
 #include <QApplication>
@@ -11,26 +9,23 @@
 #include <cstdio>
 
 namespace {
-// Acts on the options: prints the usage, or puts the simulated adapter or the
-// chosen device behind COM1. The exit code when the program is to end now,
-// -1 when the window is to open.
-int settle(const CommandLine &options, const QString &program)
+// Acts on the options: prints the usage or the version, or puts the
+// simulated adapter or the chosen device behind COM1, watched by the trace
+// and the log. The exit code when the program is to end now, -1 when the
+// window is to open.
+int settle(const CommandLine &options, const QString &program, BusSetup &bus)
 {
     if (options.help) {
         std::fputs(qPrintable(usageText(program)), stdout);
         return 0;
     }
-    if (options.simulate) {
-        Simulation simulation = createSimulation(options.simulationFile);
-        if (!simulation.lines) {
-            std::fprintf(stderr, "%s: %s\n", qPrintable(program), qPrintable(simulation.error));
-            return 1;
-        }
-        setPortMap(std::make_unique<SinglePortMap>(std::move(simulation.lines)));
-    } else if (!options.port.isEmpty()) {
-        auto ports = std::make_unique<SystemPortMap>();
-        ports->setDevice(1, options.port);
-        setPortMap(std::move(ports));
+    if (options.version) {
+        std::fputs(qPrintable(versionText(program)), stdout);
+        return 0;
+    }
+    if (const QString error = setUpBus(options, bus); !error.isEmpty()) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(program), qPrintable(error));
+        return 1;
     }
     return -1;
 }
@@ -46,10 +41,11 @@ int main(int argc, char *argv[])
     // Without Qt's own options among them the options are settled before
     // the window system is asked for, so that the usage and a refused bus
     // description reach the terminal even where there is no display.
+    BusSetup bus;
     CommandLineResult parsed = parseCommandLine(rawArgs);
     const bool settledEarly = parsed.error.isEmpty();
     if (settledEarly) {
-        if (const int code = settle(parsed.options, program); code >= 0)
+        if (const int code = settle(parsed.options, program, bus); code >= 0)
             return code;
     }
 
@@ -61,7 +57,7 @@ int main(int argc, char *argv[])
                          qPrintable(usageText(program)));
             return 2;
         }
-        if (const int code = settle(parsed.options, program); code >= 0)
+        if (const int code = settle(parsed.options, program, bus); code >= 0)
             return code;
     }
 
@@ -77,5 +73,8 @@ int main(int argc, char *argv[])
         code = QApplication::exec();
     }
     setDialogs(nullptr);
+    // The port is closed by now: the trace and the log are complete.
+    for (const QString &problem : bus.finish())
+        std::fprintf(stderr, "%s: %s\n", qPrintable(program), qPrintable(problem));
     return code;
 }

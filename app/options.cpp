@@ -1,60 +1,53 @@
 #include "app/options.h"
 
+#include <QCommandLineParser>
+
 CommandLineResult parseCommandLine(const QStringList &args)
 {
     CommandLineResult result;
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        const QString &arg = args[i];
-        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-            result.options.help = true;
-        } else if (arg == QLatin1String("--simulate")) {
-            result.options.simulate = true;
-        } else if (arg.startsWith(QLatin1String("--simulate="))) {
-            result.options.simulate = true;
-            result.options.simulationFile = arg.mid(int(qstrlen("--simulate=")));
-            if (result.options.simulationFile.isEmpty()) {
-                result.error = QStringLiteral("--simulate= braucht einen Dateinamen");
-                return result;
-            }
-        } else if (arg == QLatin1String("--port")) {
-            if (i + 1 >= args.size() || args[i + 1].isEmpty()) {
-                result.error = QStringLiteral("--port braucht ein Gerät, zum Beispiel /dev/ttyUSB0");
-                return result;
-            }
-            result.options.port = args[++i];
-        } else if (arg.startsWith(QLatin1String("--port="))) {
-            result.options.port = arg.mid(int(qstrlen("--port=")));
-            if (result.options.port.isEmpty()) {
-                result.error = QStringLiteral("--port braucht ein Gerät, zum Beispiel /dev/ttyUSB0");
-                return result;
-            }
-        } else {
-            result.error = QStringLiteral("unbekannte Option: %1").arg(arg);
-            return result;
-        }
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+    addBusOptions(parser);
+    parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QString()});
+    parser.addOption({QStringLiteral("version"), QString()});
+
+    const QStringList prepared = prepareBusArguments(args, &result.error);
+    if (!result.error.isEmpty())
+        return result;
+    if (!parser.parse(prepared)) {
+        result.error = parserError(parser);
+        return result;
     }
-    if (result.options.simulate && !result.options.port.isEmpty())
-        result.error = QStringLiteral("--simulate und --port schließen einander aus");
+    if (!parser.positionalArguments().isEmpty()) {
+        result.error = QStringLiteral("unbekannte Option: %1").arg(parser.positionalArguments().first());
+        return result;
+    }
+    static_cast<BusOptions &>(result.options) = busOptions(parser, &result.error);
+    result.options.help = parser.isSet(QStringLiteral("help"));
+    result.options.version = parser.isSet(QStringLiteral("version"));
     return result;
 }
 
 QString usageText(const QString &program)
 {
-    return QStringLiteral(
-               "Aufruf: %1 [--simulate[=DATEI] | --port GERÄT]\n"
-               "\n"
-               "  --simulate         simulierter Adapter mit simulierten Bausteinen an COM1;\n"
-               "                     keine echte Schnittstelle wird geöffnet\n"
-               "  --simulate=DATEI   simulierter Adapter mit dem Bus, den DATEI beschreibt\n"
-               "  --port GERÄT       GERÄT (etwa /dev/ttyUSB0) steht für COM1\n"
-               "  --help             diese Hilfe\n"
-               "\n"
-               "Ohne Optionen läuft der Bus an COM1 (%2).\n")
-        .arg(program,
+    return QStringLiteral("Aufruf: %1 [--simulate[=DATEI] | --port GERÄT] [--trace DATEI.vcd] [--log DATEI] [-v]\n"
+                          "\n")
+               .arg(program) +
+           busOptionsUsage() +
+           QStringLiteral("  --version          Name und Version des Programms\n"
+                          "  --help             diese Hilfe\n"
+                          "\n"
+                          "Ohne Optionen läuft der Bus an COM1 (%1).\n")
+               .arg(
 #ifdef Q_OS_WIN
-             QStringLiteral("COM1")
+                   QStringLiteral("COM1")
 #else
-             QStringLiteral("/dev/ttyS0")
+                   QStringLiteral("/dev/ttyS0")
 #endif
-        );
+               );
+}
+
+QString versionText(const QString &program)
+{
+    return QStringLiteral("%1 %2\n").arg(program, QStringLiteral(BREVATEL_VERSION));
 }

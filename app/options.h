@@ -2,14 +2,16 @@
 // The command line. Without options the program behaves as on the original
 // adapter: the bus on the machine's first serial port.
 
+#include "cli/busoptions.h"
+
 #include <QString>
 #include <QStringList>
 
-struct CommandLine {
+// The bus options (--simulate[=FILE], --port, --trace, --log, -v) and the
+// program's own.
+struct CommandLine : BusOptions {
     bool help = false;
-    bool simulate = false;   // the simulated adapter on COM1, no real port
-    QString simulationFile;  // --simulate=FILE: the bus it describes
-    QString port;            // --port DEVICE: DEVICE stands for COM1
+    bool version = false;
 };
 
 struct CommandLineResult {
@@ -20,3 +22,5 @@ struct CommandLineResult {
 // args as QCoreApplication::arguments() gives them, the program first.
 CommandLineResult parseCommandLine(const QStringList &args);
 QString usageText(const QString &program);
+// "brevatel 0.1"
+QString versionText(const QString &program);

@@ -111,3 +111,10 @@ void setPortMap(std::unique_ptr<PortMap> map)
 {
     currentMap() = std::move(map);
 }
+
+std::unique_ptr<PortMap> takePortMap()
+{
+    std::unique_ptr<PortMap> map = std::move(currentMap());
+    currentMap() = std::make_unique<SystemPortMap>();
+    return map;
+}

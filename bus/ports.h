@@ -50,3 +50,6 @@ private:
 // The map the program uses; the system's ports until replaced.
 PortMap &portMap();
 void setPortMap(std::unique_ptr<PortMap> map);
+// Hands over the map in use, leaving the system's ports in its place (to
+// wrap it, or to put it back later).
+std::unique_ptr<PortMap> takePortMap();

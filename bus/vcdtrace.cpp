@@ -1,0 +1,154 @@
+#include "bus/vcdtrace.h"
+
+#include <QSaveFile>
+
+namespace {
+// VCD identifiers, one printable character per signal, in Signal order.
+constexpr char kIds[] = {'s', 'c', 'D', 'R', 'C', 'L'};
+constexpr const char *kNames[] = {"sda", "scl", "dtr", "rts", "cts", "dcd"};
+// Idle time shown before the first and after the last operation, so that a
+// decoder sees the lines settled.
+constexpr std::chrono::nanoseconds kMargin{1000};
+} // namespace
+
+std::shared_ptr<VcdTrace> VcdTrace::create(const QString &path, QString *error, WireProbe probe)
+{
+    auto file = std::make_unique<QSaveFile>(path);
+    if (!file->open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QStringLiteral("Datei %1 kann nicht erstellt werden").arg(path);
+        return nullptr;
+    }
+    return std::shared_ptr<VcdTrace>(new VcdTrace(std::move(file), std::move(probe)));
+}
+
+VcdTrace::VcdTrace(std::unique_ptr<QSaveFile> file, WireProbe probe)
+    : m_file(std::move(file)),
+      m_probe(std::move(probe)),
+      m_levels([this](std::chrono::nanoseconds time, int signal, bool level) { change(time, signal, level); })
+{
+    QByteArray header = "$version Brevatel bus trace $end\n"
+                        "$timescale 1 ns $end\n"
+                        "$scope module bus $end\n";
+    for (int s = 0; s < SignalCount; ++s)
+        header += QByteArray("$var wire 1 ") + kIds[s] + ' ' + kNames[s] + " $end\n";
+    header += "$upscope $end\n$enddefinitions $end\n";
+    write(header);
+}
+
+VcdTrace::~VcdTrace()
+{
+    VcdTrace::linesClosed();
+}
+
+void VcdTrace::write(const QByteArray &text)
+{
+    m_buffer += text;
+    if (m_buffer.size() >= 1 << 16) {
+        m_file->write(m_buffer);
+        m_buffer.clear();
+    }
+}
+
+// The state before the first operation: both outputs as the port was
+// opened (released), the inputs not yet asked, the bus idle. (The wires
+// cannot be probed for it: the first operation has already happened.)
+void VcdTrace::begin(std::chrono::nanoseconds time)
+{
+    m_started = true;
+    m_origin = time - kMargin;
+    m_written = std::chrono::nanoseconds(0);
+    QByteArray init = "#0\n$dumpvars\n";
+    init += QByteArray(m_wires[0] ? "1" : "0") + kIds[Sda] + '\n';
+    init += QByteArray(m_wires[1] ? "1" : "0") + kIds[Scl] + '\n';
+    init += QByteArray("1") + kIds[Dtr] + "\n1" + kIds[Rts] + "\nx" + kIds[Cts] + "\nx" + kIds[Dcd] + "\n$end\n";
+    write(init);
+}
+
+void VcdTrace::change(std::chrono::nanoseconds time, int signal, bool level)
+{
+    const auto at = time - m_origin;
+    if (at > m_written) {
+        write('#' + QByteArray::number(qint64(at.count())) + '\n');
+        m_written = at;
+    }
+    write(QByteArray(level ? "1" : "0") + kIds[signal] + '\n');
+}
+
+void VcdTrace::noteWires(std::chrono::nanoseconds time, std::optional<Signal> first)
+{
+    const auto [sda, scl] = m_probe();
+    const bool now[2] = {sda, scl};
+    // The line the master moved changes first; a chip answering that edge
+    // (SDA after SCL fell) a nanosecond later.
+    auto put = [&](int s, std::chrono::nanoseconds at) {
+        if (now[s] != m_wires[s]) {
+            m_wires[s] = now[s];
+            change(at, s, now[s]);
+        }
+    };
+    if (first) {
+        put(*first, time);
+        put(1 - *first, time + std::chrono::nanoseconds(1));
+    } else {
+        put(Sda, time);
+        put(Scl, time);
+    }
+}
+
+void VcdTrace::lineDriven(ModemOutput line, bool asserted, std::chrono::nanoseconds time)
+{
+    if (m_finished)
+        return;
+    if (!m_started)
+        begin(time);
+    const Signal output = line == ModemOutput::Dtr ? Dtr : Rts;
+    if (m_probe) {
+        if (m_driven[output - Dtr] != int(asserted)) {
+            m_driven[output - Dtr] = int(asserted);
+            change(time, output, asserted);
+        }
+        noteWires(time, line == ModemOutput::Dtr ? Sda : Scl);
+    } else {
+        m_levels.note(time, output, asserted);
+        m_levels.driven(line, asserted, time);
+    }
+}
+
+void VcdTrace::lineSensed(uint32_t status, std::chrono::nanoseconds time)
+{
+    if (m_finished)
+        return;
+    if (!m_started)
+        begin(time);
+    const bool cts = (status & ModemStatus::Cts) != 0;
+    const bool dcd = (status & ModemStatus::Dcd) != 0;
+    if (m_probe) {
+        const int bits = (cts ? 1 : 0) | (dcd ? 2 : 0);
+        if (m_sensed < 0 || ((m_sensed ^ bits) & 1))
+            change(time, Cts, cts);
+        if (m_sensed < 0 || ((m_sensed ^ bits) & 2))
+            change(time, Dcd, dcd);
+        m_sensed = bits;
+        noteWires(time, std::nullopt);
+    } else {
+        m_levels.note(time, Cts, cts);
+        m_levels.note(time, Dcd, dcd);
+        m_levels.sensed(status, time);
+    }
+}
+
+void VcdTrace::linesClosed()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    if (!m_started)
+        begin(kMargin);
+    m_levels.finish();
+    write('#' + QByteArray::number(qint64((m_written + kMargin).count())) + '\n');
+    m_file->write(m_buffer);
+    m_buffer.clear();
+    if (!m_file->commit())
+        m_failure = QStringLiteral("In %1 kann nicht geschrieben werden").arg(m_file->fileName());
+}

@@ -1,0 +1,249 @@
+#include "cli/busoptions.h"
+
+#include "bus/lineobserver.h"
+#include "bus/ports.h"
+#include "bus/transferlog.h"
+#include "bus/vcdtrace.h"
+#include "sim/simulatedbus.h"
+#include "sim/simulation.h"
+
+#include <QSaveFile>
+#include <cstdio>
+
+namespace {
+const QString kSimulationFile = QStringLiteral("simulation-description");
+const QString kPortMessage = QStringLiteral("--port braucht ein Gerät, zum Beispiel /dev/ttyUSB0");
+
+QString fileMessage(const QString &option)
+{
+    return QStringLiteral("--%1 braucht einen Dateinamen").arg(option);
+}
+
+// The log file and standard error as the transfer log's sink. The file
+// takes its name when the log ends.
+class LogOutput : public LineObserver {
+public:
+    static std::shared_ptr<LogOutput> create(const QString &path, bool verbose, QString *error)
+    {
+        auto out = std::shared_ptr<LogOutput>(new LogOutput(verbose));
+        if (!path.isEmpty()) {
+            out->m_file = std::make_unique<QSaveFile>(path);
+            if (!out->m_file->open(QIODevice::WriteOnly)) {
+                *error = QStringLiteral("Datei %1 kann nicht erstellt werden").arg(path);
+                return nullptr;
+            }
+        }
+        return out;
+    }
+
+    void lineDriven(ModemOutput line, bool asserted, std::chrono::nanoseconds time) override
+    {
+        m_log.lineDriven(line, asserted, time);
+    }
+    void lineSensed(uint32_t status, std::chrono::nanoseconds time) override
+    {
+        m_log.lineSensed(status, time);
+    }
+    void linesClosed() override { m_log.linesClosed(); }
+
+    // Ends the log and stores the file; the reason when it could not be.
+    QString finish()
+    {
+        m_log.linesClosed();
+        if (!m_file || m_done)
+            return {};
+        m_done = true;
+        if (!m_file->commit())
+            return QStringLiteral("In %1 kann nicht geschrieben werden").arg(m_file->fileName());
+        return {};
+    }
+
+private:
+    explicit LogOutput(bool verbose)
+        : m_verbose(verbose), m_log([this](const QString &line) { write(line); })
+    {
+    }
+    void write(const QString &line)
+    {
+        const QByteArray text = line.toUtf8() + '\n';
+        if (m_file)
+            m_file->write(text);
+        if (m_verbose) {
+            std::fputs(text.constData(), stderr);
+            std::fflush(stderr);
+        }
+    }
+
+    bool m_verbose;
+    std::unique_ptr<QSaveFile> m_file;
+    bool m_done = false;
+    TransferLog m_log;
+};
+} // namespace
+
+void addBusOptions(QCommandLineParser &parser)
+{
+    parser.addOption({QStringLiteral("simulate"), QString()});
+    QCommandLineOption file(kSimulationFile, QString(), QStringLiteral("FILE"));
+    file.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(file);
+    parser.addOption({QStringLiteral("port"), QString(), QStringLiteral("DEVICE")});
+    parser.addOption({QStringLiteral("trace"), QString(), QStringLiteral("FILE")});
+    parser.addOption({QStringLiteral("log"), QString(), QStringLiteral("FILE")});
+    parser.addOption({{QStringLiteral("v"), QStringLiteral("verbose")}, QString()});
+}
+
+QStringList prepareBusArguments(const QStringList &args, QString *error)
+{
+    QStringList out;
+    for (const QString &arg : args) {
+        if (arg.startsWith(QLatin1String("--simulate="))) {
+            const QString file = arg.mid(int(qstrlen("--simulate=")));
+            if (file.isEmpty() && error->isEmpty())
+                *error = QStringLiteral("--simulate= braucht einen Dateinamen");
+            out << QStringLiteral("--simulate") << QStringLiteral("--%1=%2").arg(kSimulationFile, file);
+        } else {
+            out << arg;
+        }
+    }
+    return out;
+}
+
+BusOptions busOptions(const QCommandLineParser &parser, QString *error)
+{
+    BusOptions o;
+    o.simulate = parser.isSet(QStringLiteral("simulate"));
+    o.simulationFile = parser.value(kSimulationFile);
+    o.verbose = parser.isSet(QStringLiteral("v"));
+    const struct {
+        const char *name;
+        QString *value;
+    } valued[] = {{"port", &o.port}, {"trace", &o.trace}, {"log", &o.log}};
+    for (const auto &v : valued) {
+        const QString name = QLatin1String(v.name);
+        if (!parser.isSet(name))
+            continue;
+        *v.value = parser.value(name);
+        if (v.value->isEmpty() && error->isEmpty())
+            *error = name == QLatin1String("port") ? kPortMessage : fileMessage(name);
+    }
+    if (o.simulate && !o.port.isEmpty() && error->isEmpty())
+        *error = QStringLiteral("--simulate und --port schließen einander aus");
+    return o;
+}
+
+QString parserError(const QCommandLineParser &parser)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+        const QString &name = unknown.first();
+        return QStringLiteral("unbekannte Option: %1").arg(name.size() == 1 ? QLatin1Char('-') + name : QStringLiteral("--") + name);
+    }
+    // The only other refusal: a value option at the end without its value.
+    const QString text = parser.errorText();
+    for (const char *name : {"port", "trace", "log"}) {
+        if (text.contains(QStringLiteral("'--%1'").arg(QLatin1String(name))) ||
+            text.contains(QStringLiteral("'%1'").arg(QLatin1String(name))))
+            return QLatin1String(name) == QLatin1String("port") ? kPortMessage : fileMessage(QLatin1String(name));
+    }
+    return text;
+}
+
+QString busOptionsUsage()
+{
+    return QStringLiteral(
+        "  --simulate         simulierter Adapter mit simulierten Bausteinen an COM1;\n"
+        "                     keine echte Schnittstelle wird geöffnet\n"
+        "  --simulate=DATEI   simulierter Adapter mit dem Bus, den DATEI beschreibt\n"
+        "  --port GERÄT       GERÄT (etwa /dev/ttyUSB0) steht für COM1\n"
+        "  --trace DATEI.vcd  jede Flanke auf dem Bus als Value Change Dump\n"
+        "                     (PulseView, sigrok-cli)\n"
+        "  --log DATEI        jede Übertragung als Zeile in DATEI\n"
+        "  -v                 jede Übertragung als Zeile auf die Standardfehlerausgabe\n");
+}
+
+BusSetup::~BusSetup()
+{
+    finish();
+}
+
+QStringList BusSetup::finish()
+{
+    QStringList problems;
+    for (const auto &observer : m_observers) {
+        if (auto *trace = dynamic_cast<VcdTrace *>(observer.get())) {
+            trace->linesClosed();
+            if (!trace->failure().isEmpty())
+                problems << trace->failure();
+        } else if (auto *log = dynamic_cast<LogOutput *>(observer.get())) {
+            if (const QString problem = log->finish(); !problem.isEmpty())
+                problems << problem;
+        }
+    }
+    m_observers.clear();
+    if (m_replaced) {
+        setPortMap(std::move(m_previous));
+        m_replaced = false;
+    }
+    return problems;
+}
+
+QString setUpBus(const BusOptions &options, BusSetup &setup, std::shared_ptr<SimulatedBus> simulation)
+{
+    std::unique_ptr<PortMap> ports;
+    if (options.simulate) {
+        if (!simulation) {
+            Simulation made = createSimulation(options.simulationFile);
+            if (!made.lines)
+                return made.error;
+            simulation = std::dynamic_pointer_cast<SimulatedBus>(made.lines);
+            if (!simulation)
+                return QStringLiteral("kein simulierter Bus");
+        }
+        ports = std::make_unique<SinglePortMap>(simulation);
+    } else if (!options.port.isEmpty()) {
+        auto system = std::make_unique<SystemPortMap>();
+        system->setDevice(1, options.port);
+        ports = std::move(system);
+    }
+
+    std::vector<std::shared_ptr<LineObserver>> observers;
+    if (!options.trace.isEmpty()) {
+        VcdTrace::WireProbe probe;
+        if (simulation)
+            probe = [bus = simulation.get()] { return std::pair(bus->sdaLevel(), bus->sclLevel()); };
+        QString error;
+        auto trace = VcdTrace::create(options.trace, &error, probe);
+        if (!trace)
+            return error;
+        observers.push_back(trace);
+    }
+    if (!options.log.isEmpty() || options.verbose) {
+        QString error;
+        auto log = LogOutput::create(options.log, options.verbose, &error);
+        if (!log)
+            return error;
+        observers.push_back(log);
+    }
+
+    if (!ports && observers.empty())
+        return {};
+    setup.m_previous = takePortMap();
+    setup.m_replaced = true;
+    if (!ports) {
+        // The map that was in use, watched while it stays in setup's keeping.
+        struct Borrowed : PortMap {
+            PortMap *inner;
+            bool exists(int n) const override { return inner->exists(n); }
+            std::shared_ptr<ModemLines> open(int n) override { return inner->open(n); }
+        };
+        auto borrowed = std::make_unique<Borrowed>();
+        borrowed->inner = setup.m_previous.get();
+        ports = std::move(borrowed);
+    }
+    if (!observers.empty())
+        ports = std::make_unique<ObservedPortMap>(std::move(ports), observers);
+    setPortMap(std::move(ports));
+    setup.m_observers = std::move(observers);
+    return {};
+}

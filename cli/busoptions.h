@@ -1,0 +1,69 @@
+#pragma once
+// The options both programs take for the bus, and putting the bus they
+// choose behind COM1: the simulated adapter or a device, watched by the
+// waveform trace and the transfer log when asked for.
+
+#include "bus/ports.h"
+
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class LineObserver;
+class SimulatedBus;
+
+struct BusOptions {
+    bool simulate = false;   // the simulated adapter on COM1, no real port
+    QString simulationFile;  // --simulate=FILE: the bus it describes
+    QString port;            // --port DEVICE: DEVICE stands for COM1
+    QString trace;           // --trace FILE.vcd
+    QString log;             // --log FILE
+    bool verbose = false;    // -v: the transfer log on standard error
+};
+
+// Declares --simulate[=FILE], --port DEVICE, --trace FILE, --log FILE and -v
+// on parser. QCommandLineParser knows no optional values, so
+// "--simulate=FILE" is first turned into a hidden option by
+// prepareBusArguments.
+void addBusOptions(QCommandLineParser &parser);
+// args with "--simulate=FILE" rewritten for the parser; *error set for
+// "--simulate=" without a file.
+QStringList prepareBusArguments(const QStringList &args, QString *error);
+// The bus options the parser found; *error set when they contradict each
+// other or lack a value.
+BusOptions busOptions(const QCommandLineParser &parser, QString *error);
+// The German message for a failed QCommandLineParser::parse, naming the
+// argument as typed.
+QString parserError(const QCommandLineParser &parser);
+
+// The usage lines of the bus options, for both programs' help.
+QString busOptionsUsage();
+
+// What setUpBus installed, to be ended after Close_COM.
+class BusSetup {
+public:
+    BusSetup() = default;
+    BusSetup(const BusSetup &) = delete;
+    BusSetup &operator=(const BusSetup &) = delete;
+    ~BusSetup();
+    // Ends the trace and the log (they end by themselves when the port
+    // closes) and puts the previous port map back. The problems found in
+    // storing them, one message each.
+    QStringList finish();
+
+private:
+    friend QString setUpBus(const BusOptions &, BusSetup &, std::shared_ptr<SimulatedBus>);
+    std::vector<std::shared_ptr<LineObserver>> m_observers;
+    std::unique_ptr<PortMap> m_previous;
+    bool m_replaced = false;
+};
+
+// Puts the bus the options choose behind COM1 (the simulated adapter, a
+// device, or the port map as it is), with the trace and the log watching
+// it. The German reason when it cannot (a refused bus description, a trace
+// or log file that cannot be created). simulation stands in for the default
+// simulated bus of --simulate (tests).
+QString setUpBus(const BusOptions &options, BusSetup &setup, std::shared_ptr<SimulatedBus> simulation = nullptr);

@@ -1,0 +1,158 @@
+#include "cli/imagefile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+bool isHexFileName(const QString &path)
+{
+    return path.endsWith(QLatin1String(".hex"), Qt::CaseInsensitive);
+}
+
+QByteArray intelHex(const QByteArray &bytes)
+{
+    QByteArray text;
+    auto record = [&text](int address, int type, const QByteArray &data) {
+        QByteArray r;
+        r.append(char(data.size()));
+        r.append(char(address >> 8));
+        r.append(char(address & 0xFF));
+        r.append(char(type));
+        r.append(data);
+        uint8_t sum = 0;
+        for (char c : r)
+            sum = uint8_t(sum + uint8_t(c));
+        r.append(char(uint8_t(-sum)));
+        text += ':' + r.toHex().toUpper() + "\r\n";
+    };
+    for (int at = 0; at < bytes.size(); at += 16)
+        record(at, 0x00, bytes.mid(at, 16));
+    record(0, 0x01, {});
+    return text;
+}
+
+std::optional<MemoryImage> parseIntelHex(const QByteArray &text, QString *error)
+{
+    MemoryImage image;
+    int lineNumber = 0;
+    uint32_t base = 0;
+    for (QByteArray line : text.split('\n')) {
+        ++lineNumber;
+        line = line.trimmed();
+        if (line.isEmpty())
+            continue;
+        const QByteArray bytes = QByteArray::fromHex(line.mid(1));
+        const bool wellFormed = line.startsWith(':') && line.size() % 2 == 1 && bytes.size() >= 5 &&
+                                QByteArray(line.mid(1)).toUpper() == bytes.toHex().toUpper() &&
+                                bytes.size() == 5 + uint8_t(bytes[0]);
+        uint8_t sum = 0;
+        for (char c : bytes)
+            sum = uint8_t(sum + uint8_t(c));
+        if (!wellFormed || sum != 0) {
+            *error = QStringLiteral("Zeile %1: kein Intel-HEX-Satz").arg(lineNumber);
+            return std::nullopt;
+        }
+        const int count = uint8_t(bytes[0]);
+        const uint32_t offset = uint32_t(uint8_t(bytes[1]) << 8 | uint8_t(bytes[2]));
+        const int type = uint8_t(bytes[3]);
+        const QByteArray data = bytes.mid(4, count);
+        switch (type) {
+        case 0x00:
+            for (int i = 0; i < count; ++i) {
+                const uint32_t at = base + offset + uint32_t(i);
+                if (at >= 1u << 20) {
+                    *error = QStringLiteral("Zeile %1: Adresse zu groß").arg(lineNumber);
+                    return std::nullopt;
+                }
+                if (image.size() <= at)
+                    image.resize(at + 1);
+                image[at] = uint8_t(data[i]);
+            }
+            break;
+        case 0x01:
+            return image;
+        case 0x02: // extended segment address
+        case 0x04: // extended linear address
+            if (count != 2) {
+                *error = QStringLiteral("Zeile %1: kein Intel-HEX-Satz").arg(lineNumber);
+                return std::nullopt;
+            }
+            base = uint32_t(uint8_t(data[0]) << 8 | uint8_t(data[1])) << (type == 0x02 ? 4 : 16);
+            break;
+        default: // start addresses mean nothing to a memory
+            break;
+        }
+    }
+    *error = QStringLiteral("der Endsatz fehlt");
+    return std::nullopt;
+}
+
+std::optional<MemoryImage> readImageFile(const QString &path, int size, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("Datei %1 kann nicht gelesen werden").arg(path);
+        return std::nullopt;
+    }
+    const QByteArray content = file.readAll();
+    MemoryImage image;
+    if (isHexFileName(path)) {
+        QString why;
+        auto parsed = parseIntelHex(content, &why);
+        if (!parsed) {
+            *error = QStringLiteral("%1: %2").arg(path, why);
+            return std::nullopt;
+        }
+        image = std::move(*parsed);
+    } else {
+        for (char c : content)
+            image.push_back(uint8_t(c));
+    }
+    for (size_t at = size_t(size); at < image.size(); ++at) {
+        if (image[at]) {
+            *error = QStringLiteral("%1 ist größer als der Speicher (%2 Bytes)").arg(path).arg(size);
+            return std::nullopt;
+        }
+    }
+    image.resize(size_t(size));
+    return image;
+}
+
+QString writeImageFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("Datei %1 kann nicht erstellt werden").arg(path);
+    file.write(isHexFileName(path) ? intelHex(bytes) : bytes);
+    if (!file.commit())
+        return QStringLiteral("In %1 kann nicht geschrieben werden").arg(path);
+    return {};
+}
+
+QString dumpHeader()
+{
+    return QStringLiteral("     0  1  2  3  4  5  6  7  8  9  a  b  c  d  e  f    0123456789abcdef\n");
+}
+
+QString dumpRow(int rowStart, int first, int last, const std::vector<int> &cells)
+{
+    QString hex = QStringLiteral("%1:").arg(rowStart, 2, 16, QLatin1Char('0'));
+    QString ascii;
+    for (int c = 0; c < 16; ++c) {
+        const int at = rowStart + c;
+        const int v = cells[size_t(c)];
+        if (at < first || at > last) {
+            hex += QStringLiteral("   ");
+            ascii += QLatin1Char(' ');
+        } else if (v < 0) {
+            hex += QStringLiteral(" XX");
+            ascii += QLatin1Char('X');
+        } else {
+            hex += QStringLiteral(" %1").arg(v, 2, 16, QLatin1Char('0'));
+            // 0x00 and 0xFF (empty cells) as dots, other unprintables as '?'
+            ascii += v == 0x00 || v == 0xFF ? QLatin1Char('.')
+                     : (v < 0x20 || v > 0x7E) ? QLatin1Char('?')
+                                              : QLatin1Char(char(v));
+        }
+    }
+    return hex + QStringLiteral("    ") + ascii + QLatin1Char('\n');
+}
