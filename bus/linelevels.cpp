@@ -1,6 +1,6 @@
 #include "bus/linelevels.h"
 
-LineLevels::LineLevels(Sink sink) : m_sink(std::move(sink)) {}
+LineLevels::LineLevels(Sink sink) : m_sink(std::move(sink)), m_sent{{kSda, true}, {kScl, true}} {}
 
 LineLevels::Change &LineLevels::at(uint64_t sequence)
 {

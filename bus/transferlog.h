@@ -13,6 +13,8 @@
 //     PARTIAL 101            a byte cut short by a start or stop: its bits
 //
 // The levels come from LineLevels: what the master released and then sensed.
+// A transfer's line is written once its stop is settled, which is at the
+// next line operation or when the port closes.
 
 #include "bus/linelevels.h"
 #include "bus/lineobserver.h"

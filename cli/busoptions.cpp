@@ -23,9 +23,10 @@ QString fileMessage(const QString &option)
 // takes its name when the log ends.
 class LogOutput : public LineObserver {
 public:
-    static std::shared_ptr<LogOutput> create(const QString &path, bool verbose, QString *error)
+    using Sink = std::function<void(const QString &)>;
+    static std::shared_ptr<LogOutput> create(const QString &path, Sink verbose, QString *error)
     {
-        auto out = std::shared_ptr<LogOutput>(new LogOutput(verbose));
+        auto out = std::shared_ptr<LogOutput>(new LogOutput(std::move(verbose)));
         if (!path.isEmpty()) {
             out->m_file = std::make_unique<QSaveFile>(path);
             if (!out->m_file->open(QIODevice::WriteOnly)) {
@@ -59,22 +60,19 @@ public:
     }
 
 private:
-    explicit LogOutput(bool verbose)
-        : m_verbose(verbose), m_log([this](const QString &line) { write(line); })
+    explicit LogOutput(Sink verbose)
+        : m_verbose(std::move(verbose)), m_log([this](const QString &line) { write(line); })
     {
     }
     void write(const QString &line)
     {
-        const QByteArray text = line.toUtf8() + '\n';
         if (m_file)
-            m_file->write(text);
-        if (m_verbose) {
-            std::fputs(text.constData(), stderr);
-            std::fflush(stderr);
-        }
+            m_file->write(line.toUtf8() + '\n');
+        if (m_verbose)
+            m_verbose(line);
     }
 
-    bool m_verbose;
+    Sink m_verbose;
     std::unique_ptr<QSaveFile> m_file;
     bool m_done = false;
     TransferLog m_log;
@@ -188,7 +186,8 @@ QStringList BusSetup::finish()
     return problems;
 }
 
-QString setUpBus(const BusOptions &options, BusSetup &setup, std::shared_ptr<SimulatedBus> simulation)
+QString setUpBus(const BusOptions &options, BusSetup &setup, std::shared_ptr<SimulatedBus> simulation,
+                 std::function<void(const QString &)> verbose)
 {
     std::unique_ptr<PortMap> ports;
     if (options.simulate) {
@@ -220,7 +219,13 @@ QString setUpBus(const BusOptions &options, BusSetup &setup, std::shared_ptr<Sim
     }
     if (!options.log.isEmpty() || options.verbose) {
         QString error;
-        auto log = LogOutput::create(options.log, options.verbose, &error);
+        if (options.verbose && !verbose) {
+            verbose = [](const QString &line) {
+                std::fputs(qPrintable(line + QLatin1Char('\n')), stderr);
+                std::fflush(stderr);
+            };
+        }
+        auto log = LogOutput::create(options.log, options.verbose ? verbose : nullptr, &error);
         if (!log)
             return error;
         observers.push_back(log);

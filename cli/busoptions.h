@@ -55,7 +55,8 @@ public:
     QStringList finish();
 
 private:
-    friend QString setUpBus(const BusOptions &, BusSetup &, std::shared_ptr<SimulatedBus>);
+    friend QString setUpBus(const BusOptions &, BusSetup &, std::shared_ptr<SimulatedBus>,
+                            std::function<void(const QString &)>);
     std::vector<std::shared_ptr<LineObserver>> m_observers;
     std::unique_ptr<PortMap> m_previous;
     bool m_replaced = false;
@@ -65,5 +66,7 @@ private:
 // device, or the port map as it is), with the trace and the log watching
 // it. The German reason when it cannot (a refused bus description, a trace
 // or log file that cannot be created). simulation stands in for the default
-// simulated bus of --simulate (tests).
-QString setUpBus(const BusOptions &options, BusSetup &setup, std::shared_ptr<SimulatedBus> simulation = nullptr);
+// simulated bus of --simulate (tests); verbose takes the -v lines (standard
+// error when empty).
+QString setUpBus(const BusOptions &options, BusSetup &setup, std::shared_ptr<SimulatedBus> simulation = nullptr,
+                 std::function<void(const QString &)> verbose = {});

@@ -670,7 +670,11 @@ int runI2cTool(const QStringList &rawArgs, ToolIo &io)
                                                             : QStringLiteral("zu viele Argumente"));
 
     BusSetup setup;
-    if (const QString problem = setUpBus(bus, setup, io.simulation); !problem.isEmpty())
+    auto verbose = [&err](const QString &line) {
+        err << line << '\n';
+        err.flush();
+    };
+    if (const QString problem = setUpBus(bus, setup, io.simulation, verbose); !problem.isEmpty())
         return run.fail(problem);
 
     const std::shared_ptr<ModemLines> previous = COM_Handle;

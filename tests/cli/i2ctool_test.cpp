@@ -1,0 +1,353 @@
+// brevatel-i2c's commands against the simulated bus: what they print, how
+// they end, and what the chips received.
+
+#include "sim/eeprom.h"
+#include "sim/ioexpander.h"
+#include "tests/cli/tooltesting.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kDefaultGrid = QStringLiteral(
+    "     0  1  2  3  4  5  6  7  8  9  a  b  c  d  e  f\n"
+    "00:                         -- -- -- -- -- -- -- --\n"
+    "10: -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- --\n"
+    "20: 20 -- -- -- -- -- -- -- -- -- -- -- -- -- -- --\n"
+    "30: -- -- -- -- -- -- -- -- 38 -- -- -- -- -- -- --\n"
+    "40: -- -- -- -- -- -- -- -- 48 -- -- -- -- -- -- 4f\n"
+    "50: 50 -- -- -- -- -- -- -- -- -- -- -- -- -- -- --\n"
+    "60: -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- --\n"
+    "70: -- -- -- -- -- -- -- --                        \n");
+
+TEST(Detect, GridOfTheDefaultBus)
+{
+    ToolBus t;
+    const ToolRun r = t.run({"detect"});
+    EXPECT_EQ(r.code, 0) << qPrintable(r.err);
+    EXPECT_EQ(r.out, kDefaultGrid);
+    EXPECT_EQ(r.err, QString());
+}
+
+TEST(Detect, RangesAndProbes)
+{
+    const struct {
+        QStringList args;
+        bool emptyBus;
+        const char *rows; // the grid without its header
+    } cases[] = {
+        {{"detect", "0x20", "0x2f"}, false,
+         "00:                                                \n"
+         "10:                                                \n"
+         "20: 20 -- -- -- -- -- -- -- -- -- -- -- -- -- -- --\n"},
+        {{"detect", "-a", "0x00", "0x0f"}, false,
+         "00: -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- --\n"},
+        {{"detect", "-r", "0x48", "0x50"}, false,
+         "00:                                                \n"
+         "10:                                                \n"
+         "20:                                                \n"
+         "30:                                                \n"
+         "40:                         48 -- -- -- -- -- -- 4f\n"
+         "50: 50                                             \n"},
+        {{"detect", "0x08", "0x0f"}, true,
+         "00:                         -- -- -- -- -- -- -- --\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(qPrintable(c.args.join(' ')));
+        ToolBus t;
+        if (c.emptyBus) {
+            for (uint8_t a : t.bus->addresses())
+                t.bus->detach(a);
+        }
+        const ToolRun r = t.run(c.args);
+        EXPECT_EQ(r.code, 0) << qPrintable(r.err);
+        QStringList rows = r.out.split('\n');
+        rows.removeFirst();
+        // Rows after the range are printed too; compare those in the case.
+        const QString expected = QString::fromUtf8(c.rows);
+        EXPECT_EQ(rows.join('\n').left(expected.size()), expected);
+    }
+}
+
+TEST(Detect, AnEmptyBusGivesDashesEverywhere)
+{
+    ToolBus t;
+    for (uint8_t a : t.bus->addresses())
+        t.bus->detach(a);
+    const ToolRun r = t.run({"detect"});
+    EXPECT_EQ(r.code, 0);
+    QString expected = kDefaultGrid;
+    for (const char *found : {"20", "38", "48", "4f", "50"})
+        expected.replace(QStringLiteral(" %1").arg(QLatin1String(found)), QStringLiteral(" --"));
+    EXPECT_EQ(r.out, expected);
+}
+
+TEST(Detect, ProbesAreWriteProbesAsTheScanMakesThem)
+{
+    ToolBus t;
+    t.bus->clearTranscript();
+    ASSERT_EQ(t.run({"detect", "0x20", "0x21"}).code, 0);
+    const QStringList events = t.bus->events();
+    // The cable test and the stop that ends what it started, then the probes.
+    EXPECT_EQ(events.mid(events.size() - 6).join('\n'),
+              QStringLiteral("START\n0x40 W ACK\nSTOP\nSTART\n0x42 W NACK\nSTOP"));
+}
+
+TEST(Detect, ListNamesEachChipAsTheSystemPageDoes)
+{
+    ToolBus t;
+    QTemporaryDir dir;
+    const QString defs = dir.filePath("I2CDef.txt");
+    QFile f(defs);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\"PCF8574 IO\",\"0x40\",\"0x4F\"\r\n\"LM75\",\"0x9E\",\"0x9F\"\r\n\"Unbekannt\",\"-1\",\"-1\"\r\n");
+    f.close();
+    ToolRun r;
+    {
+        ToolIo io;
+        QTextStream out(&r.out), err(&r.err);
+        io.out = &out;
+        io.err = &err;
+        io.simulation = t.bus;
+        io.definitionsFile = defs;
+        r.code = runI2cTool({"brevatel-i2c", "--simulate", "detect", "--list"}, io);
+    }
+    EXPECT_EQ(r.code, 0) << qPrintable(r.err);
+    EXPECT_EQ(r.out, QStringLiteral("0x20  40/41  PCF8574 IO\n"
+                                    "0x38  70/71  Unbekannt\n"
+                                    "0x48  90/91  Unbekannt\n"
+                                    "0x4f  9E/9F  LM75\n"
+                                    "0x50  A0/A1  Unbekannt\n"));
+}
+
+TEST(Cable, OkAndNotOk)
+{
+    ToolBus t;
+    ToolRun r = t.run({"cable"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, QStringLiteral("Cable OK\n"));
+    t.bus->setFault(BusFault::NoAdapter);
+    r = t.run({"cable"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, QStringLiteral("Cable Not OK\n"));
+    r = t.run({"detect"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, QStringLiteral("brevatel-i2c: Kabel defekt oder keine Spannung an Slave-Bausteinen!\n"));
+}
+
+TEST(Registers, GetSetDumpAndWhatTheChipsReceived)
+{
+    const struct {
+        QStringList args;
+        const char *out;
+        const char *transcript;
+    } cases[] = {
+        {{"get", "0x4f", "0"}, "0x16\n",
+         "START\n0x9E W ACK\n0x00 ACK\nRESTART\n0x9F R ACK\nREAD 0x16 NACK\nSTOP"},
+        {{"get", "0x20"}, "0xed\n", "START\n0x41 R ACK\nREAD 0xED NACK\nSTOP"},
+        {{"get", "0x50", "0x11"}, "0x72\n",
+         "START\n0xA0 W ACK\n0x11 ACK\nRESTART\n0xA1 R ACK\nREAD 0x72 NACK\nSTOP"},
+        {{"set", "-y", "0x20", "0x5a"}, "", "START\n0x40 W ACK\n0x5A ACK\nSTOP"},
+        {{"set", "-y", "0x50", "0x20", "1", "2", "0x03"}, "",
+         "START\n0xA0 W ACK\n0x20 ACK\n0x01 ACK\n0x02 ACK\n0x03 ACK\nSTOP"},
+        {{"dump", "0x50", "0x10", "0x17"}, 
+         "     0  1  2  3  4  5  6  7  8  9  a  b  c  d  e  f    0123456789abcdef\n"
+         "10: 42 72 65 76 61 74 65 6c                            Brevatel        \n",
+         nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(qPrintable(c.args.join(' ')));
+        ToolBus t;
+        t.bus->clearTranscript();
+        const ToolRun r = t.run(c.args);
+        EXPECT_EQ(r.code, 0) << qPrintable(r.err);
+        EXPECT_EQ(r.out, QString::fromUtf8(c.out));
+        if (c.transcript) {
+            EXPECT_EQ(t.bus->transcript(), QString::fromUtf8(c.transcript));
+        }
+    }
+}
+
+TEST(Registers, SetReachesTheChips)
+{
+    ToolBus t;
+    ASSERT_EQ(t.run({"set", "-y", "0x20", "0x5a"}).code, 0);
+    EXPECT_EQ(t.bus->chip<SimIoExpander>(0x40)->latch(), 0x5A);
+    ASSERT_EQ(t.run({"set", "-y", "0x50", "0x20", "1", "2", "3"}).code, 0);
+    t.clock->advance(std::chrono::milliseconds(10));
+    EXPECT_EQ(t.bus->chip<SimEeprom>(0xA0)->contents().mid(0x20, 3), QByteArray("\x01\x02\x03"));
+}
+
+TEST(Failures, WhatWasNotAcknowledgedIsNamedAndExitsWithOne)
+{
+    const struct {
+        QStringList args;
+        const char *err;
+    } cases[] = {
+        {{"get", "0x21"}, "brevatel-i2c: 0x21 antwortet nicht: Leseadressbyte 43 nicht bestätigt\n"},
+        {{"get", "0x21", "5"}, "brevatel-i2c: 0x21 antwortet nicht: Adressbyte 42 nicht bestätigt\n"},
+        {{"set", "-y", "0x22", "1"}, "brevatel-i2c: 0x22 antwortet nicht: Adressbyte 44 nicht bestätigt\n"},
+        {{"dump", "0x51"}, "brevatel-i2c: 0x51 antwortet nicht: Adressbyte A2 nicht bestätigt\n"},
+        {{"transfer", "-y", "w1@0x50", "0", "r2@0x52"},
+         "brevatel-i2c: Nachricht 2: 0x52 antwortet nicht: Leseadressbyte A5 nicht bestätigt\n"},
+        {{"eeprom", "read", "0x51", "-"}, "brevatel-i2c: 0x51 antwortet nicht: Adressbyte A2 nicht bestätigt\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(qPrintable(c.args.join(' ')));
+        ToolBus t;
+        const ToolRun r = t.run(c.args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, QString::fromUtf8(c.err));
+    }
+}
+
+TEST(Failures, AnEepromInItsWriteCycleAnswersNothing)
+{
+    ToolBus t;
+    // The write cycle of the first write is still running: the EEPROM
+    // acknowledges nothing, so the second write fails at its address.
+    ASSERT_EQ(t.run({"set", "-y", "0x50", "0", "1"}).code, 0);
+    const ToolRun r = t.run({"set", "-y", "0x50", "0", "1"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, QStringLiteral("brevatel-i2c: 0x50 antwortet nicht: Adressbyte A0 nicht bestätigt\n"));
+}
+
+TEST(Transfer, MessagesJoinedByRepeatedStarts)
+{
+    ToolBus t;
+    t.bus->clearTranscript();
+    const ToolRun r = t.run({"transfer", "-y", "w1@0x50", "0x10", "r4", "r2@0x4f"});
+    EXPECT_EQ(r.code, 0) << qPrintable(r.err);
+    EXPECT_EQ(r.out, QStringLiteral("0x42 0x72 0x65 0x76\n0x16 0x80\n"));
+    EXPECT_EQ(t.bus->transcript(),
+              QStringLiteral("START\n0xA0 W ACK\n0x10 ACK\nRESTART\n0xA1 R ACK\nREAD 0x42 ACK\nREAD 0x72 ACK\n"
+                             "READ 0x65 ACK\nREAD 0x76 NACK\nRESTART\n0x9F R ACK\nREAD 0x16 ACK\nREAD 0x80 NACK\nSTOP"));
+}
+
+TEST(Transfer, DataSuffixesFillTheMessage)
+{
+    ToolBus t;
+    ASSERT_EQ(t.run({"transfer", "-y", "w9@0x50", "0x30", "0x10+"}).code, 0);
+    t.clock->advance(std::chrono::milliseconds(10));
+    ASSERT_EQ(t.run({"transfer", "-y", "w9@0x50", "0x28", "0xff-"}).code, 0);
+    t.clock->advance(std::chrono::milliseconds(10));
+    const QByteArray cells = t.bus->chip<SimEeprom>(0xA0)->contents();
+    EXPECT_EQ(cells.mid(0x30, 8), QByteArray::fromHex("1011121314151617"));
+    EXPECT_EQ(cells.mid(0x28, 8), QByteArray::fromHex("fffefdfcfbfaf9f8"));
+}
+
+TEST(Transfer, SyntaxErrorsExitWithTwoAndTouchNothing)
+{
+    const QStringList bad[] = {
+        {"transfer", "-y"},
+        {"transfer", "-y", "r1"},
+        {"transfer", "-y", "x1@0x50"},
+        {"transfer", "-y", "w@0x50", "1"},
+        {"transfer", "-y", "w2@0x50", "0x00"},
+        {"transfer", "-y", "w1@0x50", "0x100"},
+        {"transfer", "-y", "w1@0x50", "zwei"},
+        {"transfer", "-y", "r1@0x78"},
+        {"transfer", "-y", "r1@0x50", "0x00"},
+    };
+    for (const QStringList &args : bad) {
+        SCOPED_TRACE(qPrintable(args.join(' ')));
+        ToolBus t;
+        t.bus->clearTranscript();
+        const ToolRun r = t.run(args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(r.err.startsWith("brevatel-i2c: ")) << qPrintable(r.err);
+        EXPECT_TRUE(r.err.contains("Aufruf: brevatel-i2c transfer")) << qPrintable(r.err);
+        EXPECT_EQ(t.bus->transcript(), QString());
+    }
+}
+
+TEST(Usage, RefusedCommandLinesExitWithTwo)
+{
+    const QStringList bad[] = {
+        {},
+        {"bogus"},
+        {"get"},
+        {"get", "0x50", "1", "2"},
+        {"get", "0x05"},
+        {"get", "0x80", "-a"},
+        {"get", "0x50", "0x100"},
+        {"detect", "0x10"},
+        {"detect", "0x30", "0x20"},
+        {"get", "--bogus", "0x50"},
+        {"eeprom", "erase", "0x50", "x.bin"},
+        {"eeprom", "read", "0x50", "x.bin", "--size", "0"},
+        {"get", "0x50", "--port", "/dev/null"},
+    };
+    for (const QStringList &args : bad) {
+        SCOPED_TRACE(qPrintable(args.join(' ')));
+        ToolBus t;
+        const ToolRun r = t.run(args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err.count('\n'), 2) << qPrintable(r.err);
+        EXPECT_EQ(r.out, QString());
+    }
+}
+
+TEST(Usage, HelpVersionAndReservedAddressesWithA)
+{
+    ToolBus t;
+    ToolRun r = t.run({"--help"});
+    EXPECT_EQ(r.code, 0);
+    for (const char *command : {"cable", "detect", "get", "set", "dump", "transfer", "eeprom", "temp", "io"})
+        EXPECT_TRUE(r.out.contains(QStringLiteral("\n  %1").arg(QLatin1String(command)))) << command;
+    r = t.run({"transfer", "--help"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.out.startsWith("Aufruf: brevatel-i2c [BUS-OPTIONEN] transfer")) << qPrintable(r.out);
+    r = t.run({"--version"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.out.startsWith("brevatel-i2c ")) << qPrintable(r.out);
+    r = t.run({"get", "-a", "0x05"});
+    EXPECT_EQ(r.code, 1) << "allowed with -a, but nobody answers";
+}
+
+TEST(Confirmation, WritesAskOnATerminalAndRefuseWithoutOne)
+{
+    const struct {
+        bool terminal;
+        const char *answer;
+        int code;
+        bool written;
+    } cases[] = {
+        {false, "", 2, false},
+        {true, "n", 1, false},
+        {true, "", 1, false},
+        {true, "j", 0, true},
+        {true, "y", 0, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        ToolBus t;
+        t.bus->clearTranscript();
+        const ToolRun r = t.run({"set", "0x20", "0x00"}, c.terminal, QString::fromUtf8(c.answer));
+        EXPECT_EQ(r.code, c.code) << qPrintable(r.err);
+        EXPECT_EQ(t.bus->chip<SimIoExpander>(0x40)->latch(), c.written ? 0x00 : 0xFF);
+        if (!c.written) {
+            EXPECT_EQ(t.bus->transcript(), QString());
+        }
+    }
+    // Reading needs no question.
+    ToolBus t;
+    EXPECT_EQ(t.run({"get", "0x20"}).code, 0);
+}
+
+TEST(Chips, TemperatureAndIo)
+{
+    ToolBus t;
+    ToolRun r = t.run({"temp", "0x4f"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, QStringLiteral("22.5\n"));
+    r = t.run({"io", "0x20"});
+    EXPECT_EQ(r.out, QStringLiteral("0xed\n"));
+    r = t.run({"io", "-y", "0x20", "0x0f"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(t.bus->chip<SimIoExpander>(0x40)->latch(), 0x0F);
+}
+
+} // namespace

@@ -1,0 +1,171 @@
+// The --trace waveform, decoded by sigrok-cli's I2C decoder, against what the
+// simulated chips saw: for a scan, an EEPROM read and a transfer with a
+// repeated start; with the simulated wires' own levels and with the levels
+// a real adapter's master learns.
+
+#include "bus/ports.h"
+#include "tests/cli/tooltesting.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// sigrok's annotations in the simulator's transcript form.
+QStringList sigrokTranscript(const QString &output)
+{
+    QStringList events;
+    QString pending; // an address or data byte waiting for its ACK/NACK
+    for (QString line : output.split('\n', Qt::SkipEmptyParts)) {
+        line = line.section(QStringLiteral(": "), 1);
+        bool ok = false;
+        if (line == QLatin1String("Start"))
+            events << QStringLiteral("START");
+        else if (line == QLatin1String("Start repeat"))
+            events << QStringLiteral("RESTART");
+        else if (line == QLatin1String("Stop"))
+            events << QStringLiteral("STOP");
+        else if (line == QLatin1String("ACK") || line == QLatin1String("NACK"))
+            events << pending + line;
+        else if (line.startsWith(QLatin1String("Address write: ")))
+            pending = QStringLiteral("0x%1 W ").arg(line.mid(15).toInt(&ok, 16) << 1, 2, 16, QLatin1Char('0'));
+        else if (line.startsWith(QLatin1String("Address read: ")))
+            pending = QStringLiteral("0x%1 R ").arg((line.mid(14).toInt(&ok, 16) << 1) | 1, 2, 16, QLatin1Char('0'));
+        else if (line.startsWith(QLatin1String("Data write: ")))
+            pending = QStringLiteral("0x%1 ").arg(line.mid(12).toLower());
+        else if (line.startsWith(QLatin1String("Data read: ")))
+            pending = QStringLiteral("READ 0x%1 ").arg(line.mid(11).toLower());
+    }
+    return events;
+}
+
+QStringList lowerHex(QStringList events)
+{
+    for (QString &e : events)
+        e = e.toLower();
+    return events;
+}
+
+struct Traced {
+    QString sigrok;       // what sigrok-cli decoded
+    QStringList expected; // what the chips saw
+    int code;
+};
+
+enum class Levels { Wires, Learned };
+
+// Runs the command with --trace on the default bus; the wires' own levels
+// with --simulate, the master's learned levels when the bus stands behind
+// COM1 as a real adapter would.
+Traced traceOf(const QStringList &command, Levels levels)
+{
+    ToolBus t;
+    QTemporaryDir dir;
+    const QString vcd = dir.filePath("bus.vcd");
+    t.bus->clearTranscript();
+    Traced traced;
+    if (levels == Levels::Wires) {
+        traced.code = t.run(QStringList{"--trace", vcd} + command).code;
+    } else {
+        std::unique_ptr<PortMap> previous = takePortMap();
+        setPortMap(std::make_unique<SinglePortMap>(t.bus));
+        QString out, err;
+        QTextStream o(&out), e(&err);
+        ToolIo io;
+        io.out = &o;
+        io.err = &e;
+        traced.code = runI2cTool(QStringList{"brevatel-i2c", "--trace", vcd} + command, io);
+        setPortMap(std::move(previous));
+    }
+    traced.expected = lowerHex(t.bus->events());
+
+    QProcess sigrok;
+    sigrok.start(QStringLiteral("sigrok-cli"),
+                 {"-I", "vcd", "-i", vcd, "-P", "i2c:scl=scl:sda=sda", "-A",
+                  "i2c=start:repeat-start:stop:ack:nack:address-read:address-write:data-read:data-write"});
+    sigrok.waitForFinished(60000);
+    traced.sigrok = QString::fromUtf8(sigrok.readAllStandardOutput());
+    return traced;
+}
+
+class TraceDecoded : public ::testing::TestWithParam<Levels> {
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("sigrok-cli")).isEmpty())
+            GTEST_SKIP() << "sigrok-cli is not installed";
+    }
+};
+
+TEST_P(TraceDecoded, Scan)
+{
+    const Traced t = traceOf({"detect"}, GetParam());
+    ASSERT_EQ(t.code, 0);
+    // The cable test's first start and stop come before any clock, where
+    // sigrok's decoder looks for nothing but a clock; from the start after
+    // them on, its decode is the chips' transcript.
+    ASSERT_GE(t.expected.size(), 2);
+    EXPECT_EQ(t.expected.mid(0, 2), (QStringList{"start", "stop"}));
+    EXPECT_EQ(lowerHex(sigrokTranscript(t.sigrok)), t.expected.mid(2));
+    EXPECT_TRUE(t.expected.contains("0xa0 w ack"));
+}
+
+TEST_P(TraceDecoded, EepromRead)
+{
+    QTemporaryDir dir;
+    const Traced t = traceOf({"eeprom", "read", "0x50", dir.filePath("image.bin")}, GetParam());
+    ASSERT_EQ(t.code, 0);
+    const QStringList decoded = lowerHex(sigrokTranscript(t.sigrok));
+    EXPECT_EQ(decoded, t.expected);
+    EXPECT_EQ(decoded.size(), 3 + 3 + 256 + 1);
+    EXPECT_TRUE(decoded.join(' ').contains("read 0x42 ack read 0x72 ack read 0x65 ack read 0x76 ack"));
+}
+
+TEST_P(TraceDecoded, TransferWithARepeatedStart)
+{
+    const Traced t = traceOf({"transfer", "-y", "w1@0x4f", "0", "r2", "w2@0x20", "0x5a", "0xa5"}, GetParam());
+    ASSERT_EQ(t.code, 0);
+    EXPECT_EQ(lowerHex(sigrokTranscript(t.sigrok)), t.expected);
+    EXPECT_EQ(t.expected, (QStringList{"start", "0x9e w ack", "0x00 ack", "restart", "0x9f r ack", "read 0x16 ack",
+                                       "read 0x80 nack", "restart", "0x40 w ack", "0x5a ack", "0xa5 ack", "stop"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, TraceDecoded, ::testing::Values(Levels::Wires, Levels::Learned),
+                         [](const auto &info) { return info.param == Levels::Wires ? "Wires" : "Learned"; });
+
+TEST(Trace, AFileThatCannotBeCreatedIsNamedAndNothingIsSent)
+{
+    ToolBus t;
+    t.bus->clearTranscript();
+    const ToolRun r = t.run({"--trace", "/nonexistent/dir/bus.vcd", "get", "0x20"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, QStringLiteral("brevatel-i2c: Datei /nonexistent/dir/bus.vcd kann nicht erstellt werden\n"));
+    EXPECT_EQ(t.bus->transcript(), QString());
+}
+
+TEST(Log, TheLogFileHoldsEachTransferAsALine)
+{
+    ToolBus t;
+    QTemporaryDir dir;
+    const QString log = dir.filePath("bus.log");
+    ASSERT_EQ(t.run({"--log", log, "transfer", "-y", "w1@0x50", "0x10", "r2"}).code, 0);
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()),
+              QStringLiteral("START / 0xA0 W ACK / 0x10 ACK / RESTART / 0xA1 R ACK / READ 0x42 ACK / READ 0x72 NACK / STOP\n"));
+}
+
+TEST(Log, VerboseWritesTheLogToStandardError)
+{
+    ToolBus t;
+    // -v after the command works as before it.
+    const ToolRun r = t.run({"get", "-v", "0x20"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, QStringLiteral("0xed\n"));
+    EXPECT_EQ(r.err, QStringLiteral("START / 0x41 R ACK / READ 0xED NACK / STOP\n"));
+}
+
+} // namespace
