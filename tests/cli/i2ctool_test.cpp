@@ -6,6 +6,7 @@
 #include "tests/cli/tooltesting.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -348,6 +349,41 @@ TEST(Chips, TemperatureAndIo)
     r = t.run({"io", "-y", "0x20", "0x0f"});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(t.bus->chip<SimIoExpander>(0x40)->latch(), 0x0F);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Chips, TemperatureWatchedPrintsALineEachSecondUntilTold)
+{
+    ToolBus t;
+    ToolRun r;
+    QTextStream out(&r.out), err(&r.err);
+    ToolIo io;
+    io.out = &out;
+    io.err = &err;
+    io.simulation = t.bus;
+    int seconds = 0;
+    io.waitSecond = [&] { return ++seconds < 3; };
+    r.code = runI2cTool({"brevatel-i2c", "--simulate", "temp", "0x4f", "--watch"}, io);
+    out.flush();
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, QStringLiteral("22.5\n22.5\n22.5\n"));
+}
+
+TEST(Program, RunsWithoutADisplayAndPrintsTheGrid)
+{
+    QProcess p;
+    QProcessEnvironment headless = QProcessEnvironment::systemEnvironment();
+    headless.remove(QStringLiteral("DISPLAY"));
+    headless.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    headless.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    p.setProcessEnvironment(headless);
+    p.start(QStringLiteral(BREVATEL_I2C_PROGRAM), {"--simulate", "detect"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), kDefaultGrid);
 }
 
 } // namespace

@@ -1,0 +1,74 @@
+// The window's command line through Qt's parser: the messages for refused
+// arguments, the trace and log options, --version, and what is settled
+// before a display is asked for.
+
+#include "app/options.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(WindowCommandLine, RefusalsKeepTheirMessages)
+{
+    const struct {
+        QStringList args;
+        const char *error;
+    } cases[] = {
+        {{"--bogus"}, "unbekannte Option: --bogus"},
+        {{"-x"}, "unbekannte Option: -x"},
+        {{"extra"}, "unbekannte Option: extra"},
+        {{"--port"}, "--port braucht ein Gerät, zum Beispiel /dev/ttyUSB0"},
+        {{"--port="}, "--port braucht ein Gerät, zum Beispiel /dev/ttyUSB0"},
+        {{"--port", ""}, "--port braucht ein Gerät, zum Beispiel /dev/ttyUSB0"},
+        {{"--simulate="}, "--simulate= braucht einen Dateinamen"},
+        {{"--simulate", "--port", "/dev/ttyUSB0"}, "--simulate und --port schließen einander aus"},
+        {{"--trace"}, "--trace braucht einen Dateinamen"},
+        {{"--log="}, "--log braucht einen Dateinamen"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(qPrintable(c.args.join(' ')));
+        EXPECT_EQ(parseCommandLine(QStringList{"brevatel"} + c.args).error.toStdString(), c.error);
+    }
+}
+
+TEST(WindowCommandLine, TraceLogVerboseAndVersion)
+{
+    const CommandLineResult r =
+        parseCommandLine({"brevatel", "--simulate=bus.txt", "--trace", "bus.vcd", "--log=bus.log", "-v", "--version"});
+    ASSERT_EQ(r.error, QString());
+    EXPECT_TRUE(r.options.simulate);
+    EXPECT_EQ(r.options.simulationFile, QStringLiteral("bus.txt"));
+    EXPECT_EQ(r.options.trace, QStringLiteral("bus.vcd"));
+    EXPECT_EQ(r.options.log, QStringLiteral("bus.log"));
+    EXPECT_TRUE(r.options.verbose);
+    EXPECT_TRUE(r.options.version);
+    EXPECT_TRUE(usageText("brevatel").contains("--trace"));
+}
+
+QProcess *start(const QStringList &args)
+{
+    auto *p = new QProcess;
+    QProcessEnvironment headless = QProcessEnvironment::systemEnvironment();
+    headless.remove(QStringLiteral("DISPLAY"));
+    headless.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    headless.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    p->setProcessEnvironment(headless);
+    p->start(QStringLiteral(BREVATEL_PROGRAM), args);
+    p->waitForFinished(30000);
+    return p;
+}
+
+TEST(WindowCommandLine, VersionAndAnUncreatableTraceAreSettledWithoutADisplay)
+{
+    std::unique_ptr<QProcess> version(start({"--version"}));
+    EXPECT_EQ(version->exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(version->readAllStandardOutput()).startsWith("brevatel "));
+
+    std::unique_ptr<QProcess> trace(start({"--simulate", "--trace", "/nonexistent/dir/bus.vcd"}));
+    EXPECT_EQ(trace->exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(trace->readAllStandardError()).contains("/nonexistent/dir/bus.vcd"));
+}
+
+} // namespace
