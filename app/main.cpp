@@ -6,9 +6,19 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QTimer>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 
 namespace {
+std::atomic<bool> g_terminated{false};
+
+void terminated(int)
+{
+    g_terminated = true;
+}
+
 // Acts on the options: prints the usage or the version, or puts the
 // simulated adapter or the chosen device behind COM1, watched by the trace
 // and the log. The exit code when the program is to end now, -1 when the
@@ -70,6 +80,16 @@ int main(int argc, char *argv[])
         // closing the window the shut-down.
         TFO_I2C window;
         window.show();
+        // Ctrl-C or a termination closes the window as its close button
+        // does, so the shut-down runs and a trace or log is stored.
+        std::signal(SIGINT, terminated);
+        std::signal(SIGTERM, terminated);
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, &window, [&window] {
+            if (g_terminated.exchange(false))
+                window.close();
+        });
+        watch.start(100);
         code = QApplication::exec();
     }
     setDialogs(nullptr);
