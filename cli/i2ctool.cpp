@@ -86,8 +86,8 @@ struct Run {
     }
     int firstAllowed() const { return all ? 0x00 : kFirstRegular; }
     int lastAllowed() const { return all ? 0x7F : kLastRegular; }
-    // A 7-bit chip address in the allowed range, or -1 after the usage
-    // message was given.
+    // A 7-bit chip address in the allowed range; nullopt with *code set
+    // once the usage message was given. byte() the same for a byte.
     std::optional<uint8_t> address(const QString &text, int *code) const
     {
         const auto v = parseNumber(text);
@@ -198,7 +198,6 @@ int runDetect(Run &r)
 {
     int first = r.firstAllowed();
     int last = r.lastAllowed();
-    int code = 0;
     if (r.args.size() == 1)
         return r.usage(QStringLiteral("ERSTE und LETZTE gehören zusammen"));
     if (r.args.size() == 2) {
@@ -210,7 +209,6 @@ int runDetect(Run &r)
         first = int(*a);
         last = int(*b);
     }
-    (void)code;
     if (!cableTest())
         return r.fail(QStringLiteral("Kabel defekt oder keine Spannung an Slave-Bausteinen!"));
 

@@ -11,7 +11,12 @@
 #include <csignal>
 #include <cstdio>
 #include <thread>
+#ifdef Q_OS_WIN
+#include <io.h>
+#define isatty _isatty
+#else
 #include <unistd.h>
+#endif
 
 namespace {
 std::atomic<bool> g_interrupted{false};
