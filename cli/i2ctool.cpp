@@ -553,6 +553,8 @@ QString generalUsage()
     for (const Command &c : kCommands)
         text += QStringLiteral("  %1\n      %2\n").arg(QLatin1String(c.synopsis), QString::fromUtf8(c.summary));
     text += QStringLiteral("\nBus-Optionen:\n") + busOptionsUsage() +
+            QStringLiteral("  --com N            die Schnittstelle COMN steht für COM1 (COM1 ist %1)\n")
+                .arg(SystemPortMap::defaultDevice(1)) +
             QStringLiteral("  --version          Name und Version des Programms\n"
                            "  --help             diese Hilfe; BEFEHL --help die des Befehls\n\n"
                            "Schreibende Befehle fragen am Terminal nach; -y schreibt ohne Frage,\n"
@@ -569,9 +571,36 @@ QString commandUsage(const Command &c)
         .arg(kProgram, QLatin1String(c.synopsis), QString::fromUtf8(c.summary));
 }
 
+// --com N: the port the window calls COMn (/dev/ttyS(N-1) on Linux) stands
+// for the bus port, as --port DEVICE does with its device.
+void addComOption(QCommandLineParser &parser)
+{
+    parser.addOption({QStringLiteral("com"), QString(), QStringLiteral("N")});
+}
+
+bool comPort(const QCommandLineParser &parser, BusOptions &bus, QString *error)
+{
+    if (!parser.isSet(QStringLiteral("com")))
+        return true;
+    bool ok = false;
+    const int n = parser.value(QStringLiteral("com")).toInt(&ok);
+    if (!ok || n < 1 || n > 255) {
+        *error = QStringLiteral("--com braucht eine Schnittstellennummer ab 1: %1").arg(parser.value(QStringLiteral("com")));
+        return false;
+    }
+    if (!bus.port.isEmpty() || bus.simulate) {
+        *error = QStringLiteral("--com und %1 schließen einander aus")
+                     .arg(bus.simulate ? QStringLiteral("--simulate") : QStringLiteral("--port"));
+        return false;
+    }
+    bus.port = SystemPortMap::defaultDevice(n);
+    return true;
+}
+
 void addCommandOptions(QCommandLineParser &parser)
 {
     addBusOptions(parser);
+    addComOption(parser);
     parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QString()});
     parser.addOption({QStringLiteral("y"), QString()});
     parser.addOption({QStringLiteral("a"), QString()});
@@ -618,6 +647,7 @@ int runI2cTool(const QStringList &rawArgs, ToolIo &io)
     global.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     global.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     addBusOptions(global);
+    addComOption(global);
     global.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QString()});
     global.addOption({QStringLiteral("version"), QString()});
     if (!global.parse(args))
@@ -628,6 +658,8 @@ int runI2cTool(const QStringList &rawArgs, ToolIo &io)
     }
     BusOptions bus = busOptions(global, &error);
     if (!error.isEmpty())
+        return refuse(error);
+    if (!comPort(global, bus, &error))
         return refuse(error);
     const QStringList rest = global.positionalArguments();
     if (global.isSet(QStringLiteral("help")) || rest.isEmpty()) {
@@ -656,6 +688,8 @@ int runI2cTool(const QStringList &rawArgs, ToolIo &io)
         return 0;
     }
     bus = mergeBusOptions(bus, busOptions(parser, &error));
+    if (error.isEmpty())
+        comPort(parser, bus, &error);
     if (bus.simulate && !bus.port.isEmpty() && error.isEmpty())
         error = QStringLiteral("--simulate und --port schließen einander aus");
     if (!error.isEmpty())

@@ -280,6 +280,9 @@ TEST(Usage, RefusedCommandLinesExitWithTwo)
         {"eeprom", "erase", "0x50", "x.bin"},
         {"eeprom", "read", "0x50", "x.bin", "--size", "0"},
         {"get", "0x50", "--port", "/dev/null"},
+        {"get", "0x50", "--com", "2"},
+        {"get", "0x50", "--com", "0"},
+        {"get", "0x50", "--com", "x"},
     };
     for (const QStringList &args : bad) {
         SCOPED_TRACE(qPrintable(args.join(' ')));
