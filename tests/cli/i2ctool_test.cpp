@@ -194,6 +194,9 @@ TEST(Failures, WhatWasNotAcknowledgedIsNamedAndExitsWithOne)
         {{"transfer", "-y", "w1@0x50", "0", "r2@0x52"},
          "brevatel-i2c: Nachricht 2: 0x52 antwortet nicht: Leseadressbyte A5 nicht bestätigt\n"},
         {{"eeprom", "read", "0x51", "-"}, "brevatel-i2c: 0x51 antwortet nicht: Adressbyte A2 nicht bestätigt\n"},
+        // The LCD driver selected as subaddress 1 refuses the display byte.
+        {{"set", "-y", "0x38", "0x61", "0x55"},
+         "brevatel-i2c: 0x38 (Adressbytes 70/71): Datenbyte 2 (0x55) nicht bestätigt\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(qPrintable(c.args.join(' ')));
