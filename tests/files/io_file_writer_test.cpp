@@ -54,11 +54,30 @@ TEST_F(WritingIoFile, RecordsReadBackUnchanged)
 
 TEST_F(WritingIoFile, WritesQuotedWindows1252FieldsInCrLfLines)
 {
-    Write_IO_File(path, {{1, "Bit1"}, {-5, QStringLiteral("Tür €")}});
+    Write_IO_File(path, {{1, "Bit1", ""}, {-5, QStringLiteral("Tür €"), ""}, {2, "x", "Ausgang"}, {3, "y", "Eingang"}});
 
-    EXPECT_EQ(fileBytes(path), bytes("Namen der IO-Punkte, je Zeile \"Nummer\",\"Name\"\r\n"
-                                     "\"1\",\"Bit1\"\r\n"
-                                     "\"-5\",\"T\xfcr \x80\"\r\n"));
+    EXPECT_EQ(fileBytes(path),
+              bytes("Namen der IO-Punkte, je Zeile \"Nummer\",\"Name\",\"Ausgang\" oder \"Eingang\"\r\n"
+                    "\"1\",\"Bit1\"\r\n"
+                    "\"-5\",\"T\xfcr \x80\"\r\n"
+                    "\"2\",\"x\",\"Ausgang\"\r\n"
+                    "\"3\",\"y\",\"Eingang\"\r\n"));
+}
+
+TEST_F(WritingIoFile, KindsReadBackAndReadersOfTwoFieldsStillGetTheNames)
+{
+    const QList<TIO> points{{1, "Motor", "Ausgang"}, {2, "Taster", "Eingang"}, {3, "ohne Art", ""}};
+    Write_IO_File(path, points);
+    EXPECT_EQ(recordTexts(readBack()), QStringList({"1|Motor|Ausgang", "2|Taster|Eingang", "3|ohne Art"}));
+
+    // A reader that knows only two fields sees the names as before.
+    QStringList twoFields;
+    for (const QByteArray &line : fileBytes(path).split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split(',');
+        if (line.startsWith('"') && fields.size() >= 2)
+            twoFields << QString::fromLatin1(fields[0] + "|" + fields[1]).remove(QLatin1Char('"'));
+    }
+    EXPECT_EQ(twoFields, QStringList({"1|Motor", "2|Taster", "3|ohne Art"}));
 }
 
 TEST_F(WritingIoFile, NamesTheFileCannotHoldAreStoredAsTheyReadBack)
