@@ -5,6 +5,7 @@
 
 #include "files/filehandling.h"
 #include "support/errors.h"
+#include "tests/common/filesizelimit.h"
 #include "tests/common/scripteddialogs.h"
 
 #include <gtest/gtest.h>
@@ -140,29 +141,6 @@ TEST_F(WritingIoFile, FolderThatDoesNotExistRaisesCannotCreate)
     }
     EXPECT_TRUE(entries().isEmpty());
 }
-
-// Holds the size of the files this process writes below a limit, so that a
-// write fails part-way as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_savedHandler)(int);
-};
 
 TEST_F(WritingIoFile, FailedWriteRaisesCannotWriteAndKeepsTheOldFile)
 {
