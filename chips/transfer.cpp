@@ -29,8 +29,13 @@ Outcome writeTransfer(uint8_t address, std::span<const uint8_t> data)
 
 Outcome readTransfer(uint8_t address, int n)
 {
+    return readTransferFrom(readAddress(address), n);
+}
+
+Outcome readTransferFrom(uint8_t readAddressByte, int n)
+{
     I2C_Start(10);
-    if (!writeAcked(readAddress(address))) {
+    if (!writeAcked(readAddressByte)) {
         I2C_Stop();
         return Outcome::failed(Nack::ReadAddress);
     }

@@ -44,4 +44,8 @@ Outcome writeTransfer(uint8_t address, std::span<const uint8_t> data);
 // the transfer with a stop and reads nothing.
 Outcome readTransfer(uint8_t address, int n);
 
+// readTransfer with the read address byte given as it goes on the bus, for
+// callers that count it as the write address byte plus 1.
+Outcome readTransferFrom(uint8_t readAddressByte, int n);
+
 }  // namespace chips
