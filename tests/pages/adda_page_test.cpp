@@ -42,8 +42,8 @@ struct AddaOnBus : PageOnBus<ADDAPage> {
 TEST(AddaPage, WritesControlAndCodeThenShowsTheFourInputs)
 {
     AddaOnBus t;
-    t.click(t->CB_AoutAdda1);
-    t.click(t->CB_AutoIncADDA1);
+    t.clickIndicator(t->CB_AoutAdda1);
+    t.clickIndicator(t->CB_AutoIncADDA1);
     t.press();
     EXPECT_EQ(t.bus->transcript(),
               lines({"START", "0x90 W ACK", "0x44 ACK", "0x33 ACK", "STOP", "START", "0x91 R ACK", "READ 0x80 ACK",
@@ -185,7 +185,7 @@ TEST(AddaPage, AddressTextIsReadAsLeadingHexadecimalDigits)
     };
     for (const auto &c : cases) {
         AddaOnBus t;
-        t.click(t->CB_AutoIncADDA1);
+        t.clickIndicator(t->CB_AutoIncADDA1);
         t->CB_ADRADDA1->setEditText(QString::fromUtf8(c.text));
         t.press();
         ASSERT_GE(t.bus->events().size(), 2);
@@ -197,7 +197,7 @@ TEST(AddaPage, AddressTextIsReadAsLeadingHexadecimalDigits)
 TEST(AddaPage, MissingConverterKeepsTheReadouts)
 {
     AddaOnBus t;
-    t.click(t->CB_AutoIncADDA1);
+    t.clickIndicator(t->CB_AutoIncADDA1);
     t.press();
     ASSERT_EQ(t.readouts(), (QStringList{"128", "127", "0", "255"}));
 

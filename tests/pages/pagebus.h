@@ -21,6 +21,12 @@ public:
 
     // Clicks a button as a person does.
     void click(QAbstractButton *button) const { QTest::mouseClick(button, Qt::LeftButton); }
+    // A radio button or check box is hit on its indicator, wherever the
+    // layout stretches its label.
+    void clickIndicator(QAbstractButton *button) const
+    {
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+    }
 
     SimTestBus bus;
     ScriptedDialogsScope dialogs;
