@@ -32,13 +32,18 @@ Outcome writeTransfer(uint8_t address, std::span<const uint8_t> data)
 
 Outcome readTransfer(uint8_t address, int n)
 {
-    return readTransfer(address, n, {});
+    return readTransferFrom(readAddress(address), n, {});
 }
 
 Outcome readTransfer(uint8_t address, int n, const Progress &progress, int every)
 {
+    return readTransferFrom(readAddress(address), n, progress, every);
+}
+
+Outcome readTransferFrom(uint8_t readAddressByte, int n, const Progress &progress, int every)
+{
     I2C_Start(10);
-    if (!writeAcked(readAddress(address))) {
+    if (!writeAcked(readAddressByte)) {
         I2C_Stop();
         return Outcome::failed(Nack::ReadAddress);
     }

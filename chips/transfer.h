@@ -53,6 +53,10 @@ using Progress = std::function<void(int done, int total)>;
 // readTransfer, reporting to `progress` every `every` bytes and at the end.
 Outcome readTransfer(uint8_t address, int n, const Progress &progress, int every = 16);
 
+// readTransfer with the read address byte given as it goes on the bus, for
+// callers that count it as the write address byte plus 1.
+Outcome readTransferFrom(uint8_t readAddressByte, int n, const Progress &progress = {}, int every = 16);
+
 // --- Waiting for a busy chip ------------------------------------------------
 
 // The time base of acknowledge polling: what time it is, and how to let time
