@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <array>
 #include <vector>
 
 namespace {
@@ -196,15 +197,13 @@ void DisplayPage::Fill_Segment_Table()
 
 std::pair<uint8_t, uint8_t> DisplayPage::Special_Sign_Values() const
 {
-    uint8_t first = 0;
-    uint8_t second = 0;
+    std::array<bool, 8> first{};
+    std::array<bool, 8> second{};
     for (int i = 0; i < 8; ++i) {
-        if (CLB_SpecialSigns1->Checked(i))
-            first = uint8_t(first | (1u << i));
-        if (CLB_SpecialSigns2->Checked(i))
-            second = uint8_t(second | (1u << i));
+        first[size_t(i)] = CLB_SpecialSigns1->Checked(i);
+        second[size_t(i)] = CLB_SpecialSigns2->Checked(i);
     }
-    return {first, second};
+    return {chips::pcf8576::symbolByte(first), chips::pcf8576::symbolByte(second)};
 }
 
 void DisplayPage::PB_SendToDisplayClick()

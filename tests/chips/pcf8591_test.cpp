@@ -58,8 +58,9 @@ TEST(Pcf8591, OutputCodeRoundsToTheNearestStepAndReachesBothEnds)
         const adda::OutputCode out = adda::outputCode(c.uout, c.uref);
         EXPECT_EQ(out.fault, c.fault) << c.uout << " / " << c.uref;
         EXPECT_EQ(out.aboveReference, c.above) << c.uout << " / " << c.uref;
-        if (out.ok())
+        if (out.ok()) {
             EXPECT_EQ(out.code, c.code) << c.uout << " / " << c.uref;
+        }
     }
 }
 
