@@ -72,7 +72,7 @@ protected:
     }
 
     // The program ends (if it ran) and starts again in the same folder, as
-    // the next session of its user: IO_List lives as long as the program.
+    // its user starts it the next day: IO_List lives as long as the program.
     void restart()
     {
         window.reset();

@@ -282,8 +282,9 @@ TEST_F(EepromPageOnBus, PatternFaults)
         bus->clearTranscript();
         click(page.PB_WriteEEProm);
         EXPECT_EQ(status, c.status);
-        if (chip)
+        if (chip) {
             EXPECT_EQ(chip->received(), c.received);
+        }
         EXPECT_EQ(bus->events().last(), "STOP");
         EXPECT_TRUE(dialogs->messages.isEmpty());
         if (chip)
