@@ -6,6 +6,7 @@
 #include "app/fo_i2c.h"
 #include "app/pagecontrol.h"
 #include "app/statuspanels.h"
+#include "controls/combobox_save.h"
 #include "bus/i2csiou.h"
 #include "bus/ports.h"
 #include "files/filehandling.h"
@@ -268,6 +269,55 @@ TEST_F(DevicePagesInTheWindow, EepromReadPatternAndReadBack)
     QTest::mouseClick(page->PB_SaveContentsOfEEPROM, Qt::LeftButton);
     EXPECT_TRUE(fileBytes(path).startsWith("1 1 1 1 4 4 4 255 \r\n"));
     EXPECT_TRUE(dialogs->messages.isEmpty());
+}
+
+// An expander that answers its write address and the bytes written but not
+// its read address: the send after the failed read succeeds, and its "OK"
+// must not hide that nothing was read.
+TEST(IoPageOnAFakeBus, AReadRefusedAtItsReadAddressIsReportedDespiteTheSendsOk)
+{
+    QTemporaryDir dir;
+    QByteArray points;
+    for (int n = 1; n <= 8; ++n)
+        points += QStringLiteral("\"%1\",\"E%1\"\r\n").arg(n).toLatin1();
+    for (const auto &[name, content] : {std::pair{"I2CDef.txt", kDefinitionFile}, std::pair{"IOs.txt", points}}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    ScriptedDialogsScope dialogs;
+    auto lines = std::make_shared<RecordingLines>();
+    FakeChips chips(*lines, {0x40, 0xFF, 0x00});
+    FakePortScope ports(lines);
+    struct Cleanup {
+        ~Cleanup()
+        {
+            IO_List.reset();
+            IC_List.reset();
+            COM_Handle.reset();
+        }
+    } cleanup;
+    auto window = std::make_unique<TFO_I2C>(dir.path() + QLatin1Char('/'));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_EQ(window->TS_IO1->CB_AdrIO1->currentText(), "40");
+    QTreeWidget *list = window->TS_IO1->LV_IO1;
+    clickRowCheckBox(list, list->topLevelItem(0));
+    clickRowCheckBox(list, list->topLevelItem(2));
+    chips.clear();
+
+    QTest::mouseClick(window->TS_IO1->PB_ReadFromIO1, Qt::LeftButton);
+
+    EXPECT_EQ(chips.events(), QStringList({"START", "BYTE 40", "ACK", "BYTE FF", "ACK", "STOP",
+                                           "START", "BYTE 41", "NACK", "STOP",
+                                           "START", "BYTE 40", "ACK", "BYTE 00", "ACK", "STOP"}));
+    EXPECT_EQ(window->SB1->panelText(0), "FEHLER beim Schreiben der Daten");
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->messages.join("|").toStdString();
+    QString boxes;
+    for (int i = 0; i < 8; ++i)
+        boxes += list->topLevelItem(i)->checkState(0) == Qt::Checked ? 'x' : '-';
+    EXPECT_EQ(boxes, "x-x-----");
+    window.reset();
 }
 
 } // namespace
