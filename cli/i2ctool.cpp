@@ -6,7 +6,14 @@
 #include "cli/busoptions.h"
 #include "cli/imagefile.h"
 #include "cli/messages.h"
+#include "chips/eeprom24c02.h"
+#include "chips/lm75.h"
+#include "chips/pcf8574.h"
+#include "chips/pcf8576.h"
+#include "chips/pcf8591.h"
 #include "files/filehandling.h"
+#include "pages/i2cdisplay.h"
+#include "support/text1252.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -365,39 +372,33 @@ int runTransferCommand(Run &r)
 
 constexpr int kEepromPage = 8;
 
+// The memory from word address 0 on: the 24C02's own read when it is the
+// whole of one at the usual address, else the same transfers for a part of
+// it or another address. Progress goes to a terminal.
 std::optional<QByteArray> eepromRead(Run &r, uint8_t address, int size, int *code)
 {
-    const uint8_t pointer = 0;
-    const chips::Outcome set = chips::writeTransfer(uint8_t(address << 1), std::span(&pointer, 1));
-    if (!set.ok()) {
-        *code = r.fail(nackText(address, set, {pointer}));
-        return std::nullopt;
+    chips::Progress progress;
+    if (r.io.terminal) {
+        progress = [&r](int done, int total) {
+            *r.io.err << "\r" << done << '/' << total << " Bytes" << (done == total ? "\n" : "");
+            r.io.err->flush();
+        };
     }
-    const chips::Outcome o = chips::readTransfer(uint8_t(address << 1), size);
+    const uint8_t addressByte = uint8_t(address << 1);
+    chips::Outcome o;
+    if (addressByte == chips::eeprom24c02::kAddress && size == chips::eeprom24c02::kSize) {
+        o = chips::eeprom24c02::readContents(progress);
+    } else {
+        const uint8_t pointer = chips::eeprom24c02::kFirstWordAddress;
+        o = chips::writeTransfer(addressByte, std::span(&pointer, 1));
+        if (o.ok())
+            o = chips::readTransfer(addressByte, size, progress);
+    }
     if (!o.ok()) {
-        *code = r.fail(nackText(address, o));
+        *code = r.fail(nackText(address, o, {chips::eeprom24c02::kFirstWordAddress}));
         return std::nullopt;
     }
     return QByteArray(reinterpret_cast<const char *>(o.bytes.data()), qsizetype(o.bytes.size()));
-}
-
-// After a page: the chip acknowledges its address again once its write
-// cycle is over. Bounded by the longest cycle a 24Cxx takes, with room.
-bool pollUntilReady(Run &r, uint8_t address)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
-    for (int poll = 0; poll < 100000; ++poll) {
-        I2C_Start(10);
-        const bool ack = chips::writeAcked(uint8_t(address << 1));
-        I2C_Stop();
-        if (ack)
-            return true;
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        if (r.io.pollWait)
-            r.io.pollWait();
-    }
-    return false;
 }
 
 int eepromCompare(Run &r, uint8_t address, const MemoryImage &image, int size)
@@ -471,7 +472,9 @@ int runEeprom(Run &r)
             const chips::Outcome o = chips::writeTransfer(uint8_t(*address << 1), data);
             if (!o.ok())
                 return r.fail(nackText(*address, o, data));
-            if (!pollUntilReady(r, *address))
+            // The chip answers again once its write cycle is over.
+            if (!chips::pollAcknowledge(uint8_t(*address << 1), chips::eeprom24c02::kWriteCycleBound,
+                                        chips::eeprom24c02::kPollInterval))
                 return r.fail(QStringLiteral("%1 meldet sich nach dem Schreiben von %2 nicht zurück")
                                   .arg(addressText(*address), hex2(data[0])));
         }
@@ -489,12 +492,10 @@ int runTemp(Run &r)
         return code;
     const bool watch = r.parser.isSet(QStringLiteral("watch"));
     do {
-        const TransferResult t = registerRead(*address, 0x00, 2);
-        if (!t.ok())
-            return r.fail(nackText(*address, t.outcome, {0x00}));
-        // Two's complement, the upper nine bits: half degrees.
-        const int16_t raw = int16_t(uint16_t(t.reads[0][0] << 8 | t.reads[0][1]));
-        r.out() << QString::number((raw >> 7) / 2.0, 'f', 1) << '\n';
+        const chips::Outcome o = chips::lm75::readRegister(uint8_t(*address << 1), chips::lm75::kTemperature);
+        if (!o.ok())
+            return r.fail(nackText(*address, o, {chips::lm75::kTemperature}));
+        r.out() << QString::number(chips::lm75::toDegrees(o.bytes[0], o.bytes[1]), 'f', 1) << '\n';
         r.out().flush();
     } while (watch && r.io.waitSecond && r.io.waitSecond());
     return 0;
@@ -506,10 +507,16 @@ int runIo(Run &r)
     const auto address = r.address(r.args[0], &code);
     if (!address)
         return code;
+    const uint8_t addressByte = uint8_t(*address << 1);
     if (r.args.size() == 1) {
-        const chips::Outcome o = chips::readTransfer(uint8_t(*address << 1), 1);
+        // Reading the pins releases them all first, as the IO page does: a
+        // pin the latch drives low would read low whatever is outside.
+        if (auto refused = r.refuseWrite(QStringLiteral("Alle Pins von %1 werden losgelassen (0xff) und gelesen")
+                                             .arg(addressText(*address))))
+            return *refused;
+        const chips::Outcome o = chips::pcf8574::readPort(addressByte);
         if (!o.ok())
-            return r.fail(nackText(*address, o));
+            return r.fail(nackText(*address, o, {chips::pcf8574::kAllPinsReleased}));
         r.out() << hex2(o.bytes[0]) << '\n';
         return 0;
     }
@@ -518,10 +525,104 @@ int runIo(Run &r)
         return code;
     if (auto refused = r.refuseWrite(QStringLiteral("%1 an %2").arg(hex2(*value), addressText(*address))))
         return *refused;
-    const std::vector<uint8_t> data{*value};
-    const chips::Outcome o = chips::writeTransfer(uint8_t(*address << 1), data);
+    const chips::Outcome o = chips::pcf8574::writePort(addressByte, *value);
     if (!o.ok())
-        return r.fail(nackText(*address, o, data));
+        return r.fail(nackText(*address, o, {*value}));
+    return 0;
+}
+
+// The converter's control byte for the commands: the four inputs single
+// ended, the channel advancing after each conversion, the analog output on
+// (as the ADDA page always sends it; its code is kept).
+uint8_t converterControl()
+{
+    return chips::pcf8591::controlByte(int(chips::pcf8591::InputProgramming::FourSingleEnded), true, true);
+}
+
+int runAdc(Run &r)
+{
+    int code = 0;
+    const auto address = r.address(r.args[0], &code);
+    if (!address)
+        return code;
+    const uint8_t addressByte = uint8_t(*address << 1);
+    const std::vector<uint8_t> control{converterControl()};
+    chips::Outcome o = chips::writeTransfer(addressByte, control);
+    if (!o.ok())
+        return r.fail(nackText(*address, o, control));
+    o = chips::pcf8591::readInputs(addressByte);
+    if (!o.ok())
+        return r.fail(nackText(*address, o));
+    QStringList codes;
+    for (uint8_t b : o.bytes)
+        codes << QString::number(b);
+    r.out() << codes.join(QLatin1Char(' ')) << '\n';
+    return 0;
+}
+
+std::optional<double> volts(const QString &text)
+{
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    return ok && std::isfinite(v) ? std::optional(v) : std::nullopt;
+}
+
+int runDac(Run &r)
+{
+    int code = 0;
+    const auto address = r.address(r.args[0], &code);
+    if (!address)
+        return code;
+    const auto uout = volts(r.args[1]);
+    const QString urefText = r.parser.isSet(QStringLiteral("uref")) ? r.parser.value(QStringLiteral("uref"))
+                                                                   : QStringLiteral("5");
+    const auto uref = volts(urefText);
+    if (!uout)
+        return r.usage(QStringLiteral("keine Spannung: %1").arg(r.args[1]));
+    if (!uref)
+        return r.usage(QStringLiteral("keine Referenzspannung: %1").arg(urefText));
+    const chips::pcf8591::OutputCode out = chips::pcf8591::outputCode(*uout, *uref);
+    if (!out.ok() || out.aboveReference)
+        return r.usage(QStringLiteral("%1 V liegt nicht zwischen 0 V und der Referenz %2 V").arg(r.args[1], urefText));
+    if (auto refused = r.refuseWrite(QStringLiteral("Ausgangscode %1 an %2").arg(out.code).arg(addressText(*address))))
+        return *refused;
+    const chips::Outcome o = chips::pcf8591::writeControl(uint8_t(*address << 1), converterControl(), out.code);
+    if (!o.ok())
+        return r.fail(nackText(*address, o, {converterControl(), out.code}));
+    r.out() << out.code << '\n';
+    return 0;
+}
+
+int runLcd(Run &r)
+{
+    int code = 0;
+    const auto address = r.address(r.args[0], &code);
+    if (!address)
+        return code;
+    namespace lcd = chips::pcf8576;
+    Fill_Segment_Table();
+    std::vector<lcd::SegmentPair> pairs;
+    for (const QChar c : r.args[1]) {
+        const QByteArray byte = toWindows1252(QStringView(&c, 1));
+        const int ch = uint8_t(byte.isEmpty() ? 0 : byte[0]);
+        if (byte.size() != 1 || (byte[0] == '?' && c != QLatin1Char('?')) || ch < kSegmentFirstCode ||
+            ch > kSegmentLastCode)
+            return r.usage(QStringLiteral("das Zeichen %1 hat keine Segmente").arg(c));
+        if (pairs.size() < size_t(lcd::kPositions)) {
+            const TSegmentEntry &entry = Segment_Table[size_t(ch - kSegmentFirstCode)];
+            pairs.push_back({entry.First, entry.Second});
+        }
+    }
+    if (auto refused = r.refuseWrite(QStringLiteral("\"%1\" an %2").arg(r.args[1], addressText(*address))))
+        return *refused;
+    // The Display page's settings as it opens: four backplanes, 1/3 bias,
+    // display on, normal power, no blinking; no symbols.
+    const auto commands = lcd::commandBytes(lcd::modeSetByte(int(lcd::DriveMode::Mux4), false, true, false),
+                                            lcd::blinkByte(int(lcd::BlinkFrequency::Off), false));
+    const auto display = lcd::displayBytes(pairs, 0, 0);
+    const chips::Outcome o = lcd::sendFrame(uint8_t(*address << 1), commands, display);
+    if (!o.ok())
+        return r.fail(nackText(*address, o, std::vector<uint8_t>(commands.begin(), commands.end())));
     return 0;
 }
 
@@ -540,7 +641,12 @@ const Command kCommands[] = {
      "24C02-EEPROM: binär, Intel-HEX bei .hex, - für Text auf der Standardausgabe; schreibt in Seiten zu 8 Bytes und prüft",
      3, 3, runEeprom},
     {"temp", "temp ADR [--watch]", "Temperatur in °C (LM75); --watch: einmal je Sekunde", 1, 1, runTemp},
-    {"io", "io [-y] ADR [BYTE]", "IO-Erweiterung (PCF8574): liest die Pins oder schreibt BYTE", 1, 2, runIo},
+    {"adc", "adc ADR", "AD/DA-Wandler (PCF8591): die Codes der vier Eingänge", 1, 1, runAdc},
+    {"dac", "dac [-y] ADR VOLT [--uref V]", "AD/DA-Wandler: die Ausgangsspannung (Referenz 5 V, wenn nicht --uref)", 2, 2,
+     runDac},
+    {"lcd", "lcd [-y] ADR TEXT", "LCD-Treiber (PCF8576): TEXT auf den acht Stellen", 2, 2, runLcd},
+    {"io", "io [-y] ADR [BYTE]", "IO-Erweiterung (PCF8574): gibt alle Pins frei und liest sie, oder schreibt BYTE", 1, 2,
+     runIo},
 };
 
 QString generalUsage()

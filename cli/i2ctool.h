@@ -25,9 +25,6 @@ struct ToolIo {
     QString definitionsFile;
     // Stands in for the default simulated bus of --simulate (tests).
     std::shared_ptr<SimulatedBus> simulation;
-    // Called between two acknowledge polls of an EEPROM write cycle (tests
-    // advance a manual clock here).
-    std::function<void()> pollWait;
     // temp --watch: waits a second; answers false when watching is to end.
     std::function<bool()> waitSecond;
 };

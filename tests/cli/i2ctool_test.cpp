@@ -302,7 +302,8 @@ TEST(Usage, HelpVersionAndReservedAddressesWithA)
     ToolBus t;
     ToolRun r = t.run({"--help"});
     EXPECT_EQ(r.code, 0);
-    for (const char *command : {"cable", "detect", "get", "set", "dump", "transfer", "eeprom", "temp", "io"})
+    for (const char *command : {"cable", "detect", "get", "set", "dump", "transfer", "eeprom", "temp", "adc", "dac",
+                                "lcd", "io"})
         EXPECT_TRUE(r.out.contains(QStringLiteral("\n  %1").arg(QLatin1String(command)))) << command;
     r = t.run({"transfer", "--help"});
     EXPECT_EQ(r.code, 0);
@@ -350,8 +351,6 @@ TEST(Chips, TemperatureAndIo)
     ToolRun r = t.run({"temp", "0x4f"});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, QStringLiteral("22.5\n"));
-    r = t.run({"io", "0x20"});
-    EXPECT_EQ(r.out, QStringLiteral("0xed\n"));
     r = t.run({"io", "-y", "0x20", "0x0f"});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(t.bus->chip<SimIoExpander>(0x40)->latch(), 0x0F);
@@ -360,6 +359,67 @@ TEST(Chips, TemperatureAndIo)
 } // namespace
 
 namespace {
+
+TEST(Chips, ThePagesOperationsPrintPlainValues)
+{
+    const struct {
+        QStringList args;
+        const char *out;
+        const char *transcript;
+    } cases[] = {
+        {{"temp", "0x4f"}, "22.5\n", "START\n0x9E W ACK\n0x00 ACK\nRESTART\n0x9F R ACK\nREAD 0x16 ACK\nREAD 0x80 NACK\nSTOP"},
+        {{"io", "-y", "0x20"}, "0xed\n", "START\n0x40 W ACK\n0xFF ACK\nSTOP\nSTART\n0x41 R ACK\nREAD 0xED NACK\nSTOP"},
+        {{"io", "-y", "0x20", "0x5a"}, "", "START\n0x40 W ACK\n0x5A ACK\nSTOP"},
+        {{"adc", "0x48"}, "168 128 61 20\n",
+         "START\n0x90 W ACK\n0x44 ACK\nSTOP\nSTART\n0x91 R ACK\nREAD 0x80 ACK\nREAD 0xA8 ACK\nREAD 0x80 ACK\n"
+         "READ 0x3D ACK\nREAD 0x14 NACK\nSTOP"},
+        {{"dac", "-y", "0x48", "2.5"}, "128\n", "START\n0x90 W ACK\n0x44 ACK\n0x80 ACK\nSTOP"},
+        {{"dac", "-y", "0x48", "1", "--uref", "2"}, "128\n", "START\n0x90 W ACK\n0x44 ACK\n0x80 ACK\nSTOP"},
+        {{"dac", "-y", "0x48", "5"}, "255\n", "START\n0x90 W ACK\n0x44 ACK\n0xFF ACK\nSTOP"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(qPrintable(c.args.join(' ')));
+        ToolBus t;
+        t.bus->clearTranscript();
+        const ToolRun r = t.run(c.args);
+        EXPECT_EQ(r.code, 0) << qPrintable(r.err);
+        EXPECT_EQ(r.out, QString::fromUtf8(c.out));
+        EXPECT_EQ(t.bus->transcript(), QString::fromUtf8(c.transcript));
+    }
+}
+
+TEST(Chips, TheLcdShowsTheTextRightAligned)
+{
+    ToolBus t;
+    ASSERT_EQ(t.run({"lcd", "-y", "0x38", "HALLO"}).code, 0);
+    EXPECT_EQ(t.bus->chip(0x70)->received().toHex(' '),
+              QByteArray("e0 c8 f0 00 00 00 00 00 00 00 b0 0d b8 8d 91 10 91 10 99 99 00 00"));
+}
+
+TEST(Chips, RefusedValuesAndMissingChips)
+{
+    const struct {
+        QStringList args;
+        int code;
+    } cases[] = {
+        {{"dac", "-y", "0x48", "6"}, 2},
+        {{"dac", "-y", "0x48", "-1"}, 2},
+        {{"dac", "-y", "0x48", "zwei"}, 2},
+        {{"dac", "-y", "0x48", "1", "--uref", "0"}, 2},
+        {{"lcd", "-y", "0x38", QStringLiteral("\u0101")}, 2},
+        {{"adc", "0x49"}, 1},
+        {{"temp", "0x4e"}, 1},
+        {{"lcd", "-y", "0x39", "A"}, 1},
+        {{"dac", "0x48", "1"}, 2}, // no terminal, no -y
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(qPrintable(c.args.join(' ')));
+        ToolBus t;
+        const ToolRun r = t.run(c.args);
+        EXPECT_EQ(r.code, c.code) << qPrintable(r.err);
+        EXPECT_TRUE(r.err.startsWith("brevatel-i2c: ")) << qPrintable(r.err);
+    }
+}
 
 TEST(Chips, TemperatureWatchedPrintsALineEachSecondUntilTold)
 {

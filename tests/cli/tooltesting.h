@@ -4,6 +4,7 @@
 // received.
 
 #include "bus/i2csiou.h"
+#include "chips/transfer.h"
 #include "cli/i2ctool.h"
 #include "sim/simulatedbus.h"
 #include "sim/simulation.h"
@@ -36,11 +37,13 @@ struct ToolBus {
         io.terminal = terminal;
         io.readLine = [answer] { return answer; };
         io.simulation = bus;
-        // Each acknowledge poll lets a millisecond of the write cycle pass.
-        io.pollWait = [clock = clock] { clock->advance(std::chrono::milliseconds(1)); };
+        // The pause between acknowledge polls passes on the bus's clock.
+        const chips::PollClock previous = chips::setPollClock(
+            {[clock = clock] { return clock->now(); }, [clock = clock](std::chrono::nanoseconds t) { clock->advance(t); }});
         io.waitSecond = [] { return false; };
         Delay_Factor = 0;
         result.code = runI2cTool(QStringList{"brevatel-i2c", "--simulate"} + args, io);
+        chips::setPollClock(previous);
         out.flush();
         err.flush();
         return result;
