@@ -671,10 +671,25 @@ QString generalUsage()
 
 QString commandUsage(const Command &c)
 {
-    return QStringLiteral("Aufruf: %1 [BUS-OPTIONEN] %2\n\n%3\n\n"
-                          "  -y   schreibt ohne zu fragen\n"
-                          "  -a   erlaubt auch die Adressen 0x00 bis 0x07 und 0x78 bis 0x7f\n")
-        .arg(kProgram, QLatin1String(c.synopsis), QString::fromUtf8(c.summary));
+    const struct {
+        const char *command;
+        const char *lines;
+    } own[] = {
+        {"detect", "  -r        Leseprobe (Leseadressbyte, ein Byte ohne Bestätigung) statt Schreibprobe\n"
+                   "  --list    eine Zeile je gefundenem Baustein: Adresse, Adressbytes, Name\n"},
+        {"eeprom", "  --size N  Größe des Speichers in Bytes (1 bis 256, sonst 256)\n"},
+        {"temp", "  --watch   einmal je Sekunde, bis Strg-C\n"},
+        {"dac", "  --uref V  Referenzspannung in Volt (sonst 5)\n"},
+    };
+    QString text = QStringLiteral("Aufruf: %1 [BUS-OPTIONEN] %2\n\n%3\n\n"
+                                  "  -y        schreibt ohne zu fragen\n"
+                                  "  -a        erlaubt auch die Adressen 0x00 bis 0x07 und 0x78 bis 0x7f\n")
+                       .arg(kProgram, QLatin1String(c.synopsis), QString::fromUtf8(c.summary));
+    for (const auto &o : own) {
+        if (qstrcmp(o.command, c.name) == 0)
+            text += QString::fromUtf8(o.lines);
+    }
+    return text;
 }
 
 // --com N: the port the window calls COMn (/dev/ttyS(N-1) on Linux) stands
