@@ -3,6 +3,7 @@
 #include "bus/seriallines.h"
 
 #include <QFileInfo>
+#include <QSerialPortInfo>
 
 QString SystemPortMap::defaultDevice(int n)
 {
@@ -30,7 +31,11 @@ bool SystemPortMap::exists(int n) const
 #ifdef Q_OS_WIN
     return SerialLines::exists(device(n));
 #else
-    return QFileInfo::exists(device(n));
+    if (m_devices.contains(n))
+        return QFileInfo::exists(device(n));
+    // Every /dev/ttySn node is there whether or not a UART stands behind
+    // it; the port exists when the system reports hardware for it.
+    return !QSerialPortInfo(device(n)).isNull();
 #endif
 }
 
