@@ -4,6 +4,7 @@
 
 #include "files/privateprofile.h"
 #include "support/errors.h"
+#include "tests/common/filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,8 +12,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -224,28 +223,7 @@ TEST_F(ProfileFile, AFailedWriteKeepsTheOldFileAndNamesIt)
         << "no temporary file left behind";
 }
 
-// A full disk, as the file size limit makes it: the write stops short.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_savedHandler)(int);
-};
-
+// A full disk: the write stops short.
 TEST_F(ProfileFile, AShortWriteKeepsTheOldFile)
 {
     const QByteArray old = "[A]\r\nx=1\r\n" + QByteArray(100, ';') + "\r\n";
