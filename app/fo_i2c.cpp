@@ -398,7 +398,10 @@ const QString kADDA = QStringLiteral("ADDA");
 // A hand-edited place or size is not compared with the screen, but it must
 // not take the window system down: window coordinates are 16-bit on X11,
 // and a window of millions of pixels a side would need gigabytes to paint.
+// Nor may the window vanish: no side is shorter than a usable minimum, as
+// Windows keeps a window no smaller than its minimum tracking size.
 constexpr int kMaxCoordinate = 32767;
+constexpr int kMinExtent = 100;
 constexpr int kMaxExtent = 8192;
 int boundedCoordinate(int value)
 {
@@ -406,7 +409,7 @@ int boundedCoordinate(int value)
 }
 int boundedExtent(int value)
 {
-    return std::clamp(value, 0, kMaxExtent);
+    return std::clamp(value, kMinExtent, kMaxExtent);
 }
 } // namespace
 

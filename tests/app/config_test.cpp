@@ -141,7 +141,7 @@ TEST_F(Config, ValuesReadAndWrittenBack)
         {"[ADDA]\nUREF=abc\n", "COMPort 1 | -4,-4 1032x746 | AIConfig 0 AOut 0 UREF 0 UOUT 1 Auto 0", "UREF=0"},
         // A place or size no window system can take is bounded.
         {"[View]\nLeft=-99999999\nWidth=99999999\nHeight=-3\n",
-         "COMPort 1 | -32767,-4 8192x0 | AIConfig 0 AOut 0 UREF 5 UOUT 1 Auto 0", "Left=-32767 Width=8192 Height=0"},
+         "COMPort 1 | -32767,-4 8192x100 | AIConfig 0 AOut 0 UREF 5 UOUT 1 Auto 0", "Left=-32767 Width=8192 Height=100"},
     };
     for (const auto &c : cases) {
         QFile::remove(configPath());

@@ -195,6 +195,15 @@ TEST_F(ProfileFile, TheFirstWriteCreatesTheFile)
     EXPECT_EQ(TIniFile(path).ReadInteger("Configuration", "COMPort", 0), 2);
 }
 
+TEST_F(ProfileFile, TheReplacedFileKeepsItsPermissions)
+{
+    write("[A]\nx=1\n");
+    const QFileDevice::Permissions own = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    ASSERT_TRUE(QFile::setPermissions(path, own));
+    TIniFile(path).WriteInteger("A", "x", 2);
+    EXPECT_EQ(int(QFile::permissions(path) & 0xf0ff), int(own)) << "owner, group, others";
+}
+
 TEST_F(ProfileFile, EachWriteReadsTheFileAnew)
 {
     write("[A]\nx=1\n");
