@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace PrivateProfile {
 namespace {
 
@@ -72,7 +74,12 @@ Line lineAt(QByteArrayView file, qsizetype begin)
     line.next = lf < 0 ? file.size() : end + 1;
     line.bytes = {begin, end > begin && file[end - 1] == '\r' ? end - 1 : end};
 
-    const Span content = trimmed(file, line.bytes);
+    Span content = line.bytes;
+    // An editor that saved the file as UTF-8 may have put a byte order mark
+    // in front of the first line; it is no part of a name.
+    if (begin == 0 && file.startsWith("\xEF\xBB\xBF"))
+        content.begin = std::min<qsizetype>(3, content.end);
+    content = trimmed(file, content);
     if (content.begin == content.end) {
         line.kind = LineKind::Blank;
     } else if (file[content.begin] == ';') {

@@ -8,7 +8,8 @@
 // Reading: section and key names match without regard to case, the first
 // match in the file wins, blanks (space, tab) around names and values do not
 // count. A line whose first non-blank is ';' is a comment; lines before the
-// first section and lines without '=' hold no key.
+// first section and lines without '=' hold no key. A UTF-8 byte order mark
+// at the start of the file is no part of the first line.
 //
 // Writing one key changes only its value where the key stands; a missing key
 // goes after the last line of its section that is neither blank nor a

@@ -99,6 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"a key before every section belongs to none", "k=1\n[A]\n", "A", "k", "2",
                   "k=1\n[A]\nk=2\n"},
         WriteCase{"a section header with blanks", "  [ A ]  \r\n", "A", "k", "2", "  [ A ]  \r\nk=2\r\n"},
+        WriteCase{"a byte order mark before the first section", "\xEF\xBB\xBF[A]\r\nk=1\r\n", "A", "k",
+                  "2", "\xEF\xBB\xBF[A]\r\nk=2\r\n"},
         WriteCase{"binary bytes elsewhere stay", QByteArray("\x00\xff\x1a\n[A]\nk=1\n\x00", 13), "A", "k",
                   "2", QByteArray("\x00\xff\x1a\n[A]\nk=2\n\x00", 13)}));
 
