@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSerialPortInfo>
 
+#include <algorithm>
+
 QString SystemPortMap::defaultDevice(int n)
 {
 #ifdef Q_OS_WIN
@@ -35,7 +37,11 @@ bool SystemPortMap::exists(int n) const
         return QFileInfo::exists(device(n));
     // Every /dev/ttySn node is there whether or not a UART stands behind
     // it; the port exists when the system reports hardware for it.
-    return !QSerialPortInfo(device(n)).isNull();
+    const QString wanted = device(n);
+    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    return std::any_of(ports.begin(), ports.end(), [&wanted](const QSerialPortInfo &port) {
+        return port.systemLocation() == wanted;
+    });
 #endif
 }
 
