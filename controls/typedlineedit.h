@@ -21,7 +21,8 @@
 // Integervalue) put in the whole text: '999' with a maximum length of 3
 // toggles to '-999', not '-99', and -1 written to a hexadecimal field shows
 // 'FFFFFFFF', never an 'FF' that reads back as 255. Qt's own limit, which
-// cuts every text set, stays off.
+// cuts every text set, stays off; the limit works through the control's
+// validator, which is its own (an owner sets none).
 
 #include "controls/editdeclaration.h"
 
