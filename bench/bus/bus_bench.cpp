@@ -114,12 +114,12 @@ void PtyLineOperation(benchmark::State &state)
         return;
     }
     COM_Handle = pty.lines;
-    const int saved = busDelaySpins();
-    setBusDelaySpins(0);
+    const BusTurnLength saved = busTurnLength();
+    setBusTurnLength(BusTurnLength::zero());
     for (auto _ : state)
         sixLineOperations();
     state.SetItemsProcessed(state.iterations() * 6);
-    setBusDelaySpins(saved);
+    setBusTurnLength(saved);
     COM_Handle.reset();
 }
 BENCHMARK(PtyLineOperation);
@@ -132,7 +132,7 @@ int runPtyLineOps(long count)
     if (!pty.lines)
         return 1;
     COM_Handle = pty.lines;
-    setBusDelaySpins(0);
+    setBusTurnLength(BusTurnLength::zero());
     for (long done = 0; done < count; done += 6)
         sixLineOperations();
     COM_Handle.reset();
@@ -145,7 +145,6 @@ int main(int argc, char **argv)
 {
     if (argc == 3 && std::string_view(argv[1]) == "--pty-line-ops")
         return runPtyLineOps(std::atol(argv[2]));
-    calibrateBusDelay();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
