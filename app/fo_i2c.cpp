@@ -2,6 +2,7 @@
 
 #include "app/busscan.h"
 #include "app/pagecontrol.h"
+#include "app/progressviews.h"
 #include "app/scaling.h"
 #include "app/statuspanels.h"
 #include "app/systempage.h"
@@ -317,7 +318,14 @@ void TFO_I2C::Enable_Pages(bool enabled)
 
 void TFO_I2C::PB_LookfordevicesClick()
 {
-    const BusScanResult result = Scan_Bus(IC_List.get());
+    BusScanResult result;
+    {
+        // A slow adapter (a USB converter) makes the scan last seconds.
+        const std::unique_ptr<ProgressView> view =
+            progressViewFor(this, SB1, QStringLiteral("Suche Bausteine"));
+        DelayedProgress progress(*view);
+        result = Scan_Bus(IC_List.get(), progress.reporter());
+    }
     if (!result.cableOk) {
         SB1->setBackground(Qt::red);
         SB1->setPanelText(0, kCableMessage);

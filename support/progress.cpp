@@ -1,0 +1,66 @@
+#include "support/progress.h"
+
+#include <algorithm>
+
+namespace {
+ProgressClock &clockHook()
+{
+    static ProgressClock clock;
+    return clock;
+}
+} // namespace
+
+ProgressSteps::ProgressSteps(ProgressReport report, int total)
+    : m_report(std::move(report)), m_total(std::max(1, total))
+{
+}
+
+void ProgressSteps::done(int steps)
+{
+    const int percent = int(int64_t(std::clamp(steps, 0, m_total)) * 100 / m_total);
+    if (percent <= m_last)
+        return;
+    m_last = percent;
+    if (m_report)
+        m_report(percent);
+}
+
+void setProgressClock(ProgressClock clock)
+{
+    clockHook() = std::move(clock);
+}
+
+std::chrono::nanoseconds progressNow()
+{
+    if (const ProgressClock &clock = clockHook())
+        return clock();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+}
+
+DelayedProgress::DelayedProgress(ProgressView &view, std::chrono::nanoseconds delay)
+    : m_view(view), m_start(progressNow()), m_delay(delay)
+{
+}
+
+DelayedProgress::~DelayedProgress()
+{
+    if (m_shown)
+        m_view.end();
+}
+
+void DelayedProgress::report(int percent)
+{
+    if (!m_shown) {
+        if (progressNow() - m_start < m_delay)
+            return;
+        m_shown = true;
+        m_view.begin();
+    }
+    m_view.show(percent);
+}
+
+ProgressReport DelayedProgress::reporter()
+{
+    return [this](int percent) { report(percent); };
+}

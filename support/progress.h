@@ -1,0 +1,73 @@
+#pragma once
+// How far a long piece of bus work is, as plain data, and the rule for when
+// a person is shown it.
+//
+// The bus work itself (the scan, reading the EEPROM) only reports whole
+// percentages through a ProgressReport: rising, each at most once, the last
+// 100. Whether anything appears is decided by DelayedProgress: nothing for
+// work that ends within kProgressDelay (a port on the mainboard, the
+// simulated adapter), else a ProgressView from then on. The work still runs
+// to its end on the user-interface thread; a view only repaints, it never
+// processes input, so nothing can start a second transfer in the middle.
+
+#include <chrono>
+#include <functional>
+
+// Told each whole percentage reached; an empty function tells nobody.
+using ProgressReport = std::function<void(int percent)>;
+
+// Turns steps done out of a total into whole percentages for a report:
+// each percentage from 1 once, rising, 100 exactly when all steps are done.
+class ProgressSteps {
+public:
+    ProgressSteps(ProgressReport report, int total);
+    void done(int steps);
+
+private:
+    ProgressReport m_report;
+    int m_total;
+    int m_last = 0; // 0 % is never worth telling
+};
+
+// What a person sees of long work.
+class ProgressView {
+public:
+    virtual ~ProgressView() = default;
+    // The work has run long enough to be worth showing.
+    virtual void begin() = 0;
+    virtual void show(int percent) = 0;
+    // The work is over; called only after begin().
+    virtual void end() = 0;
+};
+
+// Work shorter than this shows nothing at all.
+inline constexpr std::chrono::milliseconds kProgressDelay{300};
+
+// The clock progress is timed on: nanoseconds since any fixed origin. Empty
+// (the default) is std::chrono::steady_clock; tests put in the simulated
+// bus's manual clock, so that a slow simulated adapter shows progress
+// without taking real time.
+using ProgressClock = std::function<std::chrono::nanoseconds()>;
+void setProgressClock(ProgressClock clock);
+std::chrono::nanoseconds progressNow();
+
+// Passes reports on to a view once the work has run longer than the delay;
+// ends the view when it goes, if it began it.
+class DelayedProgress {
+public:
+    explicit DelayedProgress(ProgressView &view, std::chrono::nanoseconds delay = kProgressDelay);
+    ~DelayedProgress();
+    DelayedProgress(const DelayedProgress &) = delete;
+    DelayedProgress &operator=(const DelayedProgress &) = delete;
+
+    void report(int percent);
+    // report() as a ProgressReport; valid while this object lives.
+    ProgressReport reporter();
+    bool shown() const { return m_shown; }
+
+private:
+    ProgressView &m_view;
+    std::chrono::nanoseconds m_start;
+    std::chrono::nanoseconds m_delay;
+    bool m_shown = false;
+};
