@@ -321,9 +321,7 @@ void TFO_I2C::PB_LookfordevicesClick()
     BusScanResult result;
     {
         // A slow adapter (a USB converter) makes the scan last seconds.
-        const std::unique_ptr<ProgressView> view =
-            progressViewFor(this, SB1, QStringLiteral("Suche Bausteine"));
-        DelayedProgress progress(*view);
+        LongWorkProgress progress(progressViewsFor(this, SB1), QStringLiteral("Suche Bausteine"));
         result = Scan_Bus(IC_List.get(), progress.reporter());
     }
     if (!result.cableOk) {

@@ -125,3 +125,9 @@ std::unique_ptr<ProgressView> progressViewFor(const QWidget *window, TStatusPane
         return std::make_unique<StatusLineProgress>(statusBar, caption);
     return std::make_unique<StartupProgressWindow>(caption);
 }
+
+ProgressViews progressViewsFor(const QWidget *window, TStatusPanels *statusBar)
+{
+    return [window = QPointer<const QWidget>(window), statusBar = QPointer<TStatusPanels>(statusBar)](
+               const QString &caption) { return progressViewFor(window, statusBar, caption); };
+}

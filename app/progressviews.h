@@ -66,3 +66,5 @@ inline constexpr const char *kStartupProgressName = "FO_Progress";
 // shown, else the start-up window.
 std::unique_ptr<ProgressView> progressViewFor(const QWidget *window, TStatusPanels *statusBar,
                                               const QString &caption);
+// The same as a factory, for whatever runs long bus work in this window.
+ProgressViews progressViewsFor(const QWidget *window, TStatusPanels *statusBar);

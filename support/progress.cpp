@@ -64,3 +64,21 @@ ProgressReport DelayedProgress::reporter()
 {
     return [this](int percent) { report(percent); };
 }
+
+LongWorkProgress::LongWorkProgress(const ProgressViews &views, const QString &caption)
+{
+    if (views)
+        m_view = views(caption);
+    if (m_view)
+        m_progress = std::make_unique<DelayedProgress>(*m_view);
+}
+
+LongWorkProgress::~LongWorkProgress()
+{
+    m_progress.reset();
+}
+
+ProgressReport LongWorkProgress::reporter()
+{
+    return m_progress ? m_progress->reporter() : ProgressReport();
+}

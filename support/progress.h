@@ -10,8 +10,10 @@
 // to its end on the user-interface thread; a view only repaints, it never
 // processes input, so nothing can start a second transfer in the middle.
 
+#include <QString>
 #include <chrono>
 #include <functional>
+#include <memory>
 
 // Told each whole percentage reached; an empty function tells nobody.
 using ProgressReport = std::function<void(int percent)>;
@@ -70,4 +72,25 @@ private:
     std::chrono::nanoseconds m_start;
     std::chrono::nanoseconds m_delay;
     bool m_shown = false;
+};
+
+// Makes the view for a piece of work, named by its caption ("Suche
+// Bausteine"); the window hands one to whatever runs long bus work.
+using ProgressViews = std::function<std::unique_ptr<ProgressView>(const QString &caption)>;
+
+// One piece of long work: a view from the factory behind a DelayedProgress,
+// for as long as this object lives. Without a factory it shows nothing and
+// its reporter is empty.
+class LongWorkProgress {
+public:
+    LongWorkProgress(const ProgressViews &views, const QString &caption);
+    ~LongWorkProgress();
+    LongWorkProgress(const LongWorkProgress &) = delete;
+    LongWorkProgress &operator=(const LongWorkProgress &) = delete;
+
+    ProgressReport reporter();
+
+private:
+    std::unique_ptr<ProgressView> m_view;
+    std::unique_ptr<DelayedProgress> m_progress; // ends the view before it goes
 };

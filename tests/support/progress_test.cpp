@@ -99,4 +99,34 @@ TEST(DelayedProgress, TheDelayCountsFromTheStartOfTheWork)
     EXPECT_EQ(view.calls, QStringList({"begin", "20", "end"}));
 }
 
+TEST(LongWorkProgress, ViewFromTheFactoryEndedWhenTheWorkIs)
+{
+    ProgressClockScope clock;
+    RecordingView view;
+    QStringList captions;
+    const ProgressViews views = [&](const QString &caption) {
+        captions << caption;
+        struct Forward : ProgressView {
+            explicit Forward(RecordingView &v) : to(v) {}
+            void begin() override { to.begin(); }
+            void show(int p) override { to.show(p); }
+            void end() override { to.end(); }
+            RecordingView &to;
+        };
+        return std::make_unique<Forward>(view);
+    };
+    {
+        LongWorkProgress work(views, QStringLiteral("Lese EEPROM"));
+        ProgressSteps steps(work.reporter(), 2);
+        clock.now += 1s;
+        steps.done(1);
+        steps.done(2);
+    }
+    EXPECT_EQ(captions, QStringList({"Lese EEPROM"}));
+    EXPECT_EQ(view.calls, QStringList({"begin", "50", "100", "end"}));
+
+    LongWorkProgress none({}, QStringLiteral("nichts"));
+    EXPECT_FALSE(none.reporter()) << "no factory: nobody to tell";
+}
+
 } // namespace
