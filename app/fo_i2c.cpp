@@ -25,6 +25,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 
 TFO_I2C *FO_I2C = nullptr;
 
@@ -98,8 +100,8 @@ void TFO_I2C::createMenu()
     MI_NewIO = io->addAction(QStringLiteral("Neu"));
     MI_NewIO->setObjectName(QStringLiteral("MI_NewIO"));
     QMenu *point = io->addMenu(QStringLiteral("I/O-Punkt"));
-    ypndern1 = point->addAction(QStringLiteral("Typ ändern"));
-    ypndern1->setObjectName(QStringLiteral("ypndern1"));
+    ypndern2 = point->addAction(QStringLiteral("Typ ändern"));
+    ypndern2->setObjectName(QStringLiteral("ypndern2"));
     MI_IOPoint_Name = point->addAction(QStringLiteral("Name"));
     MI_IOPoint_Name->setObjectName(QStringLiteral("MI_IOPoint_Name"));
 
@@ -111,12 +113,13 @@ void TFO_I2C::createMenu()
     // Shown by no control; it offers the same command as the menu.
     PM_IO1 = new QMenu(this);
     PM_IO1->setObjectName(QStringLiteral("PM_IO1"));
-    QAction *popupTypeChange = PM_IO1->addAction(QStringLiteral("Typ ändern"));
+    ypndern1 = PM_IO1->addAction(QStringLiteral("Typ ändern"));
+    ypndern1->setObjectName(QStringLiteral("ypndern1"));
 
     connect(MI_Save, &QAction::triggered, this, guarded([this] { MI_SaveClick(); }));
     connect(MI_NewIO, &QAction::triggered, this, guarded([this] { MI_NewIOClick(); }));
+    connect(ypndern2, &QAction::triggered, this, guarded([this] { ypndern1Click(); }));
     connect(ypndern1, &QAction::triggered, this, guarded([this] { ypndern1Click(); }));
-    connect(popupTypeChange, &QAction::triggered, this, guarded([this] { ypndern1Click(); }));
     connect(MI_IOPoint_Name, &QAction::triggered, this, guarded([this] { MI_IOPoint_NameClick(); }));
     connect(Anschalten1, &QAction::triggered, this, guarded([this] { Anschalten1Click(); }));
 }
@@ -154,6 +157,7 @@ void TFO_I2C::createPages()
     const auto statusLine = [this](const QString &text) { SB1->setPanelText(0, text); };
     TS_IO1->setStatusLine(statusLine);
     TS_EEPROM->setStatusLine(statusLine);
+    TS_Temperature->setStatusLine(statusLine);
 
     connect(TS_System->PB_Lookfordevices, &QPushButton::clicked, this,
             guarded([this] { PB_LookfordevicesClick(); }));
@@ -363,12 +367,57 @@ void TFO_I2C::CB_RunWithoutCheckClick()
 
 void TFO_I2C::MI_SaveClick()
 {
-    if (IO_List)
-        Write_IO_File(m_programFolder + QStringLiteral("IOs.txt"), *IO_List);
+    if (!IO_List)
+        return;
+    // The names and kinds the user gave live in the rows; the list must
+    // carry them, or the file would get back what was loaded.
+    TS_IO1->storeRowsIn(*IO_List);
+    Write_IO_File(m_programFolder + QStringLiteral("IOs.txt"), *IO_List);
 }
 
-// A further IO expander page; it comes with the IO pages' own work.
-void TFO_I2C::MI_NewIOClick() {}
+void TFO_I2C::MI_NewIOClick()
+{
+    if (!IO_List)
+        IO_List = std::make_unique<QList<TIO>>();
+    const QString name = QStringLiteral("IO") + QString::number(IO_List->size() + 1);
+    IO_List->append(TIO(0, name));
+    Create_IO_Page(name, int(IO_List->size()));
+}
+
+void TFO_I2C::Create_IO_Page(const QString &name, int k)
+{
+    const QString number = QString::number(k);
+    auto *page = new QWidget(PC1);
+    page->setObjectName(QStringLiteral("tabs_") + number);
+
+    auto *list = new QTreeWidget(page);
+    list->setObjectName(QStringLiteral("LVX_") + number);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSize(8);
+    list->setFont(font);
+    list->setColumnCount(3);
+    list->setHeaderLabels({QStringLiteral("Nr"), QStringLiteral("Name"), QStringLiteral("Pin")});
+    list->setRootIsDecorated(false);
+    list->setItemsExpandable(false);
+    list->setIconSize(QSize(16, 16));
+    list->header()->setStretchLastSection(false);
+    list->setColumnWidth(1, 250);
+    list->setColumnWidth(2, 50);
+    for (int n = 1; n <= 8; ++n) {
+        auto *row = new QTreeWidgetItem(list);
+        row->setText(0, QString::number(n));
+        row->setText(1, QStringLiteral("Bit") + QString::number(n));
+        row->setText(2, kIoOutputKind);
+        row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        row->setCheckState(0, Qt::Unchecked);
+        TS_IO1->setImageIndex(row, kIoOutputImage);
+    }
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(list);
+
+    PC1->setCurrentIndex(PC1->addTab(page, name));
+}
 
 // The IO point commands act on the selected row of the IO page's list.
 void TFO_I2C::ypndern1Click()

@@ -40,8 +40,15 @@ public:
     void PB_CheckCableClick();
     void CB_RunWithoutCheckClick();
 
+    // Puts the IO page's names and kinds into IO_List, then writes IOs.txt.
     void MI_SaveClick();
+    // Appends an IO point "IO" and the new count to IO_List and adds a page
+    // for it through Create_IO_Page.
     void MI_NewIOClick();
+    // A further IO page after the others, made the active page: tab sheet
+    // "tabs_k" captioned `name`, filled by the list "LVX_k" of eight output
+    // rows Bit1 to Bit8. It has no commands of its own.
+    void Create_IO_Page(const QString &name, int k);
     void ypndern1Click();
     void MI_IOPoint_NameClick();
     void Anschalten1Click();
@@ -61,7 +68,8 @@ public:
     QMenu *PM_IO1;
     QAction *MI_Save;
     QAction *MI_NewIO;
-    QAction *ypndern1;
+    QAction *ypndern2;  // "Typ ändern" of the main menu
+    QAction *ypndern1;  // "Typ ändern" of the pop-up menu PM_IO1
     QAction *MI_IOPoint_Name;
     QAction *Anschalten1;
 

@@ -1,6 +1,6 @@
 #pragma once
-// The command line. Without options the program behaves as on the original
-// adapter: the bus on the machine's first serial port.
+// The command line. By default, without options, the program runs the bus
+// on the machine's first serial port.
 
 #include <QString>
 #include <QStringList>

@@ -5,7 +5,9 @@
 // The chip layer sends bytes and reports what happened; it knows no texts,
 // widgets or dialogs. A page or the command line turns an outcome into words.
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -43,5 +45,37 @@ Outcome writeTransfer(uint8_t address, std::span<const uint8_t> data);
 // acknowledged but the last, then a stop. An unacknowledged read address ends
 // the transfer with a stop and reads nothing.
 Outcome readTransfer(uint8_t address, int n);
+
+// Told after every few bytes of a long transfer how many of how many are done;
+// the last call reports done == total. May be empty.
+using Progress = std::function<void(int done, int total)>;
+
+// readTransfer, reporting to `progress` every `every` bytes and at the end.
+Outcome readTransfer(uint8_t address, int n, const Progress &progress, int every = 16);
+
+// readTransfer with the read address byte given as it goes on the bus, for
+// callers that count it as the write address byte plus 1.
+Outcome readTransferFrom(uint8_t readAddressByte, int n, const Progress &progress = {}, int every = 16);
+
+// --- Waiting for a busy chip ------------------------------------------------
+
+// The time base of acknowledge polling: what time it is, and how to let time
+// pass between two attempts. The program runs on the steady clock and sleeps;
+// tests put a manual clock here that the pause advances.
+struct PollClock {
+    std::function<std::chrono::nanoseconds()> now;
+    std::function<void(std::chrono::nanoseconds)> pause;
+};
+PollClock steadyPollClock();
+const PollClock &pollClock();
+// Installs a clock for every poll from now on and returns the one before.
+PollClock setPollClock(PollClock clock);
+
+// Acknowledge polling: start, address, stop, again and again until the chip
+// acknowledges its address, one attempt every `interval` by pollClock(), the
+// last one no later than `bound` after the first. A chip busy with an
+// internal cycle (an EEPROM writing its cells) answers nothing until it is
+// done. True once the address was acknowledged.
+bool pollAcknowledge(uint8_t address, std::chrono::nanoseconds bound, std::chrono::nanoseconds interval);
 
 }  // namespace chips

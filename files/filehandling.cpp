@@ -159,8 +159,12 @@ void Read_ICDef_File(const QString &path, QList<TICDef> &list)
 void Read_IO_File(const QString &path, QList<TIO> &list)
 {
     TIO record;
+    bool appended = false; // the line's record is the list's last
     readQuotedLines(path, {
-        [&] { record = TIO(); },
+        [&] {
+            record = TIO();
+            appended = false;
+        },
         [&](int fieldNumber, const QString &text) {
             if (fieldNumber == 1) {
                 const std::optional<int32_t> number = readInteger(text);
@@ -170,6 +174,9 @@ void Read_IO_File(const QString &path, QList<TIO> &list)
             } else if (fieldNumber == 2) {
                 record.Name = text;
                 list.append(record);
+                appended = true;
+            } else if (fieldNumber == 3 && appended && (text == kIoOutputKind || text == kIoInputKind)) {
+                list.last().Kind = text;
             }
             return 0;
         },
@@ -201,10 +208,14 @@ QString storableIoName(const QString &name)
 
 void Write_IO_File(const QString &path, const QList<TIO> &list)
 {
-    QString text = QStringLiteral("Namen der IO-Punkte, je Zeile \"Nummer\",\"Name\"") + kCrLf;
-    for (const TIO &point : list)
-        text += quoted(QString::number(point.Number)) + QLatin1Char(',')
-                + quoted(storableIoName(point.Name)) + kCrLf;
+    QString text = QStringLiteral("Namen der IO-Punkte, je Zeile \"Nummer\",\"Name\",\"Ausgang\" oder \"Eingang\"")
+                   + kCrLf;
+    for (const TIO &point : list) {
+        text += quoted(QString::number(point.Number)) + QLatin1Char(',') + quoted(storableIoName(point.Name));
+        if (point.Kind == kIoOutputKind || point.Kind == kIoInputKind)
+            text += QLatin1Char(',') + quoted(point.Kind);
+        text += kCrLf;
+    }
 
     // The new text goes to a file beside the old one, which replaces the old
     // one only when everything is on disk: a failed write leaves the old

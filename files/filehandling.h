@@ -4,7 +4,7 @@
 // of quoted fields separated by commas, 8-bit Windows-1252 text:
 //
 //   "PCF8574 IO-Erweiterung","0x40","0x4E"   (I2CDef.txt: name, lowest, highest)
-//   "1","Taster Start"                       (IOs.txt: number, name)
+//   "1","Taster Start","Eingang"             (IOs.txt: number, name, kind)
 //
 // A line ends at LF; CR LF and a lone LF both close the line's last field.
 // A line that does not begin with a double quote is a comment. Ctrl-Z ends
@@ -26,10 +26,22 @@ struct TICDef {
     friend bool operator==(const TICDef &, const TICDef &) = default;
 };
 
-// One IO point: the number of its line and its name.
+// The kind texts of an IO point, as its row shows them and IOs.txt keeps
+// them in a line's third field.
+inline const QString kIoOutputKind = QStringLiteral("Ausgang");
+inline const QString kIoInputKind = QStringLiteral("Eingang");
+
+// One IO point: the number of its line, its name, and its kind (kIoOutputKind
+// or kIoInputKind) when the file or the IO page gave it one, else empty.
 struct TIO {
+    // Also as {number, name}: a point without kind.
+    TIO(int32_t number = 0, QString name = QString(), QString kind = QString())
+        : Number(number), Name(std::move(name)), Kind(std::move(kind))
+    {
+    }
     int32_t Number = 0;
     QString Name;
+    QString Kind;
     friend bool operator==(const TIO &, const TIO &) = default;
 };
 
@@ -47,15 +59,17 @@ extern std::unique_ptr<QList<TIO>> IO_List;
 // read raises FileError::accessDenied().
 void Read_ICDef_File(const QString &path, QList<TICDef> &list);
 
-// Appends one IO point per accepted line, by the same rules; fields after the
-// second are ignored, so error 3 does not occur. A first field that is no
+// Appends one IO point per accepted line, by the same rules. A third field
+// that is exactly "Ausgang" or "Eingang" gives the point its kind; any other
+// third field, and every later field, is ignored, so error 3 does not occur. A first field that is no
 // integer raises ConvertError::notAnInteger(field) at once, after the
 // records before it were appended. FileError as for Read_ICDef_File.
 void Read_IO_File(const QString &path, QList<TIO> &list);
 
 // Creates or replaces the file so that Read_IO_File reads back the records
 // with their names as storableIoName gives them: one comment line, then one
-// line "Number","Name" per record, CR LF line ends. The old file is replaced
+// line "Number","Name" per record, followed by ,"Kind" for a record that has
+// a kind (readers that know two fields ignore it); CR LF line ends. The old file is replaced
 // only once the new one is completely written. Raises
 // FileError::cannotCreate(path) or FileError::cannotWrite(path).
 void Write_IO_File(const QString &path, const QList<TIO> &list);

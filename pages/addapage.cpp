@@ -1,8 +1,14 @@
 #include "pages/addapage.h"
 
+#include "chips/pcf8591.h"
 #include "controls/digitalanzeige.h"
 #include "pages/pagewidgets.h"
+#include "pages/selectoraddress.h"
+#include "support/conversions.h"
+#include "support/dialogs.h"
 #include "support/dispatch.h"
+#include "support/errors.h"
+#include "support/numbers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -140,4 +146,59 @@ ADDAPage::ADDAPage(QWidget *parent) : QWidget(parent)
     connect(PB_RW_Analog, &QPushButton::clicked, this, guarded([this] { PB_RW_AnalogClick(); }));
 }
 
-void ADDAPage::PB_RW_AnalogClick() {}
+uint8_t ADDAPage::Build_ADDA_Control() const
+{
+    return chips::pcf8591::controlByte(RG_ainadda1->ItemIndex(), CB_AoutAdda1->isChecked(),
+                                       CB_AutoIncADDA1->isChecked());
+}
+
+uint8_t ADDAPage::Calc_ADDA_Output() const
+{
+    // A text that is no number counts as 0.
+    const double uref = double(readReal(ED_UrefADDA1->text()).value_or(0));
+    const double uout = double(readReal(ED_UoutADDA1->text()).value_or(0));
+    const chips::pcf8591::OutputCode out = chips::pcf8591::outputCode(uout, uref);
+    switch (out.fault) {
+    case chips::pcf8591::CodeFault::None:
+        break;
+    case chips::pcf8591::CodeFault::InvalidOperation:
+        throw FloatInvalidOpError();
+    case chips::pcf8591::CodeFault::DivisionByZero:
+        throw FloatZeroDivideError();
+    case chips::pcf8591::CodeFault::OutOfRange:
+        throw RangeError();
+    }
+    if (out.aboveReference)
+        dialogs().message(QStringLiteral("Fehler: Ausgangsspannung ist grösser als Referenzspannung!"));
+    return out.code;
+}
+
+void ADDAPage::PB_RW_AnalogClick()
+{
+    const uint8_t address = selectorAddress(CB_ADRADDA1->currentText());
+    const uint8_t control = Build_ADDA_Control();
+    const uint8_t code = Calc_ADDA_Output();
+    const uint8_t readAddress = readAddressByte(address);
+
+    // A failed write does not stop the read; the read's message replaces it.
+    const chips::Outcome written = chips::pcf8591::writeControl(address, control, code);
+    if (written.nack == chips::Nack::Address)
+        SB_ADDA1->setPanelText(QStringLiteral("FEHLER beim Schreiben der Adresse"));
+    else if (written.nack == chips::Nack::Data)
+        SB_ADDA1->setPanelText(written.dataIndex == 0 ? QStringLiteral("FEHLER beim Schreiben des Mode-Byte")
+                                                      : QStringLiteral("FEHLER beim Schreiben des Analogout-Wertes"));
+
+    const chips::Outcome read = chips::pcf8591::readInputs(address);
+    if (!read.ok()) {
+        SB_ADDA1->setPanelText(QStringLiteral("FEHLER Kein ACK fuer Lesen von Adr ") + ByteToHex(readAddress));
+        return;
+    }
+    QString status = QStringLiteral("OK");
+    TDigitalanzeige *const readouts[] = {DA1, DA2, DA3, DA4};
+    for (int i = 0; i < chips::pcf8591::kInputs; ++i) {
+        const uint8_t value = read.bytes[size_t(i)];
+        status += QLatin1Char(' ') + ByteToHex(value);
+        readouts[i]->setValue(QString::number(value));
+    }
+    SB_ADDA1->setPanelText(status);
+}

@@ -4,6 +4,7 @@
 // code, then reads the four input codes into the readouts DA1 to DA4.
 
 #include <QWidget>
+#include <cstdint>
 
 class QCheckBox;
 class QComboBox;
@@ -18,7 +19,16 @@ class ADDAPage : public QWidget {
 public:
     explicit ADDAPage(QWidget *parent = nullptr);
 
+    // Writes the control byte and the output code, then reads the four
+    // input codes. Every refusal (the output code, an address without a read
+    // address) comes before the first bus byte.
     void PB_RW_AnalogClick();
+    // The control byte from the page's settings; channel 0.
+    uint8_t Build_ADDA_Control() const;
+    // The output code from Uout1 and Uref1. Uout above Uref shows a message
+    // and gives 0; a code that cannot exist raises the floating-point or
+    // range error that finds it.
+    uint8_t Calc_ADDA_Output() const;
 
     QComboBox *CB_ADRADDA1;
     THLEdit *ED_UrefADDA1;

@@ -1,8 +1,13 @@
 #include "pages/displaypage.h"
 
+#include "chips/pcf8576.h"
 #include "pages/i2cdisplay.h"
 #include "pages/pagewidgets.h"
+#include "pages/selectoraddress.h"
+#include "support/dialogs.h"
 #include "support/dispatch.h"
+#include "support/errors.h"
+#include "support/text1252.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -11,6 +16,42 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <array>
+#include <vector>
+
+namespace {
+
+// The Windows-1252 code of one character, or -1 when it has none.
+int windows1252Code(char32_t c)
+{
+    if (c > 0xFFFF)
+        return -1;
+    const QChar ch{char16_t(c)};
+    const QByteArray bytes = toWindows1252(QStringView(&ch, 1));
+    if (bytes.size() != 1 || (bytes[0] == '?' && c != U'?'))
+        return -1;
+    return uint8_t(bytes[0]);
+}
+
+// The segment pairs of the characters that go to the display (at most the
+// first eight), or RangeError for one the table has no entry for.
+std::vector<chips::pcf8576::SegmentPair> segmentPairs(const QString &text)
+{
+    std::vector<chips::pcf8576::SegmentPair> pairs;
+    for (const char32_t c : text.toUcs4()) {
+        if (pairs.size() == size_t(chips::pcf8576::kPositions))
+            break;
+        const int code = windows1252Code(c);
+        if (code < kSegmentFirstCode || code > kSegmentLastCode)
+            throw RangeError();
+        const TSegmentEntry &entry = Segment_Table[size_t(code - kSegmentFirstCode)];
+        pairs.push_back({entry.First, entry.Second});
+    }
+    return pairs;
+}
+
+} // namespace
 
 DisplayPage::DisplayPage(QWidget *parent) : QWidget(parent)
 {
@@ -154,6 +195,37 @@ void DisplayPage::Fill_Segment_Table()
     ::Fill_Segment_Table();
 }
 
-void DisplayPage::PB_SendToDisplayClick() {}
+std::pair<uint8_t, uint8_t> DisplayPage::Special_Sign_Values() const
+{
+    std::array<bool, 8> first{};
+    std::array<bool, 8> second{};
+    for (int i = 0; i < 8; ++i) {
+        first[size_t(i)] = CLB_SpecialSigns1->Checked(i);
+        second[size_t(i)] = CLB_SpecialSigns2->Checked(i);
+    }
+    return {chips::pcf8576::symbolByte(first), chips::pcf8576::symbolByte(second)};
+}
 
-void DisplayPage::CLB_SpecialSigns1Click() {}
+void DisplayPage::PB_SendToDisplayClick()
+{
+    namespace lcd = chips::pcf8576;
+    const uint8_t address = selectorAddress(CB_AdrDisplay->currentText());
+    const auto [s1, s2] = Special_Sign_Values();
+    const std::vector<lcd::SegmentPair> pairs = segmentPairs(ED_LCD_Displaytext->text());
+
+    const auto commands = lcd::commandBytes(
+        lcd::modeSetByte(RG_DriveMode->ItemIndex(), RG_Bias->ItemIndex() == 1, RG_Display->ItemIndex() == 1,
+                         RG_PowerMode->ItemIndex() == 1),
+        lcd::blinkByte(RG_DisplayBlink->ItemIndex(), RG_BlinkMode->ItemIndex() == 1));
+    const auto display = lcd::displayBytes(pairs, s1, s2);
+    // An unacknowledged command byte ends the frame without a message.
+    if (lcd::sendFrame(address, commands, display).nack == chips::Nack::Address)
+        dialogs().message(QStringLiteral("No Ack after sending adress!"));
+}
+
+void DisplayPage::CLB_SpecialSigns1Click()
+{
+    const auto [s1, s2] = Special_Sign_Values();
+    LB_Specialsignval1->setText(QString::number(s1));
+    LB_Specialsignval2->setText(QString::number(s2));
+}

@@ -5,6 +5,8 @@
 // two symbol bytes in a single write transfer.
 
 #include <QWidget>
+#include <cstdint>
+#include <utility>
 
 class QLabel;
 class QPushButton;
@@ -21,7 +23,13 @@ public:
     // Fills the LCD character table (Segment_Table of pages/i2cdisplay.h).
     void Fill_Segment_Table();
 
+    // One write transfer: the command bytes, eight character positions and
+    // the two symbol bytes. Every character is checked before the first bus
+    // byte, so a character without a table entry sends nothing.
     void PB_SendToDisplayClick();
+    // The two symbol bytes: bit i for item i checked in CLB_SpecialSigns1
+    // (first) and CLB_SpecialSigns2 (second).
+    std::pair<uint8_t, uint8_t> Special_Sign_Values() const;
     // Both symbol lists: shows the two symbol bytes in the labels below them.
     void CLB_SpecialSigns1Click();
 

@@ -1,7 +1,12 @@
 #include "pages/eeprompage.h"
 
+#include "chips/eeprom24c02.h"
 #include "pages/pagewidgets.h"
+#include "support/conversions.h"
+#include "support/dialogs.h"
 #include "support/dispatch.h"
+#include "support/errors.h"
+#include "support/text1252.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -9,7 +14,36 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QVBoxLayout>
+
+namespace {
+
+constexpr int kValuesPerLine = 8;
+constexpr int kHexadecimalFormat = 1; // item of RG_EEPromFormat
+
+const QString kOk = QStringLiteral("OK");
+const QString kAddressFault = QStringLiteral("FEHLER beim Schreiben der Adresse");
+const QString kDataFault = QStringLiteral("FEHLER beim Schreiben der Daten");
+
+// The status line for a transaction with the EEPROM. The read address 0xA1
+// unanswered means the chip is not there, as 0xA0 unanswered does; so does a
+// chip that never answered again after a write cycle.
+QString statusOf(const chips::Outcome &outcome)
+{
+    switch (outcome.nack) {
+    case chips::Nack::None:
+        return kOk;
+    case chips::Nack::Address:
+    case chips::Nack::ReadAddress:
+        return kAddressFault;
+    case chips::Nack::Data:
+        break;
+    }
+    return kDataFault;
+}
+
+} // namespace
 
 EEPROMPage::EEPROMPage(QWidget *parent) : QWidget(parent)
 {
@@ -85,8 +119,76 @@ void EEPROMPage::setStatusLine(std::function<void(const QString &)> statusLine)
     m_statusLine = std::move(statusLine);
 }
 
-void EEPROMPage::PB_ReadEEPromClick() {}
+void EEPROMPage::showStatus(const QString &text) const
+{
+    if (m_statusLine)
+        m_statusLine(text);
+}
 
-void EEPROMPage::PB_WriteEEPromClick() {}
+QString EEPROMPage::Format_EEPROM_Value(uint8_t value, bool hexadecimal)
+{
+    return hexadecimal ? IntToHexStr(value, 2) : QString::number(value);
+}
 
-void EEPROMPage::PB_SaveContentsOfEEPROMClick() {}
+QStringList EEPROMPage::contentsLines(const std::vector<uint8_t> &bytes, bool hexadecimal)
+{
+    QStringList lines;
+    if (bytes.empty())
+        return lines;
+    QString line;
+    for (size_t i = 0; i + 1 < bytes.size(); ++i) {
+        line += Format_EEPROM_Value(bytes[i], hexadecimal) + QLatin1Char(' ');
+        if ((i + 1) % kValuesPerLine == 0) {
+            lines << line;
+            line.clear();
+        }
+    }
+    lines << line; // the unfinished line
+    lines << Format_EEPROM_Value(bytes.back(), false);
+    return lines;
+}
+
+QByteArray EEPROMPage::contentsFileBytes(const QString &memoText)
+{
+    if (memoText.isEmpty())
+        return {};
+    QString text = memoText;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));
+    text.replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    text += QStringLiteral("\r\n");
+    return toWindows1252(text);
+}
+
+void EEPROMPage::PB_ReadEEPromClick()
+{
+    ME_EEProm->clear();
+    const chips::Outcome read = chips::eeprom24c02::readContents();
+    showStatus(statusOf(read));
+    if (!read.ok())
+        return;
+    const bool hexadecimal = RG_EEPromFormat->ItemIndex() == kHexadecimalFormat;
+    ME_EEProm->setPlainText(contentsLines(read.bytes, hexadecimal).join(QLatin1Char('\n')));
+}
+
+void EEPROMPage::PB_WriteEEPromClick()
+{
+    showStatus(statusOf(chips::eeprom24c02::writeTestPattern()));
+}
+
+void EEPROMPage::PB_SaveContentsOfEEPROMClick()
+{
+    const QString path = dialogs().saveFileName();
+    if (path.isEmpty())
+        return;
+    const QByteArray bytes = contentsFileBytes(ME_EEProm->toPlainText());
+    // Written beside the old file, which is replaced only once every byte is
+    // on disk; unbuffered, so that a short write shows in the count.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw FileError::cannotCreate(path);
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw FileError::cannotWrite(path);
+}

@@ -3,8 +3,12 @@
 // bytes 160 (write) and 161 (read), read into a text memo, a fixed test
 // pattern written, and the memo saved to a text file.
 
+#include <QByteArray>
+#include <QStringList>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 class QPlainTextEdit;
 class QPushButton;
@@ -22,6 +26,17 @@ public:
     // set, they go nowhere.
     void setStatusLine(std::function<void(const QString &)> statusLine);
 
+    // A byte as the memo shows it: two upper-case hexadecimal digits, or
+    // decimal digits without leading zeros.
+    static QString Format_EEPROM_Value(uint8_t value, bool hexadecimal);
+    // The memo's lines for the bytes read: eight values to a line, each
+    // followed by a blank; then the rest but the last byte; the last byte
+    // alone, always decimal, without a blank.
+    static QStringList contentsLines(const std::vector<uint8_t> &bytes, bool hexadecimal);
+    // What "Speichern" writes of a memo text: each line in Windows-1252
+    // followed by CR LF, the last one included; nothing for an empty memo.
+    static QByteArray contentsFileBytes(const QString &memoText);
+
     void PB_ReadEEPromClick();
     void PB_WriteEEPromClick();
     void PB_SaveContentsOfEEPROMClick();
@@ -36,5 +51,7 @@ public:
     QPushButton *PB_SaveContentsOfEEPROM;
 
 private:
+    void showStatus(const QString &text) const;
+
     std::function<void(const QString &)> m_statusLine;
 };

@@ -1,7 +1,10 @@
 #include "pages/iopage.h"
 
+#include "chips/pcf8574.h"
 #include "files/filehandling.h"
 #include "pages/pagewidgets.h"
+#include "support/conversions.h"
+#include "support/dialogs.h"
 #include "support/dispatch.h"
 
 #include <QComboBox>
@@ -20,6 +23,30 @@ namespace {
 
 constexpr int kRows = 8;
 constexpr int kImageRole = Qt::UserRole + 1;
+constexpr int kNameColumn = 1;
+constexpr int kKindColumn = 2;
+
+const QString kOk = QStringLiteral("OK");
+const QString kAddressFault = QStringLiteral("FEHLER beim Schreiben der Adresse");
+const QString kDataFault = QStringLiteral("FEHLER beim Schreiben der Daten");
+const QString kNoPin = QStringLiteral("Keine PIN angewählt!");
+
+// The status line for a transaction with the expander: only its write
+// address has a message of its own; a refused data byte, the 255 before a
+// read and the read address all count as data.
+QString statusOf(const chips::Outcome &outcome)
+{
+    switch (outcome.nack) {
+    case chips::Nack::None:
+        return kOk;
+    case chips::Nack::Address:
+        return kAddressFault;
+    case chips::Nack::ReadAddress:
+    case chips::Nack::Data:
+        break;
+    }
+    return kDataFault;
+}
 
 } // namespace
 
@@ -153,11 +180,14 @@ void IOPage::Fill_IO_View()
         row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         row->setCheckState(0, Qt::Unchecked);
         if (n <= records) {
-            row->setText(1, IO_List->at(n - 1).Name);
-            setImageIndex(row, kIoInputImage);
+            const TIO &point = IO_List->at(n - 1);
+            row->setText(kNameColumn, point.Name);
+            if (point.Kind == kIoOutputKind || point.Kind == kIoInputKind)
+                row->setText(kKindColumn, point.Kind);
+            setImageIndex(row, point.Kind == kIoOutputKind ? kIoOutputImage : kIoInputImage);
         } else {
-            row->setText(1, QStringLiteral("Bit") + QString::number(n));
-            row->setText(2, QStringLiteral("Ausgang"));
+            row->setText(kNameColumn, QStringLiteral("Bit") + QString::number(n));
+            row->setText(kKindColumn, kIoOutputKind);
             setImageIndex(row, kIoOutputImage);
         }
     }
@@ -168,10 +198,100 @@ void IOPage::setStatusLine(std::function<void(const QString &)> statusLine)
     m_statusLine = std::move(statusLine);
 }
 
-void IOPage::PB_SendtoIO1Click() {}
+void IOPage::storeRowsIn(QList<TIO> &list) const
+{
+    for (int n = 1; n <= kRows && n <= LV_IO1->topLevelItemCount(); ++n) {
+        const QTreeWidgetItem *row = LV_IO1->topLevelItem(n - 1);
+        if (list.size() < n)
+            list.append(TIO(n));
+        TIO &point = list[n - 1];
+        point.Name = row->text(kNameColumn);
+        point.Kind = imageIndex(row) == kIoOutputImage ? kIoOutputKind : kIoInputKind;
+    }
+}
 
-void IOPage::PB_ReadFromIO1Click() {}
+uint8_t IOPage::selectorAddress(const QString &text)
+{
+    uint32_t value = 0;
+    for (const QChar c : text) {
+        const int digit = hexDigitValue(c);
+        if (digit < 0)
+            break;
+        value = (value << 4) | uint32_t(digit); // only the last two digits reach the byte
+    }
+    return uint8_t(value);
+}
 
-void IOPage::ypndern1Click() {}
+void IOPage::showStatus(const QString &text) const
+{
+    if (m_statusLine)
+        m_statusLine(text);
+}
 
-void IOPage::MI_IOPoint_NameClick() {}
+QTreeWidgetItem *IOPage::selectedRow() const
+{
+    const QList<QTreeWidgetItem *> selected = LV_IO1->selectedItems();
+    if (selected.isEmpty()) {
+        showStatus(kNoPin);
+        return nullptr;
+    }
+    return selected.first();
+}
+
+void IOPage::PB_SendtoIO1Click()
+{
+    const uint8_t address = selectorAddress(CB_AdrIO1->currentText());
+    std::array<chips::pcf8574::Pin, chips::pcf8574::kPins> pins{};
+    for (int n = 0; n < kRows && n < LV_IO1->topLevelItemCount(); ++n) {
+        const QTreeWidgetItem *row = LV_IO1->topLevelItem(n);
+        pins[size_t(n)] = {imageIndex(row) == kIoOutputImage, row->checkState(0) == Qt::Checked};
+    }
+    showStatus(statusOf(chips::pcf8574::writePort(address, chips::pcf8574::outputByte(pins))));
+}
+
+void IOPage::PB_ReadFromIO1Click()
+{
+    const uint8_t address = selectorAddress(CB_AdrIO1->currentText());
+    const chips::Outcome read = chips::pcf8574::readPort(address);
+    // The 255 written for the read released the outputs as well: they are
+    // written again whether the read succeeded or not.
+    PB_SendtoIO1Click();
+    if (!read.ok() || read.bytes.empty()) {
+        // Nothing was read: the input rows keep what they showed, and the
+        // status line says why instead of the send's "OK".
+        showStatus(statusOf(read));
+        return;
+    }
+    const uint8_t value = read.bytes.front();
+    for (int n = 0; n < kRows && n < LV_IO1->topLevelItemCount(); ++n) {
+        QTreeWidgetItem *row = LV_IO1->topLevelItem(n);
+        if (imageIndex(row) == kIoInputImage)
+            row->setCheckState(0, chips::pcf8574::pinLow(value, n) ? Qt::Checked : Qt::Unchecked);
+    }
+    dialogs().message(QString::number(value));
+}
+
+void IOPage::ypndern1Click()
+{
+    QTreeWidgetItem *row = selectedRow();
+    if (!row)
+        return;
+    if (imageIndex(row) == kIoInputImage) {
+        setImageIndex(row, kIoOutputImage);
+        row->setText(kKindColumn, kIoOutputKind);
+    } else {
+        row->setText(kKindColumn, kIoInputKind);
+        setImageIndex(row, kIoInputImage);
+    }
+}
+
+void IOPage::MI_IOPoint_NameClick()
+{
+    QTreeWidgetItem *row = selectedRow();
+    if (!row)
+        return;
+    const QString name =
+        dialogs().inputBox(QStringLiteral("I-O-Punkt: "), QStringLiteral("Neuer Name:"), row->text(kNameColumn));
+    if (!name.isEmpty())
+        row->setText(kNameColumn, name);
+}

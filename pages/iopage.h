@@ -15,6 +15,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TComboBox_SAVE;
 class TPageStatusBar;
+struct TIO;
 
 // The images of the IO point lists, 16 x 16: kIoInputImage a black I on
 // yellow, kIoOutputImage a black O on green.
@@ -28,10 +29,20 @@ public:
     explicit IOPage(QWidget *parent = nullptr);
 
     // Builds the eight rows of LV_IO1 afresh. Row n takes the name of record
-    // n of IO_List and counts as an input without kind text; rows beyond the
+    // n of IO_List and its kind (image index and kind text) when the record
+    // has one, else it counts as an input without kind text; rows beyond the
     // list's records (all of them when the list is empty or absent) are
     // outputs named "Bit" and n.
     void Fill_IO_View();
+
+    // Puts the names and kinds of the eight rows into the first eight
+    // records of `list`, appending records numbered 1 to 8 where it is
+    // shorter; records beyond the eighth stay as they are.
+    void storeRowsIn(QList<TIO> &list) const;
+
+    // The address byte of the selector's text: the hexadecimal digits (either
+    // case) up to the first other character; none give 0.
+    static uint8_t selectorAddress(const QString &text);
 
     // Where the page's bus results go (panel 0 of the window's SB1); until
     // set, they go nowhere.
@@ -57,6 +68,10 @@ public:
     TPageStatusBar *SB_IO1;
 
 private:
+    void showStatus(const QString &text) const;
+    // The selected row of LV_IO1, or nullptr after "Keine PIN angewählt!".
+    QTreeWidgetItem *selectedRow() const;
+
     QList<QIcon> m_il1;
     std::function<void(const QString &)> m_statusLine;
 };

@@ -1,8 +1,12 @@
 #include "pages/temperaturepage.h"
 
+#include "chips/lm75.h"
 #include "controls/digitalanzeige.h"
 #include "pages/pagewidgets.h"
+#include "pages/selectoraddress.h"
+#include "support/conversions.h"
 #include "support/dispatch.h"
+#include "support/numbers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +20,27 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// What the status line says after a transfer.
+QString outcomeText(const chips::Outcome &outcome)
+{
+    switch (outcome.nack) {
+    case chips::Nack::None:
+        return QStringLiteral("OK");
+    case chips::Nack::Address:
+    case chips::Nack::ReadAddress:
+        return QStringLiteral("FEHLER beim Schreiben der Adresse");
+    case chips::Nack::Data:
+        break;
+    }
+    return QStringLiteral("FEHLER beim Schreiben der Daten");
+}
+
+// "75 / 01001011"
+QString byteText(uint8_t b)
+{
+    return QString::number(b) + QStringLiteral(" / ") + IntToBin(b, 8);
+}
 
 QLabel *newLabel(const QString &name, const QString &text, QWidget *parent)
 {
@@ -224,18 +249,108 @@ TemperaturePage::TemperaturePage(QWidget *parent) : QWidget(parent)
     connect(TI_TemperatureRead, &QTimer::timeout, this, guarded([this] { TI_TemperatureReadTimer(); }));
 }
 
-void TemperaturePage::PB_ReadTempClick() {}
+void TemperaturePage::setStatusLine(std::function<void(const QString &)> statusLine)
+{
+    m_statusLine = std::move(statusLine);
+}
 
-void TemperaturePage::PB_ReadAlarmTempClick() {}
+void TemperaturePage::showStatus(const QString &text)
+{
+    if (m_statusLine)
+        m_statusLine(text);
+}
 
-void TemperaturePage::PB_ReadTHystClick() {}
+uint8_t TemperaturePage::sensorAddress() const
+{
+    const uint8_t address = selectorAddress(CB_AdrTemp->currentText());
+    readAddressByte(address);
+    return address;
+}
 
-void TemperaturePage::PB_AlarmTempWriteClick() {}
+double TemperaturePage::Temp_To_Degrees(uint8_t msb, uint8_t lsb)
+{
+    return chips::lm75::toDegrees(msb, lsb);
+}
 
-void TemperaturePage::PB_WriteTHystClick() {}
+uint8_t TemperaturePage::Temp_Config_Byte() const
+{
+    return chips::lm75::configurationByte(CLB_TempConfig->Checked(0), CLB_TempConfig->Checked(1),
+                                          CLB_TempConfig->Checked(2), RG_TempFaultQueue->ItemIndex());
+}
 
-void TemperaturePage::PB_WriteTempConfigClick() {}
+std::optional<double> TemperaturePage::readRegister(uint8_t pointer)
+{
+    const chips::Outcome read = chips::lm75::readRegister(sensorAddress(), pointer);
+    showStatus(outcomeText(read));
+    if (!read.ok())
+        return std::nullopt;
+    return Temp_To_Degrees(read.bytes[0], read.bytes[1]);
+}
 
-void TemperaturePage::CB_ContTempReadClick() {}
+void TemperaturePage::PB_ReadTempClick()
+{
+    // "E" rather than a temperature nobody measured.
+    const std::optional<double> degrees = readRegister(chips::lm75::kTemperature);
+    DA_Temp->setValue(degrees ? FloatToStr(*degrees) + QChar(0xB0) + QLatin1Char('C') : QStringLiteral("E"));
+}
 
-void TemperaturePage::TI_TemperatureReadTimer() {}
+void TemperaturePage::PB_ReadAlarmTempClick()
+{
+    if (const std::optional<double> degrees = readRegister(chips::lm75::kOverTemperature))
+        ED_AlarmTemp->setText(FloatToStr(*degrees));
+}
+
+void TemperaturePage::PB_ReadTHystClick()
+{
+    if (const std::optional<double> degrees = readRegister(chips::lm75::kHysteresis))
+        ED_ClearTemp->setText(FloatToStr(*degrees));
+}
+
+void TemperaturePage::PB_AlarmTempWriteClick()
+{
+    Write_Temp_Threshold(chips::lm75::kOverTemperature, readInteger(ED_AlarmTemp->text()).value_or(80));
+}
+
+void TemperaturePage::PB_WriteTHystClick()
+{
+    Write_Temp_Threshold(chips::lm75::kHysteresis, readInteger(ED_ClearTemp->text()).value_or(80));
+}
+
+void TemperaturePage::Write_Temp_Threshold(uint8_t pointer, int value)
+{
+    if (value < chips::lm75::kLowestDegrees || value > chips::lm75::kHighestDegrees)
+        value = 80;
+    const std::array<uint8_t, 2> bytes = chips::lm75::thresholdBytes(value);
+    showStatus(outcomeText(chips::lm75::writeThreshold(sensorAddress(), pointer, bytes)));
+    if (pointer == chips::lm75::kOverTemperature)
+        LB_AlarmMSB->setText(byteText(bytes[0]));
+    else if (pointer == chips::lm75::kHysteresis)
+        LB_THYSTMSB->setText(byteText(bytes[0]));
+    LB_AlarmLSB->setText(byteText(bytes[1]));
+    LB_THYSTLSB->setText(byteText(bytes[1]));
+}
+
+void TemperaturePage::PB_WriteTempConfigClick()
+{
+    const uint8_t address = sensorAddress();
+    const uint8_t b = Temp_Config_Byte();
+    LB_Configbyte->setText(byteText(b));
+    showStatus(outcomeText(chips::lm75::writeConfiguration(address, b)));
+}
+
+void TemperaturePage::CB_ContTempReadClick()
+{
+    const bool on = CB_ContTempRead->isChecked();
+    if (on)
+        TI_TemperatureRead->start();
+    else
+        TI_TemperatureRead->stop();
+    PB_ReadTemp->setEnabled(!on);
+}
+
+// Runs on while the page is disabled; a missing sensor shows as "E" and the
+// status line, and the next tick tries again.
+void TemperaturePage::TI_TemperatureReadTimer()
+{
+    PB_ReadTempClick();
+}

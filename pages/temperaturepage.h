@@ -4,6 +4,9 @@
 // threshold). The temperature is read once or once a second into DA_Temp.
 
 #include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -19,6 +22,18 @@ class TemperaturePage : public QWidget {
     Q_OBJECT
 public:
     explicit TemperaturePage(QWidget *parent = nullptr);
+
+    // Where the page's bus results go (panel 0 of the window's SB1): "OK"
+    // or what was not acknowledged. Until set, they go nowhere.
+    void setStatusLine(std::function<void(const QString &)> statusLine);
+
+    // The sensor's two's complement register bytes as degrees.
+    static double Temp_To_Degrees(uint8_t msb, uint8_t lsb);
+    // From CLB_TempConfig and RG_TempFaultQueue.
+    uint8_t Temp_Config_Byte() const;
+    // Writes a whole-degree threshold to register 2 or 3 (outside -55 to 125
+    // it becomes 80) and shows the bytes in the labels.
+    void Write_Temp_Threshold(uint8_t pointer, int value);
 
     void PB_ReadTempClick();
     void PB_ReadAlarmTempClick();
@@ -50,4 +65,15 @@ public:
     // One reading per second while "Kontinuierlich lesen" is checked;
     // disabled at start.
     QTimer *TI_TemperatureRead;
+
+private:
+    // The selector's address byte, refused before any traffic when it has
+    // no read address.
+    uint8_t sensorAddress() const;
+    // One register as degrees, or nothing after a missing acknowledge; the
+    // status line says which.
+    std::optional<double> readRegister(uint8_t pointer);
+    void showStatus(const QString &text);
+
+    std::function<void(const QString &)> m_statusLine;
 };

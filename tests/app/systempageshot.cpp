@@ -1,7 +1,9 @@
 // Saves a picture of the System page after the start-up scan on the
-// simulated adapter: systempageshot OUTPUT.png [PROGRAM_FOLDER [PAGE]], PAGE
-// an object name such as TS_ADDA1 to show another page. Run it on a
-// real display so that the first display scales as it does for a user.
+// simulated adapter: systempageshot OUTPUT.png [PROGRAM_FOLDER [PAGE
+// [BUTTONS]]], PAGE an object name such as TS_ADDA1 to show another page,
+// BUTTONS the object names of buttons or check boxes on it to press first,
+// in order and separated by commas, such as CB_AutoIncADDA1,PB_RW_Analog. Run it on a real display so that the first display scales
+// as it does for a user.
 
 #include "app/fo_i2c.h"
 #include "app/pagecontrol.h"
@@ -9,6 +11,7 @@
 #include "bus/ports.h"
 #include "sim/simulation.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
 #include <cstdio>
@@ -41,5 +44,14 @@ int main(int argc, char *argv[])
         return 1;
     window.PC1->setCurrentWidget(page);
     QCoreApplication::processEvents();
+    if (args.size() > 4) {
+        for (const QString &name : args[4].split(QLatin1Char(','))) {
+            auto *button = page->findChild<QAbstractButton *>(name);
+            if (!button)
+                return 1;
+            button->click();
+            QCoreApplication::processEvents();
+        }
+    }
     return window.grab().save(args[1]) ? 0 : 1;
 }

@@ -1,4 +1,4 @@
-// The command line: the options beyond the original design, and what the
+// The command line: the options beyond the default run on COM1, and what the
 // program does with bad ones.
 
 #include "app/options.h"

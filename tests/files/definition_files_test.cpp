@@ -108,6 +108,13 @@ const ReadCase kCases[] = {
     {"IoLaterFieldsAreNoFault", Kind::IO,
      bytes("\"1\",\"a\",\"b\"\r\n\"2\",\"c\",\"d\",\"e\",\r\n\"3\",\"f\"\r\n"),
      {"1|a", "2|c", "3|f"}},
+    {"IoThirdFieldGivesTheKind", Kind::IO,
+     bytes("\"1\",\"a\",\"Ausgang\"\r\n\"2\",\"b\",\"Eingang\"\r\n\"3\",\"c\"\r\n"),
+     {"1|a|Ausgang", "2|b|Eingang", "3|c"}},
+    {"IoOnlyTheTwoKindTextsInTheThirdFieldCount", Kind::IO,
+     bytes("\"1\",\"a\",\"ausgang\"\r\n\"2\",\"b\",\"Eingang \"\r\n\"3\",\"c\",\"\",\"Ausgang\"\r\n"
+           "\"4\",\"d\",\"Ausgang\",\"Eingang\"\r\n"),
+     {"1|a", "2|b", "3|c", "4|d|Ausgang"}},
     {"IoFileOrderNotNumberOrder", Kind::IO, bytes("\"5\",\"a\"\r\n\"1\",\"b\"\r\n"),
      {"5|a", "1|b"}},
     {"IoMoreThanEightAreAllKept", Kind::IO, tenPointLines(),

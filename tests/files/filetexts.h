@@ -29,12 +29,13 @@ inline QStringList recordTexts(const QList<TICDef> &list)
     return texts;
 }
 
-// "Number|Name"
+// "Number|Name", and "|Kind" for a point that has one
 inline QStringList recordTexts(const QList<TIO> &list)
 {
     QStringList texts;
     for (const TIO &p : list)
-        texts << QStringLiteral("%1|%2").arg(p.Number).arg(p.Name);
+        texts << QStringLiteral("%1|%2").arg(p.Number).arg(p.Name)
+                     + (p.Kind.isEmpty() ? QString() : QLatin1Char('|') + p.Kind);
     return texts;
 }
 

@@ -5,6 +5,7 @@
 
 #include "files/filehandling.h"
 #include "support/errors.h"
+#include "tests/common/filesizelimit.h"
 #include "tests/common/scripteddialogs.h"
 
 #include <gtest/gtest.h>
@@ -54,11 +55,30 @@ TEST_F(WritingIoFile, RecordsReadBackUnchanged)
 
 TEST_F(WritingIoFile, WritesQuotedWindows1252FieldsInCrLfLines)
 {
-    Write_IO_File(path, {{1, "Bit1"}, {-5, QStringLiteral("Tür €")}});
+    Write_IO_File(path, {{1, "Bit1", ""}, {-5, QStringLiteral("Tür €"), ""}, {2, "x", "Ausgang"}, {3, "y", "Eingang"}});
 
-    EXPECT_EQ(fileBytes(path), bytes("Namen der IO-Punkte, je Zeile \"Nummer\",\"Name\"\r\n"
-                                     "\"1\",\"Bit1\"\r\n"
-                                     "\"-5\",\"T\xfcr \x80\"\r\n"));
+    EXPECT_EQ(fileBytes(path),
+              bytes("Namen der IO-Punkte, je Zeile \"Nummer\",\"Name\",\"Ausgang\" oder \"Eingang\"\r\n"
+                    "\"1\",\"Bit1\"\r\n"
+                    "\"-5\",\"T\xfcr \x80\"\r\n"
+                    "\"2\",\"x\",\"Ausgang\"\r\n"
+                    "\"3\",\"y\",\"Eingang\"\r\n"));
+}
+
+TEST_F(WritingIoFile, KindsReadBackAndReadersOfTwoFieldsStillGetTheNames)
+{
+    const QList<TIO> points{{1, "Motor", "Ausgang"}, {2, "Taster", "Eingang"}, {3, "ohne Art", ""}};
+    Write_IO_File(path, points);
+    EXPECT_EQ(recordTexts(readBack()), QStringList({"1|Motor|Ausgang", "2|Taster|Eingang", "3|ohne Art"}));
+
+    // A reader that knows only two fields sees the names as before.
+    QStringList twoFields;
+    for (const QByteArray &line : fileBytes(path).split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split(',');
+        if (line.startsWith('"') && fields.size() >= 2)
+            twoFields << QString::fromLatin1(fields[0] + "|" + fields[1]).remove(QLatin1Char('"'));
+    }
+    EXPECT_EQ(twoFields, QStringList({"1|Motor", "2|Taster", "3|ohne Art"}));
 }
 
 TEST_F(WritingIoFile, NamesTheFileCannotHoldAreStoredAsTheyReadBack)
@@ -121,29 +141,6 @@ TEST_F(WritingIoFile, FolderThatDoesNotExistRaisesCannotCreate)
     }
     EXPECT_TRUE(entries().isEmpty());
 }
-
-// Holds the size of the files this process writes below a limit, so that a
-// write fails part-way as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_savedHandler)(int);
-};
 
 TEST_F(WritingIoFile, FailedWriteRaisesCannotWriteAndKeepsTheOldFile)
 {

@@ -2,6 +2,7 @@
 
 #include "files/filehandling.h"
 #include "pages/iopage.h"
+#include "tests/pages/iolistscope.h"
 
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -39,19 +40,6 @@ std::vector<Row> defaultRows(int from)
     return result;
 }
 
-// IO_List for one test's scope.
-class IoListScope {
-public:
-    explicit IoListScope(std::unique_ptr<QList<TIO>> list) : m_saved(std::move(IO_List))
-    {
-        IO_List = std::move(list);
-    }
-    ~IoListScope() { IO_List = std::move(m_saved); }
-
-private:
-    std::unique_ptr<QList<TIO>> m_saved;
-};
-
 std::unique_ptr<QList<TIO>> names(int count)
 {
     auto list = std::make_unique<QList<TIO>>();
@@ -71,6 +59,25 @@ TEST(Fill_IO_View, RecordsNameTheFirstRowsAsInputsWithoutKindText)
         {"1", "Taster 1", "", kIoInputImage},
         {"2", "Taster 2", "", kIoInputImage},
         {"3", "Taster 3", "", kIoInputImage},
+    };
+    for (const Row &r : defaultRows(4))
+        expected.push_back(r);
+    EXPECT_EQ(rows(page), expected);
+}
+
+TEST(Fill_IO_View, ARecordWithAKindGivesItsRowThatKind)
+{
+    auto list = std::make_unique<QList<TIO>>();
+    list->append(TIO(1, "Motor", "Ausgang"));
+    list->append(TIO(2, "Taster", "Eingang"));
+    list->append(TIO(3, "alt", ""));
+    IoListScope scope(std::move(list));
+    IOPage page;
+    page.Fill_IO_View();
+    std::vector<Row> expected = {
+        {"1", "Motor", "Ausgang", kIoOutputImage},
+        {"2", "Taster", "Eingang", kIoInputImage},
+        {"3", "alt", "", kIoInputImage},
     };
     for (const Row &r : defaultRows(4))
         expected.push_back(r);

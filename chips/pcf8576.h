@@ -1,0 +1,83 @@
+#pragma once
+// PCF8576: an LCD segment driver (40 segment outputs, up to four
+// backplanes) with a display RAM it fills from a data pointer. Brevatel
+// sends it one write transfer: device select, mode set, blink and load data
+// pointer (each command byte with bit 7 set when another follows), then 18
+// display bytes from RAM address 0: two segment bytes for each of eight
+// character positions of the LCD, then the two bytes of its sixteen symbols.
+
+#include "chips/transfer.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace chips::pcf8576 {
+
+constexpr uint8_t kContinue = 0x80;          // another command byte follows
+constexpr uint8_t kDeviceSelect = 0xE0;      // subaddress 0, continued
+constexpr uint8_t kModeSet = 0xC0;           // continued
+constexpr uint8_t kBlink = 0xF0;             // continued
+constexpr uint8_t kLoadDataPointer = 0x00;   // address 0, the last command
+
+// Mode set bits above the drive mode.
+constexpr uint8_t kHalfBias = 0x04;          // 1/2 bias instead of 1/3
+constexpr uint8_t kDisplayEnabled = 0x08;
+constexpr uint8_t kPowerSaving = 0x10;
+// Blink bits above the frequency.
+constexpr uint8_t kAlternation = 0x04;
+
+// The mode set's low two bits, in the order of the page's radio group.
+enum class DriveMode : uint8_t { Mux4 = 0, Static = 1, Mux2 = 2, Mux3 = 3 };
+// The blink byte's low two bits.
+enum class BlinkFrequency : uint8_t { Off = 0, Hz2 = 1, Hz1 = 2, HzHalf = 3 };
+
+constexpr uint8_t modeSetByte(int driveMode, bool halfBias, bool displayEnabled, bool powerSaving)
+{
+    return uint8_t(kModeSet | (driveMode & 3) | (halfBias ? kHalfBias : 0)
+                   | (displayEnabled ? kDisplayEnabled : 0) | (powerSaving ? kPowerSaving : 0));
+}
+
+constexpr uint8_t blinkByte(int frequency, bool alternation)
+{
+    return uint8_t(kBlink | (frequency & 3) | (alternation ? kAlternation : 0));
+}
+
+constexpr std::array<uint8_t, 4> commandBytes(uint8_t modeSet, uint8_t blink)
+{
+    return {kDeviceSelect, modeSet, blink, kLoadDataPointer};
+}
+
+// The two display RAM bytes of one character position, sent in this order.
+struct SegmentPair {
+    uint8_t first = 0;
+    uint8_t second = 0;
+};
+
+constexpr int kPositions = 8;
+constexpr int kDisplayBytes = 2 * kPositions + 2;
+
+// The symbol bytes: bit i set for each symbol i switched on.
+constexpr uint8_t symbolByte(std::span<const bool, 8> on)
+{
+    uint8_t b = 0;
+    for (int i = 0; i < 8; ++i)
+        if (on[size_t(i)])
+            b = uint8_t(b | (1u << i));
+    return b;
+}
+
+// The 18 display bytes: the characters right-aligned on the eight positions
+// (blank pairs 00 00 in front of a shorter text; only the first eight of a
+// longer one), then the two symbol bytes.
+std::array<uint8_t, kDisplayBytes> displayBytes(std::span<const SegmentPair> characters, uint8_t symbols1,
+                                                uint8_t symbols2);
+
+// One write transfer: the address and the command bytes, each sent only
+// while the byte before it was acknowledged (a missing one ends the transfer
+// with a stop; Data index i is command byte i), then the display bytes,
+// whose acknowledge is not consulted: a driver whose subaddress the counter
+// does not select leaves them unacknowledged by design.
+Outcome sendFrame(uint8_t address, std::span<const uint8_t> commands, std::span<const uint8_t> display);
+
+} // namespace chips::pcf8576

@@ -1,0 +1,285 @@
+// The temperature page end to end on a simulated LM75: the register
+// transfers, the readout, the thresholds, the configuration byte, the
+// status line and continuous reading by its tick.
+
+#include "controls/digitalanzeige.h"
+#include "controls/hllabelededit.h"
+#include "pages/pagewidgets.h"
+#include "pages/temperaturepage.h"
+#include "sim/temperaturesensor.h"
+#include "tests/pages/pagebus.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TemperatureOnBus : PageOnBus<TemperaturePage> {
+    explicit TemperatureOnBus(bool withSensor = true)
+    {
+        if (withSensor)
+            sensor = &bus->attach<SimTemperatureSensor>(0x9E);
+        page->CB_AdrTemp->addItem(QStringLiteral("9E"));
+        page->CB_AdrTemp->setCurrentIndex(0);
+        page->setStatusLine([this](const QString &text) { status = text; });
+    }
+    QString readout() const { return page->DA_Temp->Value(); }
+    SimTemperatureSensor *sensor = nullptr;
+    QString status;
+};
+
+QString degrees(const char *text)
+{
+    return QString::fromUtf8(text) + QChar(0xB0) + QLatin1Char('C');
+}
+
+} // namespace
+
+TEST(TemperaturePage, ReadsTheTemperatureWithARepeatedStart)
+{
+    GermanLocale german;
+    TemperatureOnBus t;
+    t.sensor->setTemperature(25.5);
+    EXPECT_EQ(t.readout(), QStringLiteral("E"));
+    t.click(t->PB_ReadTemp);
+    EXPECT_EQ(t.bus->transcript(), lines({"START", "0x9E W ACK", "0x00 ACK", "RESTART", "0x9F R ACK",
+                                          "READ 0x19 ACK", "READ 0x80 NACK", "STOP"}));
+    EXPECT_EQ(t.readout(), degrees("25,5"));
+    EXPECT_EQ(t.status, QStringLiteral("OK"));
+}
+
+TEST(TemperaturePage, TemperaturesBothSidesOfZeroInBothLocales)
+{
+    const struct {
+        double celsius;
+        const char *german;
+        const char *english;
+    } cases[] = {
+        {25, "25", "25"},        {25.5, "25,5", "25.5"}, {0.5, "0,5", "0.5"},    {0, "0", "0"},
+        {-0.5, "-0,5", "-0.5"},  {-1, "-1", "-1"},       {-25, "-25", "-25"},    {-55, "-55", "-55"},
+        {-10.5, "-10,5", "-10.5"}, {125, "125", "125"},  {100.5, "100,5", "100.5"},
+    };
+    for (const bool german : {true, false}) {
+        std::unique_ptr<DefaultLocale> locale;
+        if (german)
+            locale = std::make_unique<GermanLocale>();
+        else
+            locale = std::make_unique<EnglishLocale>();
+        TemperatureOnBus t;
+        for (const auto &c : cases) {
+            t.sensor->setTemperature(c.celsius);
+            t->PB_ReadTempClick();
+            EXPECT_EQ(t.readout(), degrees(german ? c.german : c.english)) << c.celsius;
+        }
+    }
+}
+
+TEST(TemperaturePage, MissingSensorShowsNoTemperature)
+{
+    TemperatureOnBus t(false);
+    t.click(t->PB_ReadTemp);
+    EXPECT_EQ(t.bus->transcript(), lines({"START", "0x9E W NACK", "STOP"}));
+    EXPECT_EQ(t.readout(), QStringLiteral("E"));
+    EXPECT_EQ(t.status, QStringLiteral("FEHLER beim Schreiben der Adresse"));
+    EXPECT_TRUE(t.dialogs->messages.isEmpty());
+}
+
+TEST(TemperaturePage, SensorVanishingMidTransferIsReported)
+{
+    const struct {
+        int bytes; // the sensor's bytes that still go through
+        const char *status;
+        const char *last;
+    } cases[] = {
+        {1, "FEHLER beim Schreiben der Daten", "0x00 NACK"},    // the pointer
+        {2, "FEHLER beim Schreiben der Adresse", "0x9F R NACK"}, // the read address
+    };
+    for (const auto &c : cases) {
+        TemperatureOnBus t;
+        t->PB_ReadTempClick();
+        ASSERT_EQ(t.readout(), degrees("25"));
+        t.bus->vanishAfter(0x9E, c.bytes);
+        t.bus->clearTranscript();
+        t->PB_ReadTempClick();
+        const QStringList events = t.bus->events();
+        ASSERT_GE(events.size(), 2);
+        EXPECT_EQ(events[events.size() - 2], QString::fromUtf8(c.last));
+        EXPECT_EQ(events.last(), QStringLiteral("STOP"));
+        EXPECT_EQ(t.readout(), QStringLiteral("E"));
+        EXPECT_EQ(t.status, QString::fromUtf8(c.status));
+    }
+}
+
+TEST(TemperaturePage, ThresholdsReadIntoTheirEdits)
+{
+    GermanLocale german;
+    TemperatureOnBus t;
+    t.click(t->PB_ReadAlarmTemp);
+    EXPECT_EQ(t->ED_AlarmTemp->text(), QStringLiteral("80"));
+    EXPECT_EQ(t.bus->events()[2], QStringLiteral("0x03 ACK"));
+    t.click(t->PB_ReadTHyst);
+    EXPECT_EQ(t->ED_ClearTemp->text(), QStringLiteral("75"));
+    EXPECT_EQ(t.status, QStringLiteral("OK"));
+
+    // A half degree set by another program reads as such, and is no integer
+    // to write back: that writes 80.
+    writeTransfer(0x9E, {0x02, 0xED, 0x80});
+    t.click(t->PB_ReadTHyst);
+    EXPECT_EQ(t->ED_ClearTemp->text(), QStringLiteral("-18,5"));
+    t.click(t->PB_WriteTHyst);
+    EXPECT_EQ(t.sensor->hysteresis(), 80);
+
+    // Reading leaves the byte labels alone.
+    EXPECT_EQ(t->LB_AlarmMSB->text(), QStringLiteral("..."));
+}
+
+TEST(TemperaturePage, FailedThresholdReadLeavesTheEdit)
+{
+    TemperatureOnBus t;
+    t->ED_AlarmTemp->setText(QStringLiteral("42"));
+    t.bus->setChipPresent(0x9E, false);
+    t.click(t->PB_ReadAlarmTemp);
+    EXPECT_EQ(t->ED_AlarmTemp->text(), QStringLiteral("42"));
+    EXPECT_EQ(t.status, QStringLiteral("FEHLER beim Schreiben der Adresse"));
+}
+
+TEST(TemperaturePage, ThresholdsWrittenInTwosComplement)
+{
+    const struct {
+        bool alarm;
+        const char *text;
+        int degrees;
+        const char *msbLabel;
+    } cases[] = {
+        {true, "75", 75, "75 / 01001011"},
+        {false, "-10", -10, "246 / 11110110"},
+        {false, "-55", -55, "201 / 11001001"},
+        {true, "125", 125, "125 / 01111101"},
+        {true, "-1", -1, "255 / 11111111"},
+        {false, "-56", 80, "80 / 01010000"}, // outside the sensor's range
+        {true, "126", 80, "80 / 01010000"},
+        {true, "abc", 80, "80 / 01010000"},  // no integer
+        {false, "", 80, "80 / 01010000"},
+        {true, "75,5", 80, "80 / 01010000"},
+    };
+    for (const auto &c : cases) {
+        TemperatureOnBus t;
+        THLLabeledEdit *edit = c.alarm ? t->ED_AlarmTemp : t->ED_ClearTemp;
+        edit->setText(QString::fromUtf8(c.text));
+        t.click(c.alarm ? t->PB_AlarmTempWrite : t->PB_WriteTHyst);
+        const char pointer = c.alarm ? 3 : 2;
+        const char written[] = {pointer, char(uint8_t(c.degrees)), 0};
+        EXPECT_EQ(t.sensor->received(), QByteArray(written, 3)) << c.text;
+        EXPECT_EQ(c.alarm ? t.sensor->overTemperature() : t.sensor->hysteresis(), c.degrees) << c.text;
+        EXPECT_EQ((c.alarm ? t->LB_AlarmMSB : t->LB_THYSTMSB)->text(), QString::fromUtf8(c.msbLabel)) << c.text;
+        EXPECT_EQ((c.alarm ? t->LB_THYSTMSB : t->LB_AlarmMSB)->text(), QStringLiteral("...")) << c.text;
+        EXPECT_EQ(t->LB_AlarmLSB->text(), QStringLiteral("0 / 00000000"));
+        EXPECT_EQ(t->LB_THYSTLSB->text(), QStringLiteral("0 / 00000000"));
+        EXPECT_EQ(t.status, QStringLiteral("OK"));
+    }
+}
+
+TEST(TemperaturePage, ThresholdWrittenToNoSensorIsReported)
+{
+    TemperatureOnBus t(false);
+    t->ED_AlarmTemp->setText(QStringLiteral("75"));
+    t.click(t->PB_AlarmTempWrite);
+    EXPECT_EQ(t.bus->transcript(), lines({"START", "0x9E W NACK", "STOP"}));
+    EXPECT_EQ(t.status, QStringLiteral("FEHLER beim Schreiben der Adresse"));
+}
+
+TEST(TemperaturePage, ConfigurationByteFromTheSettings)
+{
+    const struct {
+        bool checked[3];
+        int queue;
+        uint8_t byte;
+        const char *label;
+    } cases[] = {
+        {{false, false, false}, 0, 0, "0 / 00000000"},
+        {{true, true, true}, 3, 31, "31 / 00011111"},
+        {{false, true, false}, 2, 18, "18 / 00010010"},
+        {{false, false, true}, 1, 12, "12 / 00001100"},
+    };
+    for (const auto &c : cases) {
+        TemperatureOnBus t;
+        for (int i = 0; i < 3; ++i)
+            t->CLB_TempConfig->setChecked(i, c.checked[i]);
+        t.clickIndicator(t->RG_TempFaultQueue->button(c.queue));
+        EXPECT_EQ(t->Temp_Config_Byte(), c.byte);
+        t.click(t->PB_WriteTempConfig);
+        EXPECT_EQ(t->LB_Configbyte->text(), QString::fromUtf8(c.label));
+        const char written[] = {1, char(c.byte)};
+        EXPECT_EQ(t.sensor->received(), QByteArray(written, 2));
+        EXPECT_EQ(t.sensor->configuration(), c.byte);
+        EXPECT_EQ(t.status, QStringLiteral("OK"));
+    }
+}
+
+TEST(TemperaturePage, EmptySelectorAddressesZero)
+{
+    TemperatureOnBus t(false);
+    t->CB_AdrTemp->clear();
+    t.click(t->PB_WriteTempConfig);
+    EXPECT_EQ(t.bus->transcript(), lines({"START", "0x00 W NACK", "STOP"}));
+    EXPECT_EQ(t.status, QStringLiteral("FEHLER beim Schreiben der Adresse"));
+}
+
+TEST(TemperaturePage, ContinuousReadingSwitchesTimerAndButton)
+{
+    TemperatureOnBus t;
+    EXPECT_FALSE(t->TI_TemperatureRead->isActive());
+    EXPECT_EQ(t->TI_TemperatureRead->interval(), 1000);
+    t.clickIndicator(t->CB_ContTempRead);
+    ASSERT_TRUE(t->CB_ContTempRead->isChecked());
+    EXPECT_TRUE(t->TI_TemperatureRead->isActive());
+    EXPECT_FALSE(t->PB_ReadTemp->isEnabled());
+    t.clickIndicator(t->CB_ContTempRead);
+    EXPECT_FALSE(t->TI_TemperatureRead->isActive());
+    EXPECT_TRUE(t->PB_ReadTemp->isEnabled());
+    EXPECT_EQ(t.bus->transcript(), QString()) << "switching reads nothing by itself";
+}
+
+TEST(TemperaturePage, EachTickReadsAcrossASensorThatVanishesAndReturns)
+{
+    GermanLocale german;
+    TemperatureOnBus t;
+    t.sensor->setTemperature(22.5);
+    t.clickIndicator(t->CB_ContTempRead);
+    // The timer goes on while the page is disabled.
+    t->setEnabled(false);
+    EXPECT_TRUE(t->TI_TemperatureRead->isActive());
+
+    t->TI_TemperatureReadTimer();
+    EXPECT_EQ(t.readout(), degrees("22,5"));
+    EXPECT_EQ(t.status, QStringLiteral("OK"));
+
+    t.bus->setChipPresent(0x9E, false);
+    for (int tick = 0; tick < 2; ++tick) {
+        t->TI_TemperatureReadTimer();
+        EXPECT_EQ(t.readout(), QStringLiteral("E"));
+        EXPECT_EQ(t.status, QStringLiteral("FEHLER beim Schreiben der Adresse"));
+    }
+
+    t.bus->setChipPresent(0x9E, true);
+    t.sensor->setTemperature(-3.5);
+    t->TI_TemperatureReadTimer();
+    EXPECT_EQ(t.readout(), degrees("-3,5"));
+    EXPECT_EQ(t.status, QStringLiteral("OK"));
+    EXPECT_TRUE(t->TI_TemperatureRead->isActive());
+    EXPECT_TRUE(t.dialogs->messages.isEmpty());
+}
+
+TEST(TemperaturePage, TimerTicksReachTheReadout)
+{
+    TemperatureOnBus t;
+    t.clickIndicator(t->CB_ContTempRead);
+    // No waiting for a second: the next tick comes at once.
+    t->TI_TemperatureRead->setInterval(0);
+    t->TI_TemperatureRead->start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return t.readout() == degrees("25"); }, 10000));
+}
