@@ -157,6 +157,8 @@ void TFO_I2C::createPages()
     const auto statusLine = [this](const QString &text) { SB1->setPanelText(0, text); };
     TS_IO1->setStatusLine(statusLine);
     TS_EEPROM->setStatusLine(statusLine);
+    TS_EEPROM->setProgressViews(
+        [this](const QString &caption) { return progressViewFor(this, SB1, caption); });
     TS_Temperature->setStatusLine(statusLine);
 
     connect(TS_System->PB_Lookfordevices, &QPushButton::clicked, this,

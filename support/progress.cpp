@@ -25,6 +25,21 @@ void ProgressSteps::done(int steps)
         m_report(percent);
 }
 
+std::function<void(int done, int total)> countsAsPercent(ProgressReport report)
+{
+    if (!report)
+        return {};
+    return [report = std::move(report), last = 0](int done, int total) mutable {
+        if (total <= 0)
+            return;
+        const int percent = int(int64_t(std::clamp(done, 0, total)) * 100 / total);
+        if (percent <= last)
+            return;
+        last = percent;
+        report(percent);
+    };
+}
+
 void setProgressClock(ProgressClock clock)
 {
     clockHook() = std::move(clock);

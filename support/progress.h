@@ -31,6 +31,11 @@ private:
     int m_last = 0; // 0 % is never worth telling
 };
 
+// The form "done of total" (as the chip layer counts bytes) passed on to a
+// report as whole percentages from 1, each once, rising. Empty for an empty
+// report.
+std::function<void(int done, int total)> countsAsPercent(ProgressReport report);
+
 // What a person sees of long work.
 class ProgressView {
 public:

@@ -1,9 +1,10 @@
-// Long bus work as the user sees it: the start-up scan and the button scan
-// on a simulated adapter behind a slow USB converter (0.5 ms a line call,
+// Long bus work as the user sees it: the start-up scan, the button scan and
+// the EEPROM read on a simulated adapter behind a slow USB converter (0.5 ms a line call,
 // spent on a manual clock, so no test waits on real time), against the same
 // bus without latency, which shows nothing extra.
 
 #include "app/fo_i2c.h"
+#include "app/pagecontrol.h"
 #include "app/progressviews.h"
 #include "app/statuspanels.h"
 #include "app/systempage.h"
@@ -15,6 +16,7 @@
 #include "tests/app/busfakes.h"
 #include "tests/common/scripteddialogs.h"
 
+#include <QPlainTextEdit>
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
@@ -44,7 +46,10 @@ const QString kDefaultRows = QStringLiteral("1 | PCF8574 IO-Erweiterung | 64 | 4
 // busy cursor was on; and every key press delivered, in the same order.
 class PaintWatch : public QObject {
 public:
-    PaintWatch() { qApp->installEventFilter(this); }
+    explicit PaintWatch(QString prefix = QStringLiteral("Suche Bausteine … ")) : m_prefix(std::move(prefix))
+    {
+        qApp->installEventFilter(this);
+    }
     ~PaintWatch() override { qApp->removeEventFilter(this); }
 
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -53,7 +58,7 @@ public:
             seen << QStringLiteral("key");
         } else if (event->type() == QEvent::Paint) {
             const auto *label = qobject_cast<QLabel *>(watched);
-            if (label && label->text().startsWith(QStringLiteral("Suche Bausteine … "))) {
+            if (label && label->text().startsWith(m_prefix)) {
                 const QString where =
                     label->window()->objectName() == QLatin1String(kStartupProgressName) ? QStringLiteral("Fenster")
                                                                                           : QStringLiteral("SB1");
@@ -65,6 +70,9 @@ public:
         return false;
     }
     QStringList seen;
+
+private:
+    QString m_prefix;
 };
 
 // The percentages in the progress texts seen, checked to rise to 100.
@@ -189,6 +197,27 @@ TEST_F(SlowAdapter, ButtonScanShowsItsProgressInTheStatusLineAndHandlesNoInputMe
     EXPECT_EQ(watch.seen.last(), QStringLiteral("key")) << "handled after it";
 }
 
+TEST_F(SlowAdapter, EepromReadShowsItsProgressAndGivesTheSameContents)
+{
+    create();
+    show();
+    window->PC1->setCurrentWidget(window->TS_EEPROM);
+    QPushButton *read = window->TS_EEPROM->PB_ReadEEProm;
+    QTest::mouseClick(read, Qt::LeftButton, {}, read->rect().center());
+    const QString fast = window->TS_EEPROM->ME_EEProm->toPlainText();
+    ASSERT_TRUE(fast.contains(QStringLiteral("66 114 101 118 97 116 101 108"))) << "\"Brevatel\" at 0x10";
+
+    bus->setLatency(500us);
+    PaintWatch watch(QStringLiteral("Lese EEPROM … "));
+    const auto before = clock->now();
+    QTest::mouseClick(read, Qt::LeftButton, {}, read->rect().center());
+    EXPECT_GT(clock->now() - before, 6s) << "about 13,000 line calls of 0.5 ms";
+    expectRisingToHundred(watch.seen, QStringLiteral("SB1"));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(window->TS_EEPROM->ME_EEProm->toPlainText(), fast);
+    EXPECT_EQ(window->SB1->panelText(0), QStringLiteral("OK"));
+}
+
 TEST_F(SlowAdapter, WithoutLatencyNothingExtraIsShown)
 {
     PaintWatch watch;
@@ -197,10 +226,14 @@ TEST_F(SlowAdapter, WithoutLatencyNothingExtraIsShown)
     show();
     QPushButton *button = window->TS_System->PB_Lookfordevices;
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    PaintWatch eeprom(QStringLiteral("Lese EEPROM … "));
+    QPushButton *read = window->TS_EEPROM->PB_ReadEEProm;
+    QTest::mouseClick(read, Qt::LeftButton, {}, read->rect().center());
     QCoreApplication::processEvents();
     EXPECT_EQ(watch.seen, QStringList());
+    EXPECT_EQ(eeprom.seen, QStringList());
+    EXPECT_EQ(window->SB1->panelText(0), QStringLiteral("OK"));
     EXPECT_EQ(rows(), kDefaultRows);
-    EXPECT_EQ(window->SB1->panelText(0), QStringLiteral("Anschluss gefunden!"));
 }
 
 } // namespace

@@ -38,6 +38,16 @@ TEST(ProgressSteps, EachWholePercentOnceRisingToHundred)
     nobody.done(10); // an empty report is allowed
 }
 
+TEST(ProgressSteps, CountsOfATransferAsPercentages)
+{
+    std::vector<int> seen;
+    const auto counts = countsAsPercent([&](int p) { seen.push_back(p); });
+    for (int done : {0, 16, 32, 32, 48, 240, 256, 256})
+        counts(done, 256);
+    EXPECT_EQ(seen, (std::vector<int>{6, 12, 18, 93, 100}));
+    EXPECT_FALSE(countsAsPercent({})) << "nobody to tell: the transfer need not count";
+}
+
 // A view that writes down what it is told.
 struct RecordingView : ProgressView {
     void begin() override { calls << QStringLiteral("begin"); }
