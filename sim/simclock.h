@@ -25,6 +25,8 @@ public:
         return std::chrono::duration_cast<std::chrono::nanoseconds>(
             std::chrono::steady_clock::now().time_since_epoch());
     }
+    // Asleep, as the caller of a USB transfer is; waking up adds some tens
+    // of microseconds, never less than the duration.
     void pass(std::chrono::nanoseconds duration) const override
     {
         if (duration.count() > 0)
