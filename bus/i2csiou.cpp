@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#if defined(_MSC_VER) && (defined(_M_X64) || defined(_M_IX86))
+#include <immintrin.h>
+#endif
 
 std::shared_ptr<ModemLines> COM_Handle;
 int32_t Delay_Factor = 0;
@@ -28,6 +31,8 @@ inline void spinHint()
     __builtin_ia32_pause();
 #elif (defined(__GNUC__) || defined(__clang__)) && defined(__aarch64__)
     asm volatile("yield" ::: "memory");
+#elif defined(_MSC_VER) && (defined(_M_X64) || defined(_M_IX86))
+    _mm_pause();
 #endif
 }
 

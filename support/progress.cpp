@@ -1,6 +1,7 @@
 #include "support/progress.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 ProgressClock &clockHook()
