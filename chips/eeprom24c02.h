@@ -27,7 +27,8 @@ namespace chips::eeprom24c02 {
 constexpr uint8_t kAddress = 0xA0;  // write address byte; the read address is 0xA1
 constexpr int kSize = 256;          // bytes read, from word address 0
 constexpr uint8_t kFirstWordAddress = 0;
-// Twice the longest write cycle of the data sheet, and a poll a millisecond.
+// Data sheets of the 24C02 kind give 5 to 10 ms as the longest write cycle;
+// the bound leaves room beyond that. One poll a millisecond.
 constexpr std::chrono::milliseconds kWriteCycleBound{20};
 constexpr std::chrono::milliseconds kPollInterval{1};
 

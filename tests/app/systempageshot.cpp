@@ -1,9 +1,8 @@
 // Saves a picture of the System page after the start-up scan on the
-// simulated adapter: systempageshot OUTPUT.png [PROGRAM_FOLDER [PAGE
-// [BUTTONS]]], PAGE an object name such as TS_ADDA1 to show another page,
-// BUTTONS the object names of buttons or check boxes on it to press first,
-// in order and separated by commas, such as CB_AutoIncADDA1,PB_RW_Analog. Run it on a real display so that the first display scales
-// as it does for a user.
+// simulated adapter: systempageshot OUTPUT.png [PROGRAM_FOLDER [PAGE [BUTTON...]]],
+// PAGE an object name such as TS_ADDA1 to show another page, each BUTTON the
+// object name of a button on it to press first, in order (PB_ReadEEProm). Run it on a
+// real display so that the first display scales as it does for a user.
 
 #include "app/fo_i2c.h"
 #include "app/pagecontrol.h"
@@ -21,7 +20,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() < 2) {
-        std::fputs("Aufruf: systempageshot AUSGABE.png [PROGRAMMORDNER]\n", stderr);
+        std::fputs("Aufruf: systempageshot AUSGABE.png [PROGRAMMORDNER [SEITE [KNOPF...]]]\n", stderr);
         return 2;
     }
     Simulation simulation = createSimulation(QString());
@@ -43,15 +42,13 @@ int main(int argc, char *argv[])
     if (!page)
         return 1;
     window.PC1->setCurrentWidget(page);
-    QCoreApplication::processEvents();
-    if (args.size() > 4) {
-        for (const QString &name : args[4].split(QLatin1Char(','))) {
-            auto *button = page->findChild<QAbstractButton *>(name);
-            if (!button)
-                return 1;
-            button->click();
-            QCoreApplication::processEvents();
-        }
+    for (qsizetype i = 4; i < args.size(); ++i) {
+        auto *button = page->findChild<QAbstractButton *>(args[i]);
+        if (!button)
+            return 1;
+        button->click();
+        QCoreApplication::processEvents();
     }
+    QCoreApplication::processEvents();
     return window.grab().save(args[1]) ? 0 : 1;
 }

@@ -9,12 +9,11 @@
 #include "sim/ioexpander.h"
 #include "tests/common/scripteddialogs.h"
 #include "tests/pages/iolistscope.h"
+#include "tests/pages/rowclicks.h"
 #include "tests/sim/simtestbus.h"
 
 #include <QComboBox>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTreeWidget>
 #include <optional>
@@ -50,28 +49,12 @@ protected:
 
     QTreeWidgetItem *row(int n) const { return page->LV_IO1->topLevelItem(n - 1); }
 
-    // A click on the row's name, as a person picks a row.
-    void pick(int n)
-    {
-        QTreeWidget *view = page->LV_IO1;
-        const QRect r = view->visualItemRect(row(n));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                          QPoint(view->columnViewportPosition(1) + 10, r.center().y()));
-    }
+    void pick(int n) { clickRowName(page->LV_IO1, row(n)); }
 
-    // A click on the row's check box.
     void toggleCheck(int n)
     {
-        QTreeWidget *view = page->LV_IO1;
-        QStyleOptionViewItem option;
-        option.initFrom(view);
-        option.rect = view->visualItemRect(row(n));
-        option.rect.setWidth(view->columnWidth(0));
-        option.features |= QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration;
-        option.decorationSize = view->iconSize();
-        const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
         const Qt::CheckState before = row(n)->checkState(0);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
+        clickRowCheckBox(page->LV_IO1, row(n));
         ASSERT_NE(row(n)->checkState(0), before) << "row " << n;
     }
 
