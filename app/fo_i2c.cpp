@@ -3,6 +3,7 @@
 #include "app/busscan.h"
 #include "app/comcb.h"
 #include "app/pagecontrol.h"
+#include "app/progressviews.h"
 #include "app/scaling.h"
 #include "app/statuspanels.h"
 #include "app/systempage.h"
@@ -161,6 +162,8 @@ void TFO_I2C::createPages()
     const auto statusLine = [this](const QString &text) { SB1->setPanelText(0, text); };
     TS_IO1->setStatusLine(statusLine);
     TS_EEPROM->setStatusLine(statusLine);
+    TS_EEPROM->setProgressViews(
+        [this](const QString &caption) { return progressViewFor(this, SB1, caption); });
     TS_Temperature->setStatusLine(statusLine);
 
     connect(TS_System->PB_Lookfordevices, &QPushButton::clicked, this,
@@ -326,7 +329,12 @@ void TFO_I2C::Enable_Pages(bool enabled)
 
 void TFO_I2C::PB_LookfordevicesClick()
 {
-    const BusScanResult result = Scan_Bus(IC_List.get());
+    BusScanResult result;
+    {
+        // A slow adapter (a USB converter) makes the scan last seconds.
+        LongWorkProgress progress(progressViewsFor(this, SB1), QStringLiteral("Suche Bausteine"));
+        result = Scan_Bus(IC_List.get(), progress.reporter());
+    }
     if (!result.cableOk) {
         SB1->setBackground(Qt::red);
         SB1->setPanelText(0, kCableMessage);

@@ -23,8 +23,9 @@ int main(int argc, char *argv[])
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // The bus pauses are busy-waits; tests need their order, not their length.
-    setBusDelaySpins(0);
+    // The bus pauses wait on the clock; tests need their order, not their
+    // length, and no test waits on real time.
+    setBusTurnLength(BusTurnLength::zero());
     setPortMap(std::make_unique<NoPorts>());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
