@@ -23,7 +23,7 @@ ScanOutcome scanOutcome(const BusScanResult &result)
     return ScanOutcome::Found;
 }
 
-BusScanResult Scan_Bus(const QList<TICDef> *definitions)
+BusScanResult Scan_Bus(const QList<TICDef> *definitions, const ProgressReport &progress)
 {
     BusScanResult result;
     result.cableOk = Check_Cable();
@@ -32,6 +32,7 @@ BusScanResult Scan_Bus(const QList<TICDef> *definitions)
 
     const QList<TICDef> none;
     const QList<TICDef> &defs = definitions ? *definitions : none;
+    ProgressSteps probes(progress, 256);
     for (int a = 0; a <= 255; ++a) {
         I2C_Start(10);
         I2C_WriteByte(uint8_t(a));
@@ -61,6 +62,7 @@ BusScanResult Scan_Bus(const QList<TICDef> *definitions)
             I2C_ReadByte_NoAck();
         }
         I2C_Stop();
+        probes.done(a + 1);
     }
     return result;
 }

@@ -5,6 +5,7 @@
 // result; anything else may run the scan and use it the same way.
 
 #include "files/filehandling.h"
+#include "support/progress.h"
 
 #include <QList>
 #include <QString>
@@ -67,5 +68,7 @@ ScanOutcome scanOutcome(const BusScanResult &result);
 // Each definition whose range holds an answering even address routes it
 // once; an address held by none is listed under the last definition's name,
 // or kUnknownChipName when there are no definitions, and routed nowhere.
-// A null list counts as empty.
-BusScanResult Scan_Bus(const QList<TICDef> *definitions);
+// A null list counts as empty. progress hears the share of the 256 probes
+// done, every whole percent once, the last 100 after the last probe; not
+// at all when the cable test fails.
+BusScanResult Scan_Bus(const QList<TICDef> *definitions, const ProgressReport &progress = {});

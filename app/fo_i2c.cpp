@@ -1,12 +1,16 @@
 #include "app/fo_i2c.h"
 
 #include "app/busscan.h"
+#include "app/comcb.h"
 #include "app/pagecontrol.h"
+#include "app/progressviews.h"
 #include "app/scaling.h"
 #include "app/statuspanels.h"
 #include "app/systempage.h"
 #include "bus/i2csiou.h"
 #include "files/filehandling.h"
+#include "files/privateprofile.h"
+#include "pages/pagewidgets.h"
 #include "support/dialogs.h"
 #include "support/dispatch.h"
 
@@ -26,6 +30,8 @@
 #include <QTabBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TFO_I2C *FO_I2C = nullptr;
 
@@ -156,6 +162,8 @@ void TFO_I2C::createPages()
     const auto statusLine = [this](const QString &text) { SB1->setPanelText(0, text); };
     TS_IO1->setStatusLine(statusLine);
     TS_EEPROM->setStatusLine(statusLine);
+    TS_EEPROM->setProgressViews(
+        [this](const QString &caption) { return progressViewFor(this, SB1, caption); });
     TS_Temperature->setStatusLine(statusLine);
 
     connect(TS_System->PB_Lookfordevices, &QPushButton::clicked, this,
@@ -321,7 +329,12 @@ void TFO_I2C::Enable_Pages(bool enabled)
 
 void TFO_I2C::PB_LookfordevicesClick()
 {
-    const BusScanResult result = Scan_Bus(IC_List.get());
+    BusScanResult result;
+    {
+        // A slow adapter (a USB converter) makes the scan last seconds.
+        LongWorkProgress progress(progressViewsFor(this, SB1), QStringLiteral("Suche Bausteine"));
+        result = Scan_Bus(IC_List.get(), progress.reporter());
+    }
     if (!result.cableOk) {
         SB1->setBackground(Qt::red);
         SB1->setPanelText(0, kCableMessage);
@@ -429,5 +442,77 @@ void TFO_I2C::Anschalten1Click()
     TS_Display->setEnabled(true);
 }
 
-void TFO_I2C::Load_Config() {}
-void TFO_I2C::Save_Config() {}
+QString TFO_I2C::configPath() const
+{
+    return m_programFolder + QStringLiteral("QUORAN.ini");
+}
+
+namespace {
+const QString kConfiguration = QStringLiteral("Configuration");
+const QString kView = QStringLiteral("View");
+const QString kADDA = QStringLiteral("ADDA");
+
+// A hand-edited place or size is not compared with the screen, but it must
+// not take the window system down: window coordinates are 16-bit on X11,
+// and a window of millions of pixels a side would need gigabytes to paint.
+// Nor may the window vanish: no side is shorter than a usable minimum, as
+// Windows keeps a window no smaller than its minimum tracking size.
+constexpr int kMaxCoordinate = 32767;
+constexpr int kMinExtent = 100;
+constexpr int kMaxExtent = 8192;
+int boundedCoordinate(int value)
+{
+    return std::clamp(value, -kMaxCoordinate, kMaxCoordinate);
+}
+int boundedExtent(int value)
+{
+    return std::clamp(value, kMinExtent, kMaxExtent);
+}
+} // namespace
+
+void TFO_I2C::Load_Config()
+{
+    // A missing file or key, or a value that is no integer, leaves its
+    // control as it is.
+    const TIniFile ini(configPath());
+
+    TCOMCB *chooser = TS_System->COMCB1;
+    const int port = ini.ReadInteger(kConfiguration, QStringLiteral("COMPort"), chooser->currentIndex() + 1);
+    chooser->setCurrentIndex(port >= 1 && port <= chooser->count() ? port - 1 : -1);
+
+    // Each applied at once, in this order.
+    move(boundedCoordinate(ini.ReadInteger(kView, QStringLiteral("Left"), x())), y());
+    move(x(), boundedCoordinate(ini.ReadInteger(kView, QStringLiteral("Top"), y())));
+    resize(boundedExtent(ini.ReadInteger(kView, QStringLiteral("Width"), width())), height());
+    resize(width(), boundedExtent(ini.ReadInteger(kView, QStringLiteral("Height"), height())));
+
+    TRadioGroup *inputs = TS_ADDA1->RG_ainadda1;
+    const int lastInput = int(inputs->Items().size()) - 1;
+    inputs->setItemIndex(std::clamp(
+        ini.ReadInteger(kADDA, QStringLiteral("AIConfig"), inputs->ItemIndex()), -1, lastInput));
+    TS_ADDA1->CB_AoutAdda1->setChecked(
+        ini.ReadBool(kADDA, QStringLiteral("AOut"), TS_ADDA1->CB_AoutAdda1->isChecked()));
+    TS_ADDA1->ED_UrefADDA1->setText(
+        ini.ReadString(kADDA, QStringLiteral("UREF"), TS_ADDA1->ED_UrefADDA1->text()));
+    TS_ADDA1->ED_UoutADDA1->setText(
+        ini.ReadString(kADDA, QStringLiteral("UOUT"), TS_ADDA1->ED_UoutADDA1->text()));
+    TS_ADDA1->CB_AutoIncADDA1->setChecked(
+        ini.ReadBool(kADDA, QStringLiteral("Autoincrement"), TS_ADDA1->CB_AutoIncADDA1->isChecked()));
+}
+
+void TFO_I2C::Save_Config()
+{
+    // Each key goes to the file at once; a failed write raises its error
+    // and the keys after it are not written.
+    TIniFile ini(configPath());
+    ini.WriteInteger(kConfiguration, QStringLiteral("COMPort"), TS_System->COMCB1->currentIndex() + 1);
+    ini.WriteInteger(kView, QStringLiteral("Left"), x());
+    ini.WriteInteger(kView, QStringLiteral("Top"), y());
+    ini.WriteInteger(kView, QStringLiteral("Width"), width());
+    ini.WriteInteger(kView, QStringLiteral("Height"), height());
+    ini.WriteInteger(kADDA, QStringLiteral("AIConfig"), TS_ADDA1->RG_ainadda1->ItemIndex());
+    ini.WriteBool(kADDA, QStringLiteral("AOut"), TS_ADDA1->CB_AoutAdda1->isChecked());
+    ini.WriteString(kADDA, QStringLiteral("UREF"), TS_ADDA1->ED_UrefADDA1->text());
+    ini.WriteString(kADDA, QStringLiteral("UOUT"), TS_ADDA1->ED_UoutADDA1->text());
+    ini.WriteBool(kADDA, QStringLiteral("Autoincrement"), TS_ADDA1->CB_AutoIncADDA1->isChecked());
+}

@@ -53,9 +53,14 @@ public:
     void MI_IOPoint_NameClick();
     void Anschalten1Click();
 
-    // The configuration file QUORAN.ini; not kept yet.
+    // The configuration file QUORAN.ini in the program folder: the port
+    // chooser's selection, the window's place and size, the AD/DA page's
+    // settings. Load_Config runs first at start-up, Save_Config last at
+    // shut-down; the first Save_Config creates the file, and whatever else
+    // the file holds is kept.
     void Load_Config();
     void Save_Config();
+    QString configPath() const;
 
     // Scales the controls as the first display does for a screen of the
     // given width and resolution; returns the percentage applied.

@@ -1,7 +1,6 @@
 #include "app/fo_i2c.h"
 #include "app/options.h"
 #include "app/widgetdialogs.h"
-#include "bus/i2csiou.h"
 #include "support/dialogs.h"
 
 #include <QApplication>
@@ -71,7 +70,6 @@ int main(int argc, char *argv[])
             return code;
     }
 
-    calibrateBusDelay();
     setDialogs(std::make_unique<WidgetDialogs>([] { return static_cast<QWidget *>(FO_I2C); }));
 
     int code;

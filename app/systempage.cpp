@@ -1,5 +1,6 @@
 #include "app/systempage.h"
 
+#include "app/comcb.h"
 #include "app/statuspanels.h"
 #include "support/conversions.h"
 
@@ -44,13 +45,11 @@ TSystemPage::TSystemPage(QWidget *parent) : QWidget(parent)
 
     PB_Lookfordevices = pushButton("PB_Lookfordevices", QStringLiteral("Angeschlossen..."), TB1);
 
-    // The layout's own entries until the port chooser replaces them with
-    // the machine's ports.
-    COMCB1 = new QComboBox(TB1);
+    // The layout's own entries replace those of the chooser's creation until
+    // its first focus or drop-down lists the ports as they are.
+    COMCB1 = new TCOMCB(TB1);
     COMCB1->setObjectName(QStringLiteral("COMCB1"));
-    COMCB1->setEditable(false);
-    COMCB1->setMinimumWidth(97);
-    COMCB1->setMaxVisibleItems(8);
+    COMCB1->clear();
     COMCB1->addItems({QStringLiteral("COM1: belegt"), QStringLiteral("COM2")});
     COMCB1->setCurrentIndex(0);
     TB1->addWidget(COMCB1);

@@ -9,10 +9,10 @@
 #include <QWidget>
 
 class QCheckBox;
-class QComboBox;
 class QToolBar;
 class QPushButton;
 class QTreeWidget;
+class TCOMCB;
 class TStatusPanels;
 
 class TSystemPage : public QWidget {
@@ -26,7 +26,7 @@ public:
 
     QToolBar *TB1;
     QPushButton *PB_Lookfordevices;
-    QComboBox *COMCB1;
+    TCOMCB *COMCB1;
     QPushButton *PB_CheckCable;
     QCheckBox *CB_RunWithoutCheck;
     QTreeWidget *LV_Sys;

@@ -4,24 +4,36 @@
 
 #include <algorithm>
 #include <chrono>
+#if defined(_MSC_VER) && (defined(_M_X64) || defined(_M_IX86))
+#include <immintrin.h>
+#endif
 
 std::shared_ptr<ModemLines> COM_Handle;
 int32_t Delay_Factor = 0;
 bool Ack_Received = false;
 
 namespace {
-int g_spinsPerTurn = 0;
+BusTurnLength g_turnLength = kBusTurnLength;
+BusPauseClock g_pauseClock = nullptr;
 
-inline void busTurn()
+inline std::chrono::nanoseconds pauseNow()
 {
-    for (int i = 0; i < g_spinsPerTurn; ++i) {
-#if defined(__GNUC__) || defined(__clang__)
-        asm volatile("" ::: "memory");
-#else
-        static volatile int sink;
-        sink = i;
+    if (g_pauseClock)
+        return g_pauseClock();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+}
+
+// Lets a sibling hardware thread on the same core run while this one waits.
+inline void spinHint()
+{
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+    __builtin_ia32_pause();
+#elif (defined(__GNUC__) || defined(__clang__)) && defined(__aarch64__)
+    asm volatile("yield" ::: "memory");
+#elif defined(_MSC_VER) && (defined(_M_X64) || defined(_M_IX86))
+    _mm_pause();
 #endif
-    }
 }
 
 // One line operation: one call on the port, then the pause.
@@ -67,11 +79,27 @@ void Close_COM()
         COM_Handle->close();
 }
 
+std::chrono::nanoseconds busDelayLength(int32_t f)
+{
+    return std::chrono::ceil<std::chrono::nanoseconds>(busDelayTurns(f) * g_turnLength);
+}
+
+// The pause is bounded by time, not by a count of loop turns: a counting
+// loop runs at whatever speed the processor gives it at that moment, and on
+// a core shared with another thread, or after a change of clock rate, the
+// same count takes half the time it took a moment before, so no calibration
+// can promise that a pause is long enough. Waiting for the monotonic clock
+// to pass the pause's start plus its length makes every pause at least that
+// long, on every machine; being preempted only ever makes it longer, which
+// the bus tolerates (every phase has a minimum, none a maximum).
 void Bus_Delay(int32_t f)
 {
-    const int32_t turns = busDelayTurns(f);
-    for (int32_t turn = 0; turn < turns; ++turn)
-        busTurn();
+    const std::chrono::nanoseconds length = busDelayLength(f);
+    if (length.count() <= 0)
+        return;
+    const std::chrono::nanoseconds start = pauseNow();
+    while (pauseNow() - start < length)
+        spinHint();
 }
 
 void SDA_Low() { drive(kSdaWiring, false); }
@@ -164,45 +192,6 @@ bool Check_Cable()
     return sdaOk && sclOk;
 }
 
-int busDelaySpins() { return g_spinsPerTurn; }
-void setBusDelaySpins(int spins) { g_spinsPerTurn = std::max(0, spins); }
-
-void calibrateBusDelay()
-{
-    using Clock = std::chrono::steady_clock;
-    constexpr double kTargetNs = 5500.0; // the middle of 5..6 us
-    constexpr int kRepeats = 200;
-
-    // The shortest of several runs: the others were interrupted.
-    auto pauseNs = [](int spins) {
-        setBusDelaySpins(spins);
-        double best = 1e300;
-        for (int run = 0; run < 7; ++run) {
-            const auto begin = Clock::now();
-            for (int r = 0; r < kRepeats; ++r)
-                Bus_Delay(10);
-            const auto end = Clock::now();
-            best = std::min(best,
-                            std::chrono::duration<double, std::nano>(end - begin).count() / kRepeats);
-        }
-        return best;
-    };
-
-    // The pause grows linearly with the spins: time = base + spins * slope.
-    const double base = pauseNs(0);
-    const double atProbe = pauseNs(64);
-    const double slope = std::max((atProbe - base) / 64.0, 1e-3);
-    int spins = std::max(0, int((kTargetNs - base) / slope + 0.5));
-    // One correction step each way absorbs what the linear model missed.
-    for (int step = 0; step < 4; ++step) {
-        const double ns = pauseNs(spins);
-        if (ns < 5050.0)
-            spins += std::max(1, int((kTargetNs - ns) / slope + 0.5));
-        else if (ns > 5950.0 && spins > 0)
-            spins -= std::max(1, int((ns - kTargetNs) / slope + 0.5));
-        else
-            break;
-        spins = std::max(0, spins);
-    }
-    setBusDelaySpins(spins);
-}
+BusTurnLength busTurnLength() { return g_turnLength; }
+void setBusTurnLength(BusTurnLength length) { g_turnLength = std::max(BusTurnLength::zero(), length); }
+void setBusPauseClock(BusPauseClock clock) { g_pauseClock = clock; }

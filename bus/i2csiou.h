@@ -8,6 +8,7 @@
 
 #include "bus/modemlines.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -28,7 +29,11 @@ void Open_COM(int32_t n);
 // Releases the port. The handle is not reset; no line operation follows.
 void Close_COM();
 
-// A busy-wait of busDelayTurns(f) turns. No clock call, sleep or system call.
+// A busy-wait until busDelayTurns(f) turns of busTurnLength() each have
+// passed on the monotonic clock: with the factor 10 of every transaction at
+// least 1001 x 5.5 ns = 5.5 us, never less. It reads the clock (the vDSO on
+// Linux, QueryPerformanceCounter on Windows) but makes no system call, does
+// not sleep and does not yield.
 void Bus_Delay(int32_t f);
 // f*100+1 turns, a count from 0 to f*100; none for a negative factor.
 constexpr int32_t busDelayTurns(int32_t f)
@@ -68,12 +73,23 @@ uint8_t I2C_ReadByte_NoAck();
 // released. SCL is tested even when SDA failed. Leaves both lines low.
 bool Check_Cable();
 
-// --- Pause calibration ----------------------------------------------------
+// --- Pause length and clock ------------------------------------------------
 
-// Sets one turn's length so that Bus_Delay(10) (1001 turns) lasts 5 to 6 us,
-// which keeps every SCL phase above the I2C standard-mode minimums even
-// when the line calls take no time. Run once at program start.
-void calibrateBusDelay();
-// The work inside one turn, in spins. Tests set 0 to run fast.
-int busDelaySpins();
-void setBusDelaySpins(int spins);
+// The time one turn of the pause stands for.
+using BusTurnLength = std::chrono::duration<int64_t, std::pico>;
+// 5.5 ns: Bus_Delay(10) lasts 5.5 us, so that every SCL phase stays above the
+// I2C standard-mode minimums (4.7 us low, 4.0 us high) even when the line
+// calls themselves take no time.
+inline constexpr BusTurnLength kBusTurnLength{5500};
+BusTurnLength busTurnLength();
+// Tests set 0: every pause then returns at once without reading the clock.
+void setBusTurnLength(BusTurnLength length);
+// The minimum time a pause of factor f waits: busDelayTurns(f) turns,
+// rounded up to whole nanoseconds.
+std::chrono::nanoseconds busDelayLength(int32_t f);
+
+// The clock the pause waits on: nanoseconds since any fixed origin, never
+// going backwards. Null (the default) is std::chrono::steady_clock; tests
+// hand in a clock of their own to see the pause's bound without real time.
+using BusPauseClock = std::chrono::nanoseconds (*)();
+void setBusPauseClock(BusPauseClock clock);

@@ -3,6 +3,9 @@
 #include "bus/seriallines.h"
 
 #include <QFileInfo>
+#include <QSerialPortInfo>
+
+#include <algorithm>
 
 QString SystemPortMap::defaultDevice(int n)
 {
@@ -30,7 +33,15 @@ bool SystemPortMap::exists(int n) const
 #ifdef Q_OS_WIN
     return SerialLines::exists(device(n));
 #else
-    return QFileInfo::exists(device(n));
+    if (m_devices.contains(n))
+        return QFileInfo::exists(device(n));
+    // Every /dev/ttySn node is there whether or not a UART stands behind
+    // it; the port exists when the system reports hardware for it.
+    const QString wanted = device(n);
+    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    return std::any_of(ports.begin(), ports.end(), [&wanted](const QSerialPortInfo &port) {
+        return port.systemLocation() == wanted;
+    });
 #endif
 }
 

@@ -1,7 +1,6 @@
 // brevatel-i2c: the bus from the command line (cli/i2ctool.h). No window, no
 // display: Qt Core only.
 
-#include "bus/i2csiou.h"
 #include "cli/i2ctool.h"
 
 #include <QCoreApplication>
@@ -30,7 +29,6 @@ void interrupted(int)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    calibrateBusDelay();
 
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -1,6 +1,7 @@
 #include "combobox_save.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -187,8 +188,20 @@ void TComboBox_SAVE::focusOutEvent(QFocusEvent *event)
     QComboBox::focusOutEvent(event);
     m_blockChoice = false;
     const Qt::FocusReason reason = event->reason();
-    if (isEntered() && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+    if (isEntered() && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason
+        && !focusInOwnList())
         focusExit();
+}
+
+bool TComboBox_SAVE::focusInOwnList() const
+{
+    // Dropping down hands the focus to the list in its pop-up: the first
+    // time with an "other" reason, since Qt focuses the list only after the
+    // pop-up is shown, later with the pop-up reason. Either way the field is
+    // not left; dropping down has its own notification.
+    const QWidget *to = QApplication::focusWidget();
+    const QAbstractItemView *list = view();
+    return to && list && (to == list || to->window() == list->window());
 }
 
 void TComboBox_SAVE::showEvent(QShowEvent *event)

@@ -114,6 +114,8 @@ private:
     void entryChosen();
     void addText();
     void hookLineEdit();
+    // The focus has gone to this control's own drop-down list.
+    bool focusInOwnList() const;
 
     int32_t m_errorNo = 0;
     bool m_isEdited = false;

@@ -79,7 +79,11 @@ void THLEdit::focusEntry()
 void THLEdit::focusExit()
 {
     TTypedLineEdit::focusExit();
-    // A text that is no number keeps showing it after the field is left.
+    // The error colour is a finding about the text, which the validation
+    // paints whether or not the field has the focus (a text set from code
+    // shows it too). Leaving the field keeps it, so that a number that does
+    // not read, such as one beyond 32 bits that reads as 0, never looks
+    // accepted once the user has moved on.
     if (m_errorPainted && isNumeric(Fieldtype()))
         setBackgroundColor(m_errorColor);
 }

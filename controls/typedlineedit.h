@@ -15,6 +15,14 @@
 //   key the owner left.
 // - text change: the change handling first, ending with OnChange. Owners
 //   listen to OnChange, not textChanged, which comes before the cleaning.
+//
+// maxLength limits what the user types, pastes or drops; the control's own
+// replacements of its text (the minus-sign toggle, the cleaning, writing
+// Integervalue) put in the whole text: '999' with a maximum length of 3
+// toggles to '-999', not '-99', and -1 written to a hexadecimal field shows
+// 'FFFFFFFF', never an 'FF' that reads back as 255. Qt's own limit, which
+// cuts every text set, stays off; the limit works through the control's
+// validator, which is its own (an owner sets none).
 
 #include "controls/editdeclaration.h"
 
@@ -22,10 +30,15 @@
 
 class TTypedLineEdit : public QLineEdit, public TTypedField {
     Q_OBJECT
+    Q_PROPERTY(int maxLength READ maxLength WRITE setMaxLength)
 
 public:
     explicit TTypedLineEdit(QWidget *parent = nullptr);
     ~TTypedLineEdit() override;
+
+    // The most characters the user's own edits leave; 0 to 32767.
+    int maxLength() const { return m_maxLength; }
+    void setMaxLength(int length);
 
 signals:
     void OnChange();
@@ -50,4 +63,14 @@ protected:
     void setBackgroundColor(const QColor &color) override;
     QColor textColor() const override;
     void setTextColor(const QColor &color) override;
+
+private:
+    friend class TypedLengthLimit;
+    // What the user's edit leaves of `input`: the characters it inserted cut
+    // to the room the limit leaves beside the characters it kept.
+    void limitEdit(QString &input, int &pos) const;
+
+    int m_maxLength = kMaxTextLength;
+    QString m_lastText;      // the text before the change under way
+    bool m_replacing = false; // the control itself is putting in its text
 };

@@ -114,6 +114,11 @@ EEPROMPage::EEPROMPage(QWidget *parent) : QWidget(parent)
             guarded([this] { PB_SaveContentsOfEEPROMClick(); }));
 }
 
+void EEPROMPage::setProgressViews(ProgressViews views)
+{
+    m_progressViews = std::move(views);
+}
+
 void EEPROMPage::setStatusLine(std::function<void(const QString &)> statusLine)
 {
     m_statusLine = std::move(statusLine);
@@ -165,7 +170,11 @@ QByteArray EEPROMPage::contentsFileBytes(const QString &memoText)
 void EEPROMPage::PB_ReadEEPromClick()
 {
     ME_EEProm->clear();
-    const chips::Outcome read = chips::eeprom24c02::readContents();
+    chips::Outcome read;
+    {
+        LongWorkProgress progress(m_progressViews, QStringLiteral("Lese EEPROM"));
+        read = chips::eeprom24c02::readContents(countsAsPercent(progress.reporter()));
+    }
     showStatus(statusOf(read));
     if (!read.ok())
         return;

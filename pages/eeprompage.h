@@ -3,6 +3,8 @@
 // bytes 160 (write) and 161 (read), read into a text memo, a fixed test
 // pattern written, and the memo saved to a text file.
 
+#include "support/progress.h"
+
 #include <QByteArray>
 #include <QStringList>
 #include <QWidget>
@@ -25,6 +27,9 @@ public:
     // Where the page's bus results go (panel 0 of the window's SB1); until
     // set, they go nowhere.
     void setStatusLine(std::function<void(const QString &)> statusLine);
+    // What shows a long read's progress (a slow adapter makes the 256 bytes
+    // last seconds); until set, nothing does.
+    void setProgressViews(ProgressViews views);
 
     // A byte as the memo shows it: two upper-case hexadecimal digits, or
     // decimal digits without leading zeros.
@@ -54,4 +59,5 @@ private:
     void showStatus(const QString &text) const;
 
     std::function<void(const QString &)> m_statusLine;
+    ProgressViews m_progressViews;
 };

@@ -1,6 +1,8 @@
 // PCF8591-kind AD/DA converter: control byte first, DAC codes after it;
 // each read byte is the conversion started one acknowledge earlier, with the
-// channel advanced after every conversion when auto-increment is on.
+// channel advanced after every conversion when auto-increment is on. A
+// channel number the input programming does not have selects its highest
+// channel, from which auto-increment goes on to channel 0.
 
 #include "sim/addaconverter.h"
 
@@ -31,10 +33,15 @@ int SimAddaConverter::channelCount(int inputProgramming)
     return counts[inputProgramming & 3];
 }
 
+int SimAddaConverter::availableChannel(int channel, int inputProgramming)
+{
+    return std::clamp(channel, 0, channelCount(inputProgramming) - 1);
+}
+
 uint8_t SimAddaConverter::convert(int channel) const
 {
     const int mode = inputProgramming();
-    channel %= channelCount(mode);
+    channel = availableChannel(channel, mode);
     double plus = 0.0;
     double minus = 0.0;
     bool differential = false;
@@ -84,7 +91,7 @@ bool SimAddaConverter::onWrite(uint8_t byte)
 {
     if (m_controlNext) {
         m_control = byte;
-        m_channel = (byte & 3) % channelCount(inputProgramming());
+        m_channel = availableChannel(byte & 3, inputProgramming());
         m_controlNext = false;
     } else {
         m_dac = byte;

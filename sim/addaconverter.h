@@ -42,10 +42,14 @@ public:
     uint8_t pendingResult() const { return m_result; }
 
     // The code a conversion of this channel would give now. A channel the
-    // input programming lacks counts round from channel 0 again.
+    // input programming lacks is its highest channel, as on the chip.
     uint8_t convert(int channel) const;
     // Channels the input programming makes (4, 3, 3, 2).
     static int channelCount(int inputProgramming);
+    // The channel a channel number selects: itself, or the highest channel
+    // when the input programming has fewer (0x13 and 0x32 select channel 2
+    // and channel 1).
+    static int availableChannel(int channel, int inputProgramming);
 
 protected:
     bool onStart(bool read) override;

@@ -8,6 +8,9 @@
 //   fault KIND                       a fault of the lines (at most one)
 //   fault vanish ADDRESS after=N     the chip at ADDRESS vanishes once it has
 //                                    taken part in N more bytes
+//   latency TIME                     each line call takes TIME (at most one
+//                                    line), such as 0.5ms or 125us: a USB
+//                                    serial converter; 0 to 100 ms
 //
 // ADDRESS and byte values are hexadecimal with 0x (0x40) or decimal (64).
 // Voltages and temperatures are decimal numbers with a point or a comma.
@@ -27,7 +30,10 @@
 //
 // Only even addresses (write address bytes) are given; each address holds
 // one chip. A line that breaks a rule refuses the whole file, and the
-// message names the line.
+// message names the line. Lines end in LF, CR LF or CR alike; a control
+// character other than a tab is refused, and so is a file larger than
+// kMaxDescriptionBytes, which no description needs (an endless device such
+// as /dev/zero included).
 
 #include "sim/busdescription.h"
 
@@ -221,13 +227,63 @@ std::pair<QString, QString> splitSetting(const QString &word)
     return {word.left(eq).toLower(), word.mid(eq + 1)};
 }
 
+constexpr qint64 kMaxDescriptionBytes = 1024 * 1024;
+
 struct ParseState {
     int faultLine = 0;
+    int latencyLine = 0;
 };
+
+// "0.5ms", "0,5ms", "125us", "125µs", "0": a latency of 0 to 100 ms.
+std::optional<std::chrono::nanoseconds> parseLatency(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^([0-9]+(?:[.,][0-9]+)?)(ms|us|µs)?$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const std::optional<double> value = parseReal(m.captured(1));
+    const QString unit = m.captured(2).toLower();
+    if (!value || (unit.isEmpty() && *value != 0.0))
+        return std::nullopt;
+    const double ns = *value * (unit == QLatin1String("ms") ? 1e6 : 1e3);
+    if (ns > 100e6)
+        return std::nullopt;
+    return std::chrono::nanoseconds(std::llround(ns));
+}
+
+// The first character that has no place in a description, as a refusal.
+void refuseControlCharacters(const QString &line)
+{
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char16_t c = line[i].unicode();
+        if ((c < 0x20 && c != u'\t') || c == 0x7F)
+            throw LineError(QStringLiteral("unzulässiges Zeichen 0x%1 an Stelle %2")
+                                .arg(QString::number(int(c), 16).rightJustified(2, QLatin1Char('0')).toUpper())
+                                .arg(i + 1));
+    }
+}
 
 void parseLine(SimulatedBus &bus, const QStringList &words, int lineNumber, ParseState &state)
 {
     const QString first = words[0].toLower();
+    if (first == QLatin1String("latency")) {
+        if (words.size() < 2)
+            throw LineError(QStringLiteral("nach latency fehlt die Zeit je Leitungsaufruf (etwa 0.5ms)"));
+        const std::optional<std::chrono::nanoseconds> latency = parseLatency(words[1]);
+        if (!latency)
+            throw LineError(QStringLiteral("%1 ist keine Zeit von 0 bis 100 ms (etwa 0.5ms oder 125us)")
+                                .arg(quoted(words[1])));
+        if (words.size() > 2)
+            throw LineError(QStringLiteral("nach latency %1 folgt nichts mehr, hier steht aber %2")
+                                .arg(words[1], quoted(words[2])));
+        if (state.latencyLine != 0)
+            throw LineError(QStringLiteral("nur eine Latenz je Bus; die erste steht in Zeile %1")
+                                .arg(state.latencyLine));
+        state.latencyLine = lineNumber;
+        bus.setLatency(*latency);
+        return;
+    }
     if (first == QLatin1String("fault")) {
         if (words.size() < 2)
             throw LineError(QStringLiteral("nach fault fehlt die Art der Störung"));
@@ -296,17 +352,19 @@ void parseLine(SimulatedBus &bus, const QStringList &words, int lineNumber, Pars
 QString applyBusDescription(SimulatedBus &bus, const QString &text)
 {
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    static const QRegularExpression lineEnds(QStringLiteral("\r\n|\r|\n"));
     ParseState state;
-    const QStringList lines = text.split(QLatin1Char('\n'));
+    const QStringList lines = text.split(lineEnds);
     for (int i = 0; i < lines.size(); ++i) {
         QString line = lines[i];
-        const qsizetype hash = line.indexOf(QLatin1Char('#'));
-        if (hash >= 0)
-            line.truncate(hash);
-        const QStringList words = line.split(blanks, Qt::SkipEmptyParts);
-        if (words.isEmpty())
-            continue;
         try {
+            refuseControlCharacters(line);
+            const qsizetype hash = line.indexOf(QLatin1Char('#'));
+            if (hash >= 0)
+                line.truncate(hash);
+            const QStringList words = line.split(blanks, Qt::SkipEmptyParts);
+            if (words.isEmpty())
+                continue;
             parseLine(bus, words, i + 1, state);
         } catch (const LineError &e) {
             return QStringLiteral("Zeile %1: %2").arg(i + 1).arg(e.text());
@@ -318,9 +376,18 @@ QString applyBusDescription(SimulatedBus &bus, const QString &text)
 QString loadBusDescription(SimulatedBus &bus, const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // Not in text mode: that would drop every CR, and with it the line ends
+    // of a file written with CR alone.
+    if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("Busbeschreibung %1 kann nicht gelesen werden").arg(path);
-    const QString text = QString::fromUtf8(file.readAll());
+    // One byte beyond the bound tells a file that is too large; a device
+    // reports no size, so the size is what could be read.
+    const QByteArray bytes = file.read(kMaxDescriptionBytes + 1);
+    if (bytes.size() > kMaxDescriptionBytes)
+        return QStringLiteral("Busbeschreibung %1 ist größer als 1 MB und wird nicht gelesen").arg(path);
+    if (file.error() != QFileDevice::NoError)
+        return QStringLiteral("Busbeschreibung %1 kann nicht gelesen werden").arg(path);
+    const QString text = QString::fromUtf8(bytes);
     const QString error = applyBusDescription(bus, text);
     if (error.isEmpty())
         return error;

@@ -19,10 +19,17 @@ SimulatedBus::SimulatedBus(std::shared_ptr<const SimClock> clock)
 
 SimulatedBus::~SimulatedBus() = default;
 
+void SimulatedBus::setLatency(std::chrono::nanoseconds latency)
+{
+    m_latency = latency.count() > 0 ? latency : std::chrono::nanoseconds(0);
+}
+
 void SimulatedBus::setOutput(ModemOutput line, bool asserted)
 {
     if (m_closed)
         return;
+    if (m_latency.count() > 0)
+        m_clock->pass(m_latency);
     if (line == kSdaWiring.output)
         m_dtr = asserted;
     else
@@ -32,7 +39,11 @@ void SimulatedBus::setOutput(ModemOutput line, bool asserted)
 
 uint32_t SimulatedBus::status()
 {
-    if (m_closed || m_fault == BusFault::NoAdapter)
+    if (m_closed)
+        return 0;
+    if (m_latency.count() > 0)
+        m_clock->pass(m_latency);
+    if (m_fault == BusFault::NoAdapter)
         return 0;
     return (m_sda ? kSdaWiring.senseBit : 0) | (m_scl ? kSclWiring.senseBit : 0);
 }

@@ -118,6 +118,14 @@ public:
     void setFault(BusFault fault);
     BusFault fault() const { return m_fault; }
 
+    // --- Latency --------------------------------------------------------
+    // The time each line call takes (setOutput and status alike), spent on
+    // the bus's clock: 0 for a port on the mainboard, some 0.1 to 1 ms for
+    // a USB serial converter, whose every modem-line call is a control
+    // transfer.
+    void setLatency(std::chrono::nanoseconds latency);
+    std::chrono::nanoseconds latency() const { return m_latency; }
+
     // --- Levels, for tests ---------------------------------------------
     bool sdaLevel() const { return m_sda; }
     bool sclLevel() const { return m_scl; }
@@ -157,6 +165,7 @@ private:
     std::array<SimChip *, 128> m_route; // present chips only: the fast path
     std::vector<BusEvent> m_events;
     BusFault m_fault = BusFault::None;
+    std::chrono::nanoseconds m_latency{0};
     bool m_recording = true;
     bool m_closed = false;
     bool m_dtr = true; // the port's outputs as the serial driver leaves them on open

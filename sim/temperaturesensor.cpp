@@ -89,10 +89,15 @@ bool SimTemperatureSensor::onWrite(uint8_t byte)
         if (index == 1) {
             const bool wasShutdown = m_config & 0x01;
             m_config = byte & 0x1F;
-            if (wasShutdown && !(m_config & 0x01))
+            const bool shutdown = m_config & 0x01;
+            if (wasShutdown && !shutdown) {
                 convert();
-            else
+            } else if (!wasShutdown && shutdown && (m_config & 0x02)) {
+                // Entering shutdown resets an interrupt, like a read does.
+                m_osActive = false;
+            } else {
                 compare();
+            }
         }
         break;
     case 2:

@@ -12,8 +12,9 @@
 // converter covers -55 to +125 degrees. Power-on: pointer 0, configuration
 // 0, hysteresis 75, over-temperature 80. In shutdown (configuration bit 0)
 // the temperature register keeps its last reading. The O.S. output follows
-// the thresholds, as a comparator (bit 1 clear) or as an interrupt cleared
-// by any read (bit 1 set); the fault queue is not modelled.
+// the thresholds, as a comparator (bit 1 clear) or as an interrupt (bit 1
+// set) that a read of any register or entering shutdown resets; the fault
+// queue is not modelled.
 
 #include "sim/simchip.h"
 

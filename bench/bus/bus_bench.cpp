@@ -1,21 +1,32 @@
 // The bus's own timing and what the driver and the simulation add to it.
 //
-//   BusPause          one factor-10 pause (1001 turns), after calibration
-//   ScanTraffic       a full scan's worth of traffic (cable test and 256
-//                     address probes) on the simulated adapter; the counter
-//                     "overhead" is wall time divided by the sum of the pauses
-//   PtyLineOperation  line operations on a real port (a pseudo-terminal);
-//                     bench/bus/syscalls.sh counts their system calls
+//   BusPause          the factor-10 pause, each of 200,000 pauses timed on
+//                     its own: minimum, median, 99th percentile, maximum
+//                     and the share shorter than 4.7 us (SCL low, I2C
+//                     standard mode); "bracket" is what timing an empty
+//                     stretch adds, so every figure is at most that high
+//   ScanTraffic       the start-up scan itself (Scan_Bus: cable test, 256
+//                     probes, the byte read after each answered read
+//                     address) on the default simulated adapter, its line
+//                     calls counted; "wall_over_pauses" is its wall time
+//                     divided by line calls x the mean pause measured in the
+//                     same run
+//   PtyLineOperation  one line call on a real port (a pseudo-terminal),
+//                     without any pause; bench/bus/syscalls.sh counts their
+//                     system calls
 
+#include "app/busscan.h"
 #include "bus/i2csiou.h"
 #include "bus/seriallines.h"
 #include "sim/simulation.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -23,56 +34,97 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The shortest of several timings of one factor-10 pause, in nanoseconds.
-double pauseNs()
+double nsBetween(Clock::time_point a, Clock::time_point b)
 {
-    double best = 1e300;
-    for (int run = 0; run < 20; ++run) {
-        const auto begin = Clock::now();
-        for (int i = 0; i < 1000; ++i)
-            Bus_Delay(10);
-        best = std::min(best, std::chrono::duration<double, std::nano>(Clock::now() - begin).count() / 1000);
-    }
-    return best;
+    return std::chrono::duration<double, std::nano>(b - a).count();
+}
+
+double quantile(const std::vector<double> &sorted, double q)
+{
+    return sorted[std::min(sorted.size() - 1, size_t(q * double(sorted.size())))];
 }
 
 void BusPause(benchmark::State &state)
 {
-    for (auto _ : state)
-        Bus_Delay(10);
-    state.counters["us"] = benchmark::Counter(pauseNs() / 1000.0);
+    constexpr int kPauses = 200000;
+    std::vector<double> pauses(kPauses);
+    std::vector<double> brackets(kPauses / 10);
+    for (auto _ : state) {
+        for (double &ns : pauses) {
+            const auto begin = Clock::now();
+            Bus_Delay(10);
+            ns = nsBetween(begin, Clock::now());
+        }
+        for (double &ns : brackets) {
+            const auto begin = Clock::now();
+            benchmark::ClobberMemory();
+            ns = nsBetween(begin, Clock::now());
+        }
+    }
+    std::sort(pauses.begin(), pauses.end());
+    std::sort(brackets.begin(), brackets.end());
+    const auto shortOnes = std::lower_bound(pauses.begin(), pauses.end(), 4700.0) - pauses.begin();
+    state.counters["min_us"] = pauses.front() / 1000;
+    state.counters["median_us"] = quantile(pauses, 0.5) / 1000;
+    state.counters["p99_us"] = quantile(pauses, 0.99) / 1000;
+    state.counters["max_us"] = pauses.back() / 1000;
+    state.counters["below_4.7us_pct"] = 100.0 * double(shortOnes) / kPauses;
+    state.counters["bracket_us"] = quantile(brackets, 0.5) / 1000;
 }
-BENCHMARK(BusPause);
+BENCHMARK(BusPause)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Start 5, a byte with its acknowledge 37, stop 4 line operations.
-constexpr int kProbeLineOps = 46;
-constexpr int kCableLineOps = 10;
+// The simulated adapter with every line call counted.
+class CountingLines : public ModemLines {
+public:
+    explicit CountingLines(std::shared_ptr<ModemLines> lines) : m_lines(std::move(lines)) {}
+    void setOutput(ModemOutput line, bool asserted) override
+    {
+        ++calls;
+        m_lines->setOutput(line, asserted);
+    }
+    uint32_t status() override
+    {
+        ++calls;
+        return m_lines->status();
+    }
+    long calls = 0;
+
+private:
+    std::shared_ptr<ModemLines> m_lines;
+};
+
+// The mean of a long run of back-to-back pauses: timing each one alone
+// would add the timing itself to the sum.
+double meanPauseNs()
+{
+    constexpr int kPauses = 20000;
+    const auto begin = Clock::now();
+    for (int i = 0; i < kPauses; ++i)
+        Bus_Delay(10);
+    return nsBetween(begin, Clock::now()) / kPauses;
+}
 
 void ScanTraffic(benchmark::State &state)
 {
     Simulation sim = createSimulation(QString());
-    COM_Handle = sim.lines;
+    auto counting = std::make_shared<CountingLines>(sim.lines);
+    COM_Handle = counting;
     I2C_Start(10); // the cable test pauses with the factor of the last start
     I2C_Stop();
-    const double pause = pauseNs();
-    int answering = 0;
+    const double pauseBefore = meanPauseNs();
+    counting->calls = 0;
+    long rows = 0;
     const auto begin = Clock::now();
-    for (auto _ : state) {
-        answering = 0;
-        Check_Cable();
-        for (int a = 0; a < 256; ++a) {
-            I2C_Start(10);
-            I2C_WriteByte(uint8_t(a));
-            answering += Ack_Received && a % 2 == 0;
-            I2C_Stop();
-        }
-    }
-    const double wallNs = std::chrono::duration<double, std::nano>(Clock::now() - begin).count();
-    const double lineOps = kCableLineOps + 256.0 * kProbeLineOps;
-    const double pausesNs = double(state.iterations()) * lineOps * pause;
-    state.counters["answering"] = answering;
-    state.counters["pauses_ms"] = lineOps * pause / 1e6;
-    state.counters["wall_over_pauses"] = wallNs / pausesNs;
+    for (auto _ : state)
+        rows = Scan_Bus(nullptr).rows.size();
+    const double wallNs = nsBetween(begin, Clock::now());
+    const double pause = (pauseBefore + meanPauseNs()) / 2;
+    const double callsPerScan = double(counting->calls) / double(state.iterations());
+    state.counters["rows"] = double(rows);
+    state.counters["line_calls"] = callsPerScan;
+    state.counters["pause_us"] = pause / 1000;
+    state.counters["pauses_ms"] = callsPerScan * pause / 1e6;
+    state.counters["wall_over_pauses"] = wallNs / (double(state.iterations()) * callsPerScan * pause);
     COM_Handle.reset();
 }
 BENCHMARK(ScanTraffic)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -95,7 +147,7 @@ struct PseudoTerminal {
     std::shared_ptr<SerialLines> lines;
 };
 
-// The six operations in turn.
+// The six line operations of the driver in turn.
 void sixLineOperations()
 {
     SDA_Low();
@@ -113,26 +165,30 @@ void PtyLineOperation(benchmark::State &state)
         state.SkipWithError("no pseudo-terminal");
         return;
     }
-    COM_Handle = pty.lines;
-    const int saved = busDelaySpins();
-    setBusDelaySpins(0);
-    for (auto _ : state)
-        sixLineOperations();
+    SerialLines &lines = *pty.lines;
+    for (auto _ : state) {
+        lines.setOutput(ModemOutput::Dtr, false);
+        lines.setOutput(ModemOutput::Dtr, true);
+        lines.setOutput(ModemOutput::Rts, false);
+        lines.setOutput(ModemOutput::Rts, true);
+        benchmark::DoNotOptimize(lines.status());
+        benchmark::DoNotOptimize(lines.status());
+    }
     state.SetItemsProcessed(state.iterations() * 6);
-    setBusDelaySpins(saved);
-    COM_Handle.reset();
+    state.counters["per_call_ns"] =
+        benchmark::Counter(double(state.iterations()) * 6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(PtyLineOperation);
 
-// --pty-line-ops N: just N line operations on a pseudo-terminal, for
-// syscalls.sh to count under strace.
+// --pty-line-ops N: just N line operations of the driver on a
+// pseudo-terminal, with no pause, for syscalls.sh to count under strace.
 int runPtyLineOps(long count)
 {
     PseudoTerminal pty;
     if (!pty.lines)
         return 1;
     COM_Handle = pty.lines;
-    setBusDelaySpins(0);
+    setBusTurnLength(BusTurnLength::zero());
     for (long done = 0; done < count; done += 6)
         sixLineOperations();
     COM_Handle.reset();
@@ -145,7 +201,6 @@ int main(int argc, char **argv)
 {
     if (argc == 3 && std::string_view(argv[1]) == "--pty-line-ops")
         return runPtyLineOps(std::atol(argv[2]));
-    calibrateBusDelay();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

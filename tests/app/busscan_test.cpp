@@ -141,6 +141,32 @@ TEST(BusScan, FailedCableTestProbesNothing)
     EXPECT_EQ(bus.lines().transcript(), kFailedCableTest);
 }
 
+TEST(BusScan, ReportsEveryPercentOfTheProbesRisingToHundred)
+{
+    RecordingBus bus;
+    FakeChips chips(bus.lines(), {0x40, 0x41});
+    std::vector<int> percents;
+    std::vector<qsizetype> lineOpsAt; // how far the traffic was at each report
+    const BusScanResult result = Scan_Bus(&kDefinitions, [&](int p) {
+        percents.push_back(p);
+        lineOpsAt.push_back(bus.lines().log().size());
+    });
+    EXPECT_EQ(describe(result), QStringLiteral("1 | PCF8574 IO-Erweiterung | 64 | 40\nCB_AdrIO1: 40"));
+    ASSERT_EQ(percents.size(), 100u);
+    for (size_t i = 0; i < percents.size(); ++i)
+        EXPECT_EQ(percents[i], int(i) + 1);
+    // Reported as the probes go, the last after the last probe's stop.
+    EXPECT_LT(lineOpsAt.front(), lineOpsAt.back() / 50);
+    EXPECT_EQ(lineOpsAt.back(), bus.lines().log().size());
+
+    RecordingBus dead;
+    FakeChips none(dead.lines());
+    none.setPowered(false);
+    bool told = false;
+    Scan_Bus(&kDefinitions, [&](int) { told = true; });
+    EXPECT_FALSE(told) << "a failed cable test probes nothing";
+}
+
 TEST(BusScan, Outcomes)
 {
     EXPECT_EQ(scanOutcome(scanWith({}, &kDefinitions)), ScanOutcome::NoSlave);

@@ -2,6 +2,7 @@
 // the cable test through the System page's controls, the forced input, a
 // failing start-up step and the shut-down.
 
+#include "app/comcb.h"
 #include "app/fo_i2c.h"
 #include "app/pagecontrol.h"
 #include "app/statuspanels.h"
@@ -54,6 +55,9 @@ const QString kSelectorsOfChips = QStringLiteral("CB_AdrIO1: 40 44 [40]\n"
                                                  "CB_ADRADDA1: 90 [90]\n"
                                                  "CB_AdrTemp: 9E [9E]");
 const QString kCableMessage = QStringLiteral("Kabel defekt oder keine Spannung an Slave-Bausteinen!");
+// COM1 is opened twice at start-up: the port chooser's probe at its creation
+// opens and drops it, then Open_COM opens it for the bus.
+constexpr int kOpensAtStartUp = 2;
 
 
 // What a person sees of a tab's lamp.
@@ -222,7 +226,7 @@ TEST_F(Window, StartUpListsTheChipsAndFillsTheSelectors)
     EXPECT_EQ(scanStatus(), QStringLiteral("Suche war erfolgreich!"));
     EXPECT_EQ(window->TS_System->SB_sys->background(), TStatusPanels::buttonFace());
     EXPECT_EQ(dialogs->messages, QStringList());
-    EXPECT_EQ(ports->map().opens, 1);
+    EXPECT_EQ(ports->map().opens, kOpensAtStartUp);
     ASSERT_TRUE(IC_List);
     EXPECT_EQ(IC_List->size(), 6);
     ASSERT_TRUE(IO_List);
@@ -440,7 +444,7 @@ TEST_F(Window, FailingStartUpStepSkipsTheRest)
 
     EXPECT_EQ(dialogs->messages, QStringList{QStringLiteral("'zwei' ist kein gültiger Integerwert")});
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(ports->map().opens, 1);
+    EXPECT_EQ(ports->map().opens, kOpensAtStartUp);
     ASSERT_TRUE(IO_List);
     EXPECT_EQ(IO_List->size(), 1);
     // I2CDef.txt is not read and the bus is not scanned.
@@ -476,7 +480,7 @@ TEST_F(Window, ClosingReleasesTheDefinitionsAndClosesThePortOnce)
     window.reset();
     EXPECT_EQ(lines->closeCount(), 1);
     EXPECT_EQ(lines->transcript(), QStringLiteral("close"));
-    EXPECT_EQ(ports->map().opens, 1);
+    EXPECT_EQ(ports->map().opens, kOpensAtStartUp);
 }
 
 TEST_F(Window, ErrorInAHandlerIsShownAndTheProgramGoesOn)
@@ -616,5 +620,40 @@ TEST_F(Window, StartUpOnTheSimulatedAdapter)
     EXPECT_FALSE(portMap().open(1));
     window->close();
     EXPECT_TRUE(portMap().open(1));
+}
+
+// With the simulated adapter the chooser lists the simulated COM1 alone,
+// busy because the window holds it for the bus; no other port is touched.
+TEST_F(Window, ThePortChooserOnTheSimulatedAdapter)
+{
+    writeFile(QStringLiteral("I2CDef.txt"), kDefinitionFile);
+    writeFile(QStringLiteral("IOs.txt"), kIoFile);
+    Simulation simulation = createSimulation(QString());
+    ASSERT_TRUE(simulation.lines) << simulation.error.toStdString();
+    setPortMap(std::make_unique<SinglePortMap>(simulation.lines));
+    startWindow();
+
+    TCOMCB *chooser = window->TS_System->COMCB1;
+    ASSERT_EQ(chooser, child<TCOMCB>("COMCB1"));
+    const auto entries = [chooser] {
+        QStringList list;
+        for (int i = 0; i < chooser->count(); ++i)
+            list << chooser->itemText(i);
+        return list;
+    };
+    EXPECT_EQ(entries(), (QStringList{"COM1: belegt", "COM2"})) << "the layout's entries";
+    EXPECT_EQ(chooser->currentIndex(), 0);
+
+    window->PC1->setCurrentWidget(window->TS_System);
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::mouseClick(chooser, Qt::LeftButton, {}, chooser->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([chooser] { return chooser->droppedDown(); }));
+    EXPECT_EQ(entries(), QStringList{"COM1: belegt"});
+    EXPECT_EQ(chooser->currentIndex(), 0);
+    EXPECT_EQ(chooser->FreeCOMCount(), 0);
+    QTest::keyClick(chooser->view(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([chooser] { return !chooser->droppedDown(); }));
+    EXPECT_FALSE(chooser->COMInUse());
 }
 } // namespace

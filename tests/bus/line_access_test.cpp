@@ -120,12 +120,96 @@ TEST(LineAccess, PauseTurns)
     static_assert(busDelayTurns(1) == 101);
 }
 
-TEST(LineAccess, CalibratedPauseIsAtLeastOneSpinPerTurn)
+// A clock that moves on by a fixed step at every reading, and counts them.
+struct SteppingClock {
+    static inline std::chrono::nanoseconds now{1'000'000};
+    static inline std::chrono::nanoseconds step{1};
+    static inline int readings = 0;
+    static std::chrono::nanoseconds read()
+    {
+        ++readings;
+        now += step;
+        return now;
+    }
+};
+
+// Installs the stepping clock and the program's turn length for one test.
+class PauseClockScope {
+public:
+    explicit PauseClockScope(std::chrono::nanoseconds step) : m_saved(busTurnLength())
+    {
+        SteppingClock::step = step;
+        SteppingClock::readings = 0;
+        setBusTurnLength(kBusTurnLength);
+        setBusPauseClock(&SteppingClock::read);
+    }
+    ~PauseClockScope()
+    {
+        setBusPauseClock(nullptr);
+        setBusTurnLength(m_saved);
+    }
+
+private:
+    BusTurnLength m_saved;
+};
+
+TEST(LineAccess, PauseLengthFollowsTheTurns)
 {
-    const int saved = busDelaySpins();
-    calibrateBusDelay();
-    EXPECT_GT(busDelaySpins(), 0);
-    setBusDelaySpins(saved);
+    using std::chrono::nanoseconds;
+    const BusTurnLength saved = busTurnLength();
+    setBusTurnLength(kBusTurnLength);
+    EXPECT_EQ(busDelayLength(10), nanoseconds(5506)) << "1001 turns of 5.5 ns, rounded up";
+    EXPECT_GE(busDelayLength(10), nanoseconds(5500));
+    EXPECT_EQ(busDelayLength(1), nanoseconds(556));
+    EXPECT_EQ(busDelayLength(0), nanoseconds(6));
+    EXPECT_EQ(busDelayLength(-1), nanoseconds(0));
+    setBusTurnLength(saved);
+}
+
+// Whatever the clock's resolution, the pause returns only once the clock has
+// passed its start by the whole length, and at the first reading that shows it.
+TEST(LineAccess, PauseIsNeverShorterThanItsLength)
+{
+    using std::chrono::nanoseconds;
+    for (const nanoseconds step : {nanoseconds(1), nanoseconds(7), nanoseconds(40), nanoseconds(1000),
+                                   nanoseconds(5505), nanoseconds(5506), nanoseconds(20000)}) {
+        for (const int32_t f : {0, 1, 10}) {
+            PauseClockScope scope(step);
+            Bus_Delay(f);
+            const nanoseconds waited = (SteppingClock::readings - 1) * step;
+            EXPECT_GE(waited, busDelayLength(f)) << "step " << step.count() << " ns, factor " << f;
+            EXPECT_LT(waited - step, busDelayLength(f)) << "step " << step.count() << " ns, factor " << f;
+        }
+    }
+}
+
+TEST(LineAccess, PauseOfNoLengthReadsNoClock)
+{
+    {
+        PauseClockScope scope(std::chrono::nanoseconds(1));
+        Bus_Delay(-1);
+        EXPECT_EQ(SteppingClock::readings, 0) << "a negative factor";
+    }
+    {
+        PauseClockScope scope(std::chrono::nanoseconds(1));
+        setBusTurnLength(BusTurnLength::zero());
+        Bus_Delay(10);
+        EXPECT_EQ(SteppingClock::readings, 0) << "the tests' zero turn length";
+    }
+}
+
+// Every line operation is followed by its pause of the factor in force.
+TEST(LineAccess, EveryLineOperationWaitsItsPause)
+{
+    RecordingBus bus;
+    PauseClockScope scope(std::chrono::nanoseconds(100));
+    Delay_Factor = 10;
+    SDA_Low();
+    SCL_High();
+    Read_SDA();
+    const int perPause = 1 + int((busDelayLength(10).count() + 99) / 100); // the start, then until passed
+    EXPECT_EQ(SteppingClock::readings, 3 * perPause);
+    Delay_Factor = 0;
 }
 
 } // namespace

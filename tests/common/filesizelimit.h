@@ -1,6 +1,7 @@
 #pragma once
-// Holds the size of the files this process writes below a limit, so that a
-// write fails part-way as on a full disk.
+// A full disk, as the file size limit makes it for the lifetime of the
+// object: a write beyond the limit stops short (EFBIG) instead of raising
+// SIGXFSZ. Works for root as well, unlike a read-only folder.
 
 #include <csignal>
 #include <sys/resource.h>

@@ -349,3 +349,45 @@ TEST_F(ComboTest, ASortedListTakesTheAddedTextInItsPlace)
 }
 
 } // namespace
+
+namespace {
+
+// Dropping the list down, the first time and again, is no exit: the owner
+// hears no OnExit, the highlight stays while the control keeps the focus,
+// and a Directory field gets no backslash, which in the drop-down list style
+// would match no entry and lose the selection. Leaving the field afterwards
+// is the one exit.
+TEST_F(ComboTest, DroppingDownIsNoExit)
+{
+    box()->setFieldtype(TFieldtype::Directory);
+    box()->setAdd_Backslash(true);
+    fill({QStringLiteral("C:\\temp"), QStringLiteral("D:\\daten")});
+    box()->setCurrentIndex(1);
+    int enters = 0, exits = 0;
+    QObject::connect(box(), &TComboBox_SAVE::OnEnter, [&] { ++enters; });
+    QObject::connect(box(), &TComboBox_SAVE::OnExit, [&] { ++exits; });
+    const QColor normal = base(box());
+
+    for (int round = 1; round <= 2; ++round) {
+        // A click on the closed control gives it the focus and drops it down.
+        QTest::mouseClick(box(), Qt::LeftButton, {}, box()->rect().center());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return box()->droppedDown(); })) << round;
+        EXPECT_EQ(exits, 0) << round;
+        EXPECT_EQ(enters, 1) << round;
+        EXPECT_EQ(base(box()), QColor(255, 255, 0)) << round;
+        EXPECT_EQ(box()->currentIndex(), 1) << round;
+        EXPECT_EQ(box()->currentText(), QStringLiteral("D:\\daten")) << round;
+
+        QTest::keyClick(box()->view(), Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !box()->droppedDown(); })) << round;
+        ASSERT_TRUE(QTest::qWaitFor([this] { return box()->hasFocus(); })) << round;
+        EXPECT_EQ(base(box()), QColor(255, 255, 0)) << round << ": the focus colour is back on the field";
+        EXPECT_EQ(exits, 0) << round;
+        EXPECT_EQ(enters, 1) << round << ": the closing list gives no second entry";
+    }
+    ASSERT_TRUE(w.leave());
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(base(box()), normal);
+}
+
+} // namespace

@@ -158,6 +158,43 @@ TEST(SimAddaConverter, ControlByteFirstThenEveryByteIsTheDacCode)
     EXPECT_FALSE(adda.outputVoltage().has_value());
 }
 
+// A channel number beyond the input programming's channels selects the
+// highest channel; auto-increment then goes on to channel 0. Inputs: AIN0
+// 0.25 V (code 12), AIN1 0.75 V (38), AIN2 1.25 V (64), AIN3 0 V; with two
+// differential inputs channel 0 is AIN0 - AIN1 = -0.5 V (0xE6).
+TEST(SimAddaConverter, ChannelBeyondTheInputProgrammingIsItsHighest)
+{
+    const struct {
+        uint8_t control;
+        const char *reads; // the four bytes of the read after the control byte
+    } cases[] = {
+        {0x03, "READ 0x80 ACK\nREAD 0x00 ACK\nREAD 0x00 ACK\nREAD 0x00 NACK"}, // AIN3 exists
+        {0x13, "READ 0x80 ACK\nREAD 0x40 ACK\nREAD 0x40 ACK\nREAD 0x40 NACK"}, // channel 2
+        {0x17, "READ 0x80 ACK\nREAD 0x40 ACK\nREAD 0x0C ACK\nREAD 0x26 NACK"}, // 2, 0, 1
+        {0x23, "READ 0x80 ACK\nREAD 0x40 ACK\nREAD 0x40 ACK\nREAD 0x40 NACK"}, // channel 2
+        {0x27, "READ 0x80 ACK\nREAD 0x40 ACK\nREAD 0x0C ACK\nREAD 0x26 NACK"}, // 2, 0, 1
+        {0x32, "READ 0x80 ACK\nREAD 0x40 ACK\nREAD 0x40 ACK\nREAD 0x40 NACK"}, // channel 1
+        {0x36, "READ 0x80 ACK\nREAD 0x40 ACK\nREAD 0xE6 ACK\nREAD 0x40 NACK"}, // 1, 0, 1
+        {0x37, "READ 0x80 ACK\nREAD 0x40 ACK\nREAD 0xE6 ACK\nREAD 0x40 NACK"}, // 1, 0, 1
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.control);
+        SimTestBus bus;
+        SimAddaConverter &adda = bus->attach<SimAddaConverter>(0x90);
+        adda.setReference(5.0);
+        adda.setInput(0, 0.25);
+        adda.setInput(1, 0.75);
+        adda.setInput(2, 1.25);
+        adda.setInput(3, 0.0);
+        writeTransfer(0x90, {c.control});
+        readTransfer(0x91, 4);
+        const QString control = QStringLiteral("0x%1 ACK").arg(c.control, 2, 16, QLatin1Char('0')).toUpper()
+                                    .replace(QLatin1String("0X"), QLatin1String("0x"));
+        EXPECT_EQ(bus->transcript(), lines({"START", "0x90 W ACK", qPrintable(control), "STOP", "START",
+                                            "0x91 R ACK", c.reads, "STOP"}));
+    }
+}
+
 // --- EEPROM ----------------------------------------------------------------
 
 TEST(SimEeprom, PageWriteRollsOverInsideThePageAndStartsAWriteCycle)
@@ -456,6 +493,50 @@ TEST(SimTemperatureSensor, OverTemperatureOutputAsComparatorAndAsInterrupt)
     EXPECT_FALSE(lm75.osActive());
     lm75.setTemperature(74);
     EXPECT_TRUE(lm75.osActive());
+}
+
+// In interrupt mode a read of any register or entering shutdown resets an
+// active O.S.; as a comparator it follows the temperature alone. 81 degrees
+// is above the power-on threshold of 80.
+TEST(SimTemperatureSensor, OverTemperatureOutputResetByReadOrShutdown)
+{
+    const struct {
+        const char *name;
+        uint8_t configuration; // written at 25 degrees, before the rise to 81
+        Bytes action;          // a write after the rise; empty: a read of one byte
+        bool osAfter;
+        const char *transcript; // of the action
+    } cases[] = {
+        {"interrupt, enter shutdown", 0x02, {0x01, 0x03}, false,
+         "START\n0x9E W ACK\n0x01 ACK\n0x03 ACK\nSTOP"},
+        {"interrupt, read", 0x02, {}, false, "START\n0x9F R ACK\nREAD 0x51 NACK\nSTOP"},
+        {"interrupt, stay running", 0x02, {0x01, 0x02}, true, "START\n0x9E W ACK\n0x01 ACK\n0x02 ACK\nSTOP"},
+        {"interrupt, pointer only", 0x02, {0x00}, true, "START\n0x9E W ACK\n0x00 ACK\nSTOP"},
+        {"comparator, enter shutdown", 0x00, {0x01, 0x01}, true,
+         "START\n0x9E W ACK\n0x01 ACK\n0x01 ACK\nSTOP"},
+        {"comparator, read", 0x00, {}, true, "START\n0x9F R ACK\nREAD 0x51 NACK\nSTOP"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SimTestBus bus;
+        SimTemperatureSensor &lm75 = bus->attach<SimTemperatureSensor>(0x9E);
+        writeTransfer(0x9E, {0x01, c.configuration});
+        writeTransfer(0x9E, {0x00});
+        lm75.setTemperature(81);
+        ASSERT_TRUE(lm75.osActive());
+        bus->clearTranscript();
+        if (c.action.empty()) {
+            readTransfer(0x9F, 1);
+        } else {
+            I2C_Start(10);
+            I2C_WriteByte(0x9E);
+            for (int b : c.action)
+                I2C_WriteByte(uint8_t(b));
+            I2C_Stop();
+        }
+        EXPECT_EQ(bus->transcript(), QString::fromUtf8(c.transcript));
+        EXPECT_EQ(lm75.osActive(), c.osAfter);
+    }
 }
 
 TEST(SimTemperatureSensor, ShutdownHoldsTheLastReading)

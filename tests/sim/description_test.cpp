@@ -100,6 +100,13 @@ TEST(BusDescription, RefusesABadLineNamingIt)
         {"fault vanish 0xA0 after=3", "Zeile 1: an der Adresse 0xA0 sitzt (noch) kein Baustein"},
         {"24C02 0xA0\nfault vanish 0xA0", "Zeile 2: vanish braucht after=ANZAHL (Bytes, bis der Baustein verschwindet)"},
         {"24C02 0xA0\nfault vanish 0xA0 after=0", "Zeile 2: \"0\" ist kein gültiger Wert für after"},
+        {"latency", "Zeile 1: nach latency fehlt die Zeit je Leitungsaufruf (etwa 0.5ms)"},
+        {"latency 5", "Zeile 1: \"5\" ist keine Zeit von 0 bis 100 ms (etwa 0.5ms oder 125us)"},
+        {"latency -1ms", "Zeile 1: \"-1ms\" ist keine Zeit von 0 bis 100 ms (etwa 0.5ms oder 125us)"},
+        {"latency 101ms", "Zeile 1: \"101ms\" ist keine Zeit von 0 bis 100 ms (etwa 0.5ms oder 125us)"},
+        {"latency 1s", "Zeile 1: \"1s\" ist keine Zeit von 0 bis 100 ms (etwa 0.5ms oder 125us)"},
+        {"latency 1ms now", "Zeile 1: nach latency 1ms folgt nichts mehr, hier steht aber \"now\""},
+        {"latency 1ms\nlatency 2ms", "Zeile 2: nur eine Latenz je Bus; die erste steht in Zeile 1"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -108,12 +115,119 @@ TEST(BusDescription, RefusesABadLineNamingIt)
     }
 }
 
+TEST(BusDescription, LatencyOfEachLineCall)
+{
+    const struct {
+        const char *text;
+        std::chrono::nanoseconds latency;
+    } cases[] = {
+        {"latency 0.5ms", 500us},  {"LATENCY 0,5MS", 500us}, {"latency 125us", 125us},
+        {"latency 125µs", 125us}, {"latency 100ms", 100ms},  {"latency 0", 0ns},
+        {"PCF8574 0x40", 0ns},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        SimulatedBus bus;
+        EXPECT_EQ(applyBusDescription(bus, QString::fromUtf8(c.text)), QString());
+        EXPECT_EQ(bus.latency(), c.latency);
+    }
+}
+
+// Every line call, a change or a status query, spends the latency on the
+// bus's clock, so a slow adapter costs simulated time and no real time here.
+TEST(BusDescription, LatencyIsSpentOnEveryLineCall)
+{
+    SimTestBus bus;
+    ASSERT_EQ(applyBusDescription(*bus.bus, QStringLiteral("latency 0.5ms\nPCF8574 0x40")), QString());
+    I2C_Start(10); // five line changes
+    EXPECT_EQ(bus.clock->now(), 2500us);
+    Read_SDA();
+    EXPECT_EQ(bus.clock->now(), 3000us);
+    I2C_WriteByte(0x40); // 37 line operations
+    I2C_Stop();          // 4
+    EXPECT_EQ(bus.clock->now(), 3000us + 41 * 500us);
+    EXPECT_EQ(bus->transcript(), lines({"START", "0x40 W ACK", "STOP"}));
+}
+
+// The same description with LF, CR LF or CR line ends builds the same bus
+// and refuses the same line with the same words.
+TEST(BusDescription, LineEndsLfCrLfAndCrAlike)
+{
+    for (const char *end : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(QByteArray(end).toHex().constData());
+        const QString eol = QString::fromLatin1(end);
+        SimulatedBus good;
+        EXPECT_EQ(applyBusDescription(good, QStringLiteral("# a bus%1PCF8574 0x40%1%1LM75 0x9E%1").arg(eol)),
+                  QString());
+        EXPECT_EQ(good.addresses(), (std::vector<uint8_t>{0x40, 0x9E}));
+        SimulatedBus bad;
+        EXPECT_EQ(applyBusDescription(bad, QStringLiteral("PCF8574 0x40%1LM75 0x9E temperature=warm%1PCF8576 0x70")
+                                               .arg(eol)),
+                  QStringLiteral("Zeile 2: \"warm\" ist kein gültiger Wert für temperature"));
+    }
+}
+
+// A NUL or another control character is refused as a bad character of its
+// line, and the message holds none.
+TEST(BusDescription, RefusesControlCharacters)
+{
+    const struct {
+        QString text;
+        const char *error;
+    } cases[] = {
+        {QStringLiteral("PCF8574 0x40 outside=0x0") + QChar(0) + QStringLiteral("FF"),
+         "Zeile 1: unzulässiges Zeichen 0x00 an Stelle 25"},
+        {QStringLiteral("LM75 0x9E\n") + QChar(0) + QStringLiteral("\n"), "Zeile 2: unzulässiges Zeichen 0x00 an Stelle 1"},
+        {QStringLiteral("LM75 0x9E # a comment ") + QChar(0x1B), "Zeile 1: unzulässiges Zeichen 0x1B an Stelle 23"},
+        {QStringLiteral("LM75 0x9E\ttemperature=20"), ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.error);
+        SimulatedBus bus;
+        const QString error = applyBusDescription(bus, c.text);
+        EXPECT_EQ(error, QString::fromUtf8(c.error));
+        EXPECT_FALSE(error.contains(QChar(0)));
+    }
+}
+
+TEST(CreateSimulation, RefusesAFileBeyondOneMegabyteNamingIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto writeComment = [&](const QString &name, qint64 bytes) {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("PCF8574 0x40\n#"));
+        file.write(QByteArray(bytes - file.size() - 1, 'x'));
+        file.write("\n");
+        return path;
+    };
+    const QString fits = writeComment(QStringLiteral("fits.bus"), 1024 * 1024);
+    EXPECT_EQ(createSimulation(fits).error, QString());
+    const QString large = writeComment(QStringLiteral("large.bus"), 1024 * 1024 + 1);
+    const Simulation refused = createSimulation(large);
+    EXPECT_FALSE(refused.lines);
+    EXPECT_EQ(refused.error, QStringLiteral("Busbeschreibung %1 ist größer als 1 MB und wird nicht gelesen").arg(large));
+#ifdef Q_OS_UNIX
+    // An endless device: read up to the bound and refused, not read whole.
+    const Simulation endless = createSimulation(QStringLiteral("/dev/zero"));
+    EXPECT_FALSE(endless.lines);
+    EXPECT_EQ(endless.error, QStringLiteral("Busbeschreibung /dev/zero ist größer als 1 MB und wird nicht gelesen"));
+#endif
+}
+
 TEST(BusDescription, ExampleFileAndDefaultBusAreAccepted)
 {
     SimulatedBus example;
     EXPECT_EQ(loadBusDescription(example, QStringLiteral(BREVATEL_SOURCE_DIR "/sim/examples/workbench.bus")),
               QString());
     EXPECT_EQ(example.addresses().size(), 6u);
+    SimulatedBus usb;
+    EXPECT_EQ(loadBusDescription(usb, QStringLiteral(BREVATEL_SOURCE_DIR "/sim/examples/usb-adapter.bus")),
+              QString());
+    EXPECT_EQ(usb.latency(), 500us);
+    EXPECT_EQ(usb.addresses().size(), 5u);
     SimulatedBus standard;
     EXPECT_EQ(applyBusDescription(standard, defaultBusDescription()), QString());
 }

@@ -1,0 +1,309 @@
+#include "files/privateprofile.h"
+
+#include "support/errors.h"
+#include "support/text1252.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace PrivateProfile {
+namespace {
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+char folded(char c)
+{
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
+
+// Names compare as Windows compares them for its profile files: letters
+// without regard to case; the bytes beyond ASCII as they are.
+bool sameName(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (folded(a[i]) != folded(b[i]))
+            return false;
+    return true;
+}
+
+// [begin, end) without blanks at either side.
+struct Span {
+    qsizetype begin = 0;
+    qsizetype end = 0;
+};
+
+Span trimmed(QByteArrayView text, Span s)
+{
+    while (s.begin < s.end && isBlank(text[s.begin]))
+        ++s.begin;
+    while (s.end > s.begin && isBlank(text[s.end - 1]))
+        --s.end;
+    return s;
+}
+
+QByteArrayView of(QByteArrayView text, Span s)
+{
+    return text.sliced(s.begin, s.end - s.begin);
+}
+
+enum class LineKind { Blank, Comment, Section, Key, Other };
+
+// One line of the file: its bytes up to the line end, and where the next
+// line starts (after LF; a CR before the LF belongs to the line end).
+struct Line {
+    Span bytes;
+    qsizetype next = 0;
+    LineKind kind = LineKind::Other;
+    Span name;  // the section's or the key's name
+    Span value; // the key's value
+};
+
+Line lineAt(QByteArrayView file, qsizetype begin)
+{
+    Line line;
+    qsizetype lf = file.sliced(begin).indexOf('\n');
+    const qsizetype end = lf < 0 ? file.size() : begin + lf;
+    line.next = lf < 0 ? file.size() : end + 1;
+    line.bytes = {begin, end > begin && file[end - 1] == '\r' ? end - 1 : end};
+
+    Span content = line.bytes;
+    // An editor that saved the file as UTF-8 may have put a byte order mark
+    // in front of the first line; it is no part of a name.
+    if (begin == 0 && file.startsWith("\xEF\xBB\xBF"))
+        content.begin = std::min<qsizetype>(3, content.end);
+    content = trimmed(file, content);
+    if (content.begin == content.end) {
+        line.kind = LineKind::Blank;
+    } else if (file[content.begin] == ';') {
+        line.kind = LineKind::Comment;
+    } else if (file[content.begin] == '[') {
+        const qsizetype close = of(file, content).indexOf(']');
+        if (close > 0) {
+            line.kind = LineKind::Section;
+            line.name = trimmed(file, {content.begin + 1, content.begin + close});
+        }
+    } else if (const qsizetype eq = of(file, content).indexOf('='); eq >= 0) {
+        line.kind = LineKind::Key;
+        line.name = trimmed(file, {content.begin, content.begin + eq});
+        line.value = trimmed(file, {content.begin + eq + 1, line.bytes.end});
+    }
+    return line;
+}
+
+// Where a key stands, or where it would go.
+struct Place {
+    std::optional<Line> key;          // the first line holding the key
+    std::optional<Line> lastOfSection; // last line of the first such section that is no blank or comment
+};
+
+Place locate(QByteArrayView file, QByteArrayView section, QByteArrayView key)
+{
+    Place place;
+    bool inSection = false;
+    bool firstSectionDone = false;
+    for (qsizetype at = 0; at < file.size();) {
+        const Line line = lineAt(file, at);
+        at = line.next;
+        if (line.kind == LineKind::Section) {
+            if (inSection)
+                firstSectionDone = true;
+            inSection = sameName(of(file, line.name), section);
+            if (inSection && !firstSectionDone && !place.lastOfSection)
+                place.lastOfSection = line;
+            continue;
+        }
+        if (!inSection)
+            continue;
+        if (line.kind == LineKind::Key && sameName(of(file, line.name), key)) {
+            place.key = line;
+            return place;
+        }
+        if (!firstSectionDone && line.kind != LineKind::Blank && line.kind != LineKind::Comment)
+            place.lastOfSection = line;
+    }
+    return place;
+}
+
+QByteArray lineEndOf(QByteArrayView file)
+{
+    const qsizetype lf = file.indexOf('\n');
+    if (lf > 0 && file[lf - 1] == '\r')
+        return QByteArrayLiteral("\r\n");
+    if (lf >= 0)
+        return QByteArrayLiteral("\n");
+    return QByteArrayLiteral("\r\n");
+}
+
+} // namespace
+
+std::optional<QByteArray> value(QByteArrayView file, QByteArrayView section, QByteArrayView key)
+{
+    const Place place = locate(file, section, key);
+    if (!place.key)
+        return std::nullopt;
+    return of(file, place.key->value).toByteArray();
+}
+
+QByteArray withValue(QByteArrayView file, QByteArrayView section, QByteArrayView key,
+                     QByteArrayView newValue)
+{
+    QByteArray value = newValue.toByteArray();
+    value.replace('\r', ' ').replace('\n', ' ');
+
+    const Place place = locate(file, section, key);
+    QByteArray result;
+    result.reserve(file.size() + section.size() + key.size() + value.size() + 8);
+    if (place.key) {
+        result.append(file.first(place.key->value.begin));
+        result.append(value);
+        result.append(file.sliced(place.key->value.end));
+        return result;
+    }
+
+    const QByteArray eol = lineEndOf(file);
+    const QByteArray keyLine = key.toByteArray() + '=' + value;
+    if (place.lastOfSection) {
+        const Line &last = *place.lastOfSection;
+        const bool lastHasLineEnd = last.next > last.bytes.end;
+        result.append(file.first(last.next));
+        if (!lastHasLineEnd)
+            result.append(eol);
+        result.append(keyLine + eol);
+        result.append(file.sliced(last.next));
+        return result;
+    }
+
+    result.append(file);
+    if (!file.isEmpty() && !file.endsWith('\n'))
+        result.append(eol);
+    result.append('[' + section.toByteArray() + ']' + eol);
+    result.append(keyLine + eol);
+    return result;
+}
+
+std::optional<int32_t> integerValue(QByteArrayView text)
+{
+    qsizetype i = 0;
+    bool hex = false;
+    bool negative = false;
+    if (text.startsWith("0x") || text.startsWith("0X")) {
+        hex = true;
+        i = 2;
+    } else if (text.startsWith('$')) {
+        hex = true;
+        i = 1;
+    } else if (text.startsWith('+') || text.startsWith('-')) {
+        negative = text[0] == '-';
+        i = 1;
+    }
+    if (i == text.size())
+        return std::nullopt;
+    const int64_t limit = hex ? int64_t(0xFFFFFFFF) : (negative ? int64_t(2147483648) : int64_t(2147483647));
+    int64_t magnitude = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        int digit = -1;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && folded(c) >= 'A' && folded(c) <= 'F')
+            digit = folded(c) - 'A' + 10;
+        if (digit < 0)
+            return std::nullopt;
+        magnitude = magnitude * (hex ? 16 : 10) + digit;
+        if (magnitude > limit)
+            return std::nullopt;
+    }
+    if (hex)
+        return int32_t(uint32_t(magnitude));
+    return int32_t(negative ? -magnitude : magnitude);
+}
+
+} // namespace PrivateProfile
+
+namespace {
+
+// The whole file; empty when there is none; no value when it is there but
+// cannot be read whole (no regular file: a FIFO would block, a device never
+// end; unreadable; too large).
+std::optional<QByteArray> readFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return QByteArray();
+    if (!info.isFile() || info.size() > PrivateProfile::kMaxFileSize)
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // Bounded: the size can grow while the file is read.
+    QByteArray content = file.read(PrivateProfile::kMaxFileSize + 1);
+    if (content.size() > PrivateProfile::kMaxFileSize || file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return content;
+}
+
+} // namespace
+
+TIniFile::TIniFile(QString path) : m_path(std::move(path))
+{
+    m_content = readFile(m_path).value_or(QByteArray());
+}
+
+std::optional<QByteArray> TIniFile::find(const QString &section, const QString &key) const
+{
+    return PrivateProfile::value(m_content, toWindows1252(section), toWindows1252(key));
+}
+
+QString TIniFile::ReadString(const QString &section, const QString &key, const QString &defaultValue) const
+{
+    const std::optional<QByteArray> found = find(section, key);
+    return found ? fromWindows1252(*found) : defaultValue;
+}
+
+int32_t TIniFile::ReadInteger(const QString &section, const QString &key, int32_t defaultValue) const
+{
+    const std::optional<QByteArray> found = find(section, key);
+    if (!found)
+        return defaultValue;
+    return PrivateProfile::integerValue(*found).value_or(defaultValue);
+}
+
+bool TIniFile::ReadBool(const QString &section, const QString &key, bool defaultValue) const
+{
+    return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+void TIniFile::WriteString(const QString &section, const QString &key, const QString &value)
+{
+    const std::optional<QByteArray> current = readFile(m_path);
+    if (!current)
+        throw FileError::cannotWrite(m_path); // its content could not be kept
+    const QByteArray updated = PrivateProfile::withValue(*current, toWindows1252(section),
+                                                         toWindows1252(key), toWindows1252(value));
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw FileError::cannotWrite(m_path);
+    // A short write (disk full) is no error to the file layer: count the
+    // bytes, so that a truncated file never replaces the old one.
+    if (file.write(updated) != updated.size() || !file.commit())
+        throw FileError::cannotWrite(m_path);
+    m_content = updated;
+}
+
+void TIniFile::WriteInteger(const QString &section, const QString &key, int32_t value)
+{
+    WriteString(section, key, QString::number(value));
+}
+
+void TIniFile::WriteBool(const QString &section, const QString &key, bool value)
+{
+    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}

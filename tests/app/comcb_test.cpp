@@ -1,0 +1,244 @@
+// The port chooser on pseudo-terminals behind the port map: which ports it
+// lists, which it marks busy, what the user's choice sets, and what a
+// refresh keeps. No test here reaches this machine's own serial ports: the
+// map knows only the devices a test gives it.
+
+#include "app/comcb.h"
+#include "bus/i2csiou.h"
+#include "bus/ports.h"
+#include "bus/seriallines.h"
+#include "tests/common/pseudoterminal.h"
+#include "tests/controls/fieldtesting.h"
+
+#include <QAbstractItemView>
+#include <QTemporaryDir>
+
+namespace {
+
+// The system's port map with COMn on the given devices and no other port:
+// existence and the exclusive open are the system map's own.
+class MappedPorts : public SystemPortMap {
+public:
+    explicit MappedPorts(const QStringList &devices)
+    {
+        for (qsizetype i = 0; i < devices.size(); ++i)
+            setDevice(int(i) + 1, devices[i]);
+        m_count = int(devices.size());
+    }
+    bool exists(int n) const override { return n >= 1 && n <= m_count && SystemPortMap::exists(n); }
+    std::shared_ptr<ModemLines> open(int n) override
+    {
+        return n >= 1 && n <= m_count ? SystemPortMap::open(n) : nullptr;
+    }
+
+private:
+    int m_count = 0;
+};
+
+class NoPorts : public PortMap {
+public:
+    bool exists(int) const override { return false; }
+    std::shared_ptr<ModemLines> open(int) override { return nullptr; }
+};
+
+class PortChooser : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        w.reset();
+        if (COM_Handle)
+            Close_COM();
+        COM_Handle.reset();
+        setPortMap(std::make_unique<NoPorts>());
+    }
+
+    void mapPorts(const QStringList &devices) { setPortMap(std::make_unique<MappedPorts>(devices)); }
+    QStringList threePorts() const { return {ptys[0].slave(), ptys[1].slave(), ptys[2].slave()}; }
+    // The bus holds COM1, as from start-up on.
+    void holdCom1()
+    {
+        Open_COM(1);
+        ASSERT_TRUE(COM_Handle);
+    }
+    void create() { w = std::make_unique<FieldWindow<TCOMCB>>(); }
+    TCOMCB *chooser() { return w->field; }
+
+    QStringList entries()
+    {
+        QStringList list;
+        for (int i = 0; i < chooser()->count(); ++i)
+            list << chooser()->itemText(i);
+        return list;
+    }
+    // A click on the closed chooser: the focus and the drop-down.
+    bool dropDownByClick()
+    {
+        QTest::mouseClick(chooser(), Qt::LeftButton, {}, chooser()->rect().center());
+        return QTest::qWaitFor([this] { return chooser()->droppedDown(); });
+    }
+    bool closeList()
+    {
+        QTest::keyClick(chooser()->view(), Qt::Key_Escape);
+        return QTest::qWaitFor([this] { return !chooser()->droppedDown(); });
+    }
+    // The user drops the list down and picks an entry with the keys.
+    void choose(int index)
+    {
+        ASSERT_TRUE(dropDownByClick());
+        QAbstractItemView *list = chooser()->view();
+        int at = list->currentIndex().row();
+        for (; at < index; ++at)
+            QTest::keyClick(list, Qt::Key_Down);
+        for (; at > index; --at)
+            QTest::keyClick(list, Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !chooser()->droppedDown(); }));
+        ASSERT_EQ(chooser()->currentIndex(), index);
+    }
+    // Focus away and back: a refresh at the focus entry.
+    void refocus()
+    {
+        ASSERT_TRUE(w->leave());
+        ASSERT_TRUE(w->enter());
+    }
+
+    PseudoTerminal ptys[3];
+    std::unique_ptr<FieldWindow<TCOMCB>> w;
+};
+
+TEST_F(PortChooser, ThreePortsWithComOneHeld)
+{
+    mapPorts(threePorts());
+    holdCom1();
+    create();
+
+    EXPECT_FALSE(chooser()->isEditable()) << "a drop-down list: the user cannot type";
+    EXPECT_EQ(chooser()->width(), 97);
+    EXPECT_EQ(chooser()->maxVisibleItems(), 8);
+    EXPECT_EQ(chooser()->COMUsedText(), QStringLiteral("belegt"));
+    EXPECT_FALSE(chooser()->COMInUse());
+    EXPECT_EQ(chooser()->COMCount(), 3);
+    EXPECT_EQ(entries(), (QStringList{"COM1: belegt", "COM2", "COM3"}));
+    EXPECT_EQ(chooser()->FreeCOMCount(), 2);
+
+    // With nothing selected before, the refresh of the drop-down selects
+    // entry 0, the busy COM1.
+    chooser()->setCurrentIndex(-1);
+    ASSERT_TRUE(dropDownByClick());
+    EXPECT_EQ(entries(), (QStringList{"COM1: belegt", "COM2", "COM3"}));
+    EXPECT_EQ(chooser()->FreeCOMCount(), 2);
+    EXPECT_EQ(chooser()->currentIndex(), 0);
+    EXPECT_EQ(chooser()->currentText(), QStringLiteral("COM1: belegt"));
+    ASSERT_TRUE(closeList());
+
+    // The probes closed the free ports again; COM1 stays the bus's.
+    EXPECT_TRUE(SerialLines::open(ptys[1].slave()));
+    EXPECT_TRUE(SerialLines::open(ptys[2].slave()));
+    EXPECT_FALSE(SerialLines::open(ptys[0].slave()));
+}
+
+TEST_F(PortChooser, AMissingMiddlePortCountsOnlyTheNumber)
+{
+    QTemporaryDir dir;
+    mapPorts({ptys[0].slave(), dir.filePath(QStringLiteral("ttyUSB9")), ptys[2].slave()});
+    holdCom1();
+    create();
+
+    // COM1 and COM3 exist: two ports, listed as COM1 and COM2. COM2 cannot
+    // be opened, COM3 is not listed.
+    EXPECT_EQ(chooser()->COMCount(), 2);
+    EXPECT_EQ(entries(), (QStringList{"COM1: belegt", "COM2: belegt"}));
+    EXPECT_EQ(chooser()->FreeCOMCount(), 0);
+
+    // Without a free port nothing gets selected.
+    chooser()->setCurrentIndex(-1);
+    ASSERT_TRUE(w->enter());
+    EXPECT_EQ(chooser()->currentIndex(), -1);
+}
+
+TEST_F(PortChooser, ComInUseFollowsTheUsersChoiceOnly)
+{
+    mapPorts(threePorts());
+    holdCom1();
+    create();
+    EXPECT_EQ(chooser()->currentIndex(), 0) << "COM1: belegt, selected by the refresh";
+    EXPECT_FALSE(chooser()->COMInUse()) << "not the user's choice";
+
+    choose(1);
+    EXPECT_EQ(chooser()->currentText(), QStringLiteral("COM2"));
+    EXPECT_FALSE(chooser()->COMInUse());
+    EXPECT_TRUE(chooser()->IsEdited());
+    EXPECT_EQ(chooser()->ErrorNo(), 10) << "the base reads 'COM2' as a number, which it is not";
+
+    choose(0);
+    EXPECT_TRUE(chooser()->COMInUse());
+
+    // A selection from code and refreshes leave it alone.
+    chooser()->setCurrentIndex(1);
+    refocus();
+    EXPECT_EQ(chooser()->currentText(), QStringLiteral("COM2"));
+    EXPECT_TRUE(chooser()->COMInUse());
+}
+
+TEST_F(PortChooser, AnotherBusyWordShowsFromTheNextRefresh)
+{
+    mapPorts(threePorts());
+    holdCom1();
+    create();
+    chooser()->setCOMUsedText(QStringLiteral("besetzt"));
+    EXPECT_EQ(entries(), (QStringList{"COM1: belegt", "COM2", "COM3"}));
+    ASSERT_TRUE(w->enter());
+    EXPECT_EQ(entries(), (QStringList{"COM1: besetzt", "COM2", "COM3"}));
+    choose(0);
+    EXPECT_TRUE(chooser()->COMInUse());
+}
+
+TEST_F(PortChooser, TheSelectionIsKeptByIndex)
+{
+    mapPorts(threePorts());
+    holdCom1();
+    create();
+    choose(1);
+
+    // Another program takes COM2: the entry changes, the selection stays.
+    std::shared_ptr<SerialLines> other = SerialLines::open(ptys[1].slave());
+    ASSERT_TRUE(other);
+    refocus();
+    EXPECT_EQ(entries(), (QStringList{"COM1: belegt", "COM2: belegt", "COM3"}));
+    EXPECT_EQ(chooser()->currentIndex(), 1);
+
+    other.reset();
+    ASSERT_TRUE(dropDownByClick());
+    EXPECT_EQ(entries(), (QStringList{"COM1: belegt", "COM2", "COM3"}));
+    EXPECT_EQ(chooser()->currentIndex(), 1);
+    ASSERT_TRUE(closeList());
+
+    // An index beyond the list leaves no selection.
+    chooser()->addItem(QStringLiteral("COM9"));
+    chooser()->setCurrentIndex(3);
+    refocus();
+    EXPECT_EQ(chooser()->count(), 3);
+    EXPECT_EQ(chooser()->currentIndex(), -1);
+}
+
+TEST_F(PortChooser, WithoutPortsTheCountIsTriedAgainAtEachRefresh)
+{
+    create();
+    EXPECT_EQ(chooser()->COMCount(), 0);
+    EXPECT_EQ(chooser()->count(), 0);
+    EXPECT_EQ(chooser()->currentIndex(), -1);
+
+    mapPorts(threePorts());
+    ASSERT_TRUE(w->enter());
+    EXPECT_EQ(chooser()->COMCount(), 3);
+    EXPECT_EQ(entries(), (QStringList{"COM1", "COM2", "COM3"}));
+    EXPECT_EQ(chooser()->currentIndex(), 0);
+
+    // Counted once: a port gone later is still counted, and shows busy.
+    ptys[2].hangUp();
+    refocus();
+    EXPECT_EQ(chooser()->COMCount(), 3);
+    EXPECT_EQ(entries(), (QStringList{"COM1", "COM2", "COM3: belegt"}));
+}
+
+} // namespace

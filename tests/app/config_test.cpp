@@ -1,0 +1,264 @@
+// QUORAN.ini through a whole run: what Load_Config puts into the controls
+// at start-up, what Save_Config leaves in the file at close, hand-edited
+// content kept byte for byte, and a file that cannot be written.
+
+#include "app/comcb.h"
+#include "app/fo_i2c.h"
+#include "app/pagecontrol.h"
+#include "app/systempage.h"
+#include "bus/i2csiou.h"
+#include "files/filehandling.h"
+#include "pages/pagewidgets.h"
+#include "tests/app/busfakes.h"
+#include "tests/common/filesizelimit.h"
+#include "tests/common/scripteddialogs.h"
+
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+// The ten keys of a run with the design values, as the first close writes them.
+const QByteArray kDesignFile = "[Configuration]\r\n"
+                               "COMPort=1\r\n"
+                               "[View]\r\n"
+                               "Left=-4\r\n"
+                               "Top=-4\r\n"
+                               "Width=1032\r\n"
+                               "Height=746\r\n"
+                               "[ADDA]\r\n"
+                               "AIConfig=0\r\n"
+                               "AOut=0\r\n"
+                               "UREF=5\r\n"
+                               "UOUT=1\r\n"
+                               "Autoincrement=0\r\n";
+
+class Config : public ::testing::Test {
+protected:
+    Config() : ports(nullptr)
+    {
+        write(QStringLiteral("I2CDef.txt"), "\"24C02 EEPROM\",\"160\",\"175\"\r\n");
+        write(QStringLiteral("IOs.txt"), "\"1\",\"Taster\"\r\n");
+    }
+    ~Config() override
+    {
+        window.reset();
+        COM_Handle.reset();
+        IO_List.reset();
+        IC_List.reset();
+    }
+
+    void write(const QString &name, const QByteArray &bytes)
+    {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    void writeConfig(const QByteArray &bytes) { write(QStringLiteral("QUORAN.ini"), bytes); }
+    QByteArray config() const
+    {
+        QFile file(configPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(keine Datei)");
+    }
+    QString configPath() const { return dir.filePath(QStringLiteral("QUORAN.ini")); }
+
+    // Start-up, without showing the window: the place is the window's own.
+    void start() { window = std::make_unique<TFO_I2C>(dir.path() + QLatin1Char('/')); }
+    void stop()
+    {
+        window->close();
+        window.reset();
+    }
+
+    // What the ten keys' controls hold.
+    QString controls() const
+    {
+        const ADDAPage *adda = window->TS_ADDA1;
+        return QStringLiteral("COMPort %1 | %2,%3 %4x%5 | AIConfig %6 AOut %7 UREF %8 UOUT %9 Auto %10")
+            .arg(window->TS_System->COMCB1->currentIndex() + 1)
+            .arg(window->x())
+            .arg(window->y())
+            .arg(window->width())
+            .arg(window->height())
+            .arg(adda->RG_ainadda1->ItemIndex())
+            .arg(int(adda->CB_AoutAdda1->isChecked()))
+            .arg(adda->ED_UrefADDA1->text(), adda->ED_UoutADDA1->text())
+            .arg(int(adda->CB_AutoIncADDA1->isChecked()));
+    }
+
+    QTemporaryDir dir;
+    ScriptedDialogsScope dialogs;
+    FakePortScope ports;
+    std::unique_ptr<TFO_I2C> window;
+};
+
+const QString kDesignControls =
+    QStringLiteral("COMPort 1 | -4,-4 1032x746 | AIConfig 0 AOut 0 UREF 5 UOUT 1 Auto 0");
+
+TEST_F(Config, WithoutAFileTheDesignValuesAndTheFirstCloseCreatesIt)
+{
+    start();
+    EXPECT_EQ(controls(), kDesignControls);
+    EXPECT_EQ(window->configPath(), configPath());
+    EXPECT_EQ(config(), "(keine Datei)");
+    stop();
+    EXPECT_EQ(config(), kDesignFile) << "the three sections with the ten keys in order";
+    EXPECT_EQ(dialogs->messages, QStringList());
+}
+
+TEST_F(Config, ValuesReadAndWrittenBack)
+{
+    const struct {
+        const char *file;
+        const char *controls;
+        const char *writtenBack; // the keys that differ from the design file
+    } cases[] = {
+        {"[Configuration]\nCOMPort=2\n", "COMPort 2 | -4,-4 1032x746 | AIConfig 0 AOut 0 UREF 5 UOUT 1 Auto 0",
+         "COMPort=2"},
+        {"[Configuration]\nCOMPort=0\n", "COMPort 0 | -4,-4 1032x746 | AIConfig 0 AOut 0 UREF 5 UOUT 1 Auto 0",
+         "COMPort=0"},
+        {"[Configuration]\nCOMPort=3\n", "COMPort 0 | -4,-4 1032x746 | AIConfig 0 AOut 0 UREF 5 UOUT 1 Auto 0",
+         "COMPort=0"},
+        {"[Configuration]\nCOMPort=eins\n", "COMPort 1 | -4,-4 1032x746 | AIConfig 0 AOut 0 UREF 5 UOUT 1 Auto 0",
+         "COMPort=1"},
+        {"[ADDA]\nAIConfig=9\n", "COMPort 1 | -4,-4 1032x746 | AIConfig 3 AOut 0 UREF 5 UOUT 1 Auto 0",
+         "AIConfig=3"},
+        {"[ADDA]\nAIConfig=-5\n", "COMPort 1 | -4,-4 1032x746 | AIConfig -1 AOut 0 UREF 5 UOUT 1 Auto 0",
+         "AIConfig=-1"},
+        {"[ADDA]\nAOut=2\nAutoincrement=$1\n",
+         "COMPort 1 | -4,-4 1032x746 | AIConfig 0 AOut 1 UREF 5 UOUT 1 Auto 1", "AOut=1 Autoincrement=1"},
+        {"[View]\nLeft=0x10\nTop=20\nWidth=800\nHeight=600\n",
+         "COMPort 1 | 16,20 800x600 | AIConfig 0 AOut 0 UREF 5 UOUT 1 Auto 0", "Left=16 Top=20 Width=800 Height=600"},
+        {"[ADDA]\nUREF=2,5\nUOUT=0,75\n", "COMPort 1 | -4,-4 1032x746 | AIConfig 0 AOut 0 UREF 2,5 UOUT 0,75 Auto 0",
+         "UREF=2,5 UOUT=0,75"},
+        // The field cleans what it is given, as it does what the user types.
+        {"[ADDA]\nUREF=abc\n", "COMPort 1 | -4,-4 1032x746 | AIConfig 0 AOut 0 UREF 0 UOUT 1 Auto 0", "UREF=0"},
+        // A place or size no window system can take is bounded.
+        {"[View]\nLeft=-99999999\nWidth=99999999\nHeight=-3\n",
+         "COMPort 1 | -32767,-4 8192x100 | AIConfig 0 AOut 0 UREF 5 UOUT 1 Auto 0", "Left=-32767 Width=8192 Height=100"},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(configPath());
+        writeConfig(c.file);
+        start();
+        EXPECT_EQ(controls(), QString::fromLatin1(c.controls)) << c.file;
+        stop();
+
+        // Written back: the design file with the differing keys, in the
+        // places the hand-written file gave them.
+        const QByteArray after = config();
+        for (const QByteArray &key : QByteArray(c.writtenBack).split(' '))
+            EXPECT_TRUE(after.contains("\n" + key + "\n") || after.contains("\n" + key + "\r\n"))
+                << c.file << "\n" << after.toStdString();
+        EXPECT_EQ(after.count('='), 10) << after.toStdString();
+    }
+}
+
+TEST_F(Config, HandEditedContentIsKeptByteForByte)
+{
+    const QByteArray edited = "; QUORAN.ini, von Hand\n"
+                              "[view]\n"
+                              "left = 100  \n"
+                              "; Fenster oben links\n"
+                              "\n"
+                              "[Fremd]\n"
+                              "Wert=M\xfcller\n"
+                              "\n"
+                              "[ADDA]\n"
+                              "UREF=3\n";
+    writeConfig(edited);
+    start();
+    EXPECT_EQ(controls().section(QLatin1Char('|'), 1, 1), QStringLiteral(" 100,-4 1032x746 "));
+    window->move(-4, -4);
+    stop();
+    EXPECT_EQ(config().toStdString(), QByteArray("; QUORAN.ini, von Hand\n"
+                                   "[view]\n"
+                                   "left = -4  \n"
+                                   "Top=-4\n"
+                                   "Width=1032\n"
+                                   "Height=746\n"
+                                   "; Fenster oben links\n"
+                                   "\n"
+                                   "[Fremd]\n"
+                                   "Wert=M\xfcller\n"
+                                   "\n"
+                                   "[ADDA]\n"
+                                   "UREF=3\n"
+                                   "AIConfig=0\n"
+                                   "AOut=0\n"
+                                   "UOUT=1\n"
+                                   "Autoincrement=0\n"
+                                   "[Configuration]\n"
+                                   "COMPort=1\n").toStdString());
+}
+
+TEST_F(Config, TheUsersSettingsComeBackAfterARestart)
+{
+    start();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->move(120, 80);
+    window->resize(900, 640);
+    window->TS_System->COMCB1->setCurrentIndex(1);
+    ADDAPage *adda = window->TS_ADDA1;
+    window->PC1->setCurrentWidget(adda);
+    window->Enable_Pages(true);
+    QTest::mouseClick(adda->RG_ainadda1->button(2), Qt::LeftButton);
+    QTest::mouseClick(adda->CB_AoutAdda1, Qt::LeftButton);
+    QTest::mouseClick(adda->CB_AutoIncADDA1, Qt::LeftButton);
+    adda->ED_UrefADDA1->selectAll();
+    QTest::keyClicks(adda->ED_UrefADDA1, QStringLiteral("4,5"));
+    adda->ED_UoutADDA1->selectAll();
+    QTest::keyClicks(adda->ED_UoutADDA1, QStringLiteral("2"));
+    const QString chosen = controls();
+    ASSERT_EQ(chosen.section(QLatin1Char('|'), 2), QStringLiteral(" AIConfig 2 AOut 1 UREF 4,5 UOUT 2 Auto 1"));
+    stop();
+
+    start();
+    EXPECT_EQ(controls(), chosen);
+    EXPECT_EQ(dialogs->messages, QStringList());
+}
+
+TEST_F(Config, AFailedWriteKeepsTheOldFileAndShutDownEnds)
+{
+    // The first key fits, the second does not: one message, and the keys
+    // after the failing one are not tried.
+    const QByteArray old = "[Configuration]\r\nCOMPort=2\r\n" + QByteArray(40, ';') + "\r\n";
+    writeConfig(old);
+    start();
+    window->TS_System->COMCB1->setCurrentIndex(0);
+    {
+        FileSizeLimit limit(old.size() + 4);
+        stop();
+    }
+    EXPECT_EQ(dialogs->messages,
+              QStringList{QStringLiteral("In %1 kann nicht geschrieben werden").arg(configPath())});
+    EXPECT_EQ(config(), "[Configuration]\r\nCOMPort=1\r\n" + QByteArray(40, ';') + "\r\n")
+        << "the file as the last whole write left it";
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*")}, QDir::Files | QDir::Hidden),
+              (QStringList{"I2CDef.txt", "IOs.txt", "QUORAN.ini"}));
+    EXPECT_FALSE(IC_List) << "the shut-down steps before it ran";
+}
+
+TEST_F(Config, AReadOnlyProgramFolder)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into a read-only folder";
+    writeConfig(kDesignFile);
+    start();
+    window->resize(640, 480);
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    stop();
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(dialogs->messages,
+              QStringList{QStringLiteral("In %1 kann nicht geschrieben werden").arg(configPath())});
+    EXPECT_EQ(config(), kDesignFile);
+}
+
+} // namespace
