@@ -69,10 +69,15 @@ void VcdTrace::change(std::chrono::nanoseconds time, int signal, bool level)
 {
     const auto at = time - m_origin;
     if (at > m_written) {
-        write('#' + QByteArray::number(qint64(at.count())) + '\n');
+        m_buffer += '#';
+        m_buffer += QByteArray::number(qint64(at.count()));
+        m_buffer += '\n';
         m_written = at;
     }
-    write(QByteArray(level ? "1" : "0") + kIds[signal] + '\n');
+    m_buffer += level ? '1' : '0';
+    m_buffer += kIds[signal];
+    m_buffer += '\n';
+    write({});
 }
 
 void VcdTrace::noteWires(std::chrono::nanoseconds time, std::optional<Signal> first)
