@@ -142,7 +142,7 @@ std::optional<int> Run::refuseWrite(const QString &what) const
     if (yes)
         return std::nullopt;
     if (!io.terminal || !io.readLine) {
-        *io.err << kProgram << ": " << what << " schreibt auf den Bus; ohne Terminal nur mit -y\n";
+        *io.err << kProgram << ": " << what << ": schreibt auf den Bus, ohne Terminal nur mit -y\n";
         io.err->flush();
         return 2;
     }
@@ -299,7 +299,10 @@ int runSet(Run &r)
             return code;
         data.push_back(*b);
     }
-    if (auto refused = r.refuseWrite(QStringLiteral("%1 Bytes an %2").arg(data.size()).arg(addressText(*address))))
+    if (auto refused = r.refuseWrite(QStringLiteral("%1 %2 an %3")
+                                         .arg(data.size())
+                                         .arg(data.size() == 1 ? QStringLiteral("Byte") : QStringLiteral("Bytes"))
+                                         .arg(addressText(*address))))
         return *refused;
     const chips::Outcome o = chips::writeTransfer(uint8_t(*address << 1), data);
     if (!o.ok())
@@ -351,7 +354,7 @@ int runTransferCommand(Run &r)
     for (const I2cMessage &m : *messages)
         writes += m.read ? 0 : 1;
     if (writes > 0) {
-        if (auto refused = r.refuseWrite(QStringLiteral("Übertragung mit %1 Schreibnachricht(en)").arg(writes)))
+        if (auto refused = r.refuseWrite(QStringLiteral("Übertragung mit %1 %2").arg(writes).arg(writes == 1 ? QStringLiteral("Schreibnachricht") : QStringLiteral("Schreibnachrichten"))))
             return *refused;
     }
     const TransferResult t = runTransfer(*messages);
