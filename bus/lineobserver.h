@@ -20,7 +20,10 @@ public:
     virtual void lineDriven(ModemOutput line, bool asserted, std::chrono::nanoseconds time) = 0;
     // A status query answered these ModemStatus bits.
     virtual void lineSensed(uint32_t status, std::chrono::nanoseconds time) = 0;
-    // The port was closed: nothing follows. Also called when the lines go.
+    // The port was closed (also called when the lines go): settle what is
+    // pending. The port may be opened again, as the port chooser's trial
+    // open of COM1 is followed by the bus's own; the observer's owner ends
+    // the run.
     virtual void linesClosed() {}
 };
 

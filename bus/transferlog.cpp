@@ -115,21 +115,16 @@ TransferLog::TransferLog(Sink sink)
 
 void TransferLog::lineDriven(ModemOutput line, bool asserted, std::chrono::nanoseconds time)
 {
-    if (!m_closed)
-        m_levels.driven(line, asserted, time);
+    m_levels.driven(line, asserted, time);
 }
 
 void TransferLog::lineSensed(uint32_t status, std::chrono::nanoseconds time)
 {
-    if (!m_closed)
-        m_levels.sensed(status, time);
+    m_levels.sensed(status, time);
 }
 
 void TransferLog::linesClosed()
 {
-    if (m_closed)
-        return;
-    m_closed = true;
     m_levels.finish();
     m_decoder.finish();
 }

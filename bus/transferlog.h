@@ -66,5 +66,4 @@ public:
 private:
     TransferDecoder m_decoder;
     LineLevels m_levels;
-    bool m_closed = false;
 };

@@ -38,7 +38,7 @@ VcdTrace::VcdTrace(std::unique_ptr<QSaveFile> file, WireProbe probe)
 
 VcdTrace::~VcdTrace()
 {
-    VcdTrace::linesClosed();
+    finish();
 }
 
 void VcdTrace::write(const QByteArray &text)
@@ -144,6 +144,12 @@ void VcdTrace::lineSensed(uint32_t status, std::chrono::nanoseconds time)
 }
 
 void VcdTrace::linesClosed()
+{
+    if (!m_finished)
+        m_levels.finish();
+}
+
+void VcdTrace::finish()
 {
     if (m_finished)
         return;

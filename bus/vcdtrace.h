@@ -15,8 +15,8 @@
 // that clock phase, from the moment of its release.
 //
 // The file is written to a temporary file beside it and takes its name only
-// when the trace ends (the port closed), so an old trace is never half
-// overwritten.
+// when the trace ends (finish(), at the end of the run), so an old trace is
+// never half overwritten.
 
 #include "bus/linelevels.h"
 #include "bus/lineobserver.h"
@@ -43,6 +43,9 @@ public:
     void lineSensed(uint32_t status, std::chrono::nanoseconds time) override;
     void linesClosed() override;
 
+    // Ends the trace and stores the file; line operations after it are not
+    // recorded. The trace spans the whole run, over any reopening of the port.
+    void finish();
     // Whether the trace was ended and stored; with the reason when not.
     bool finished() const { return m_finished; }
     QString failure() const { return m_failure; }

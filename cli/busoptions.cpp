@@ -170,7 +170,7 @@ QStringList BusSetup::finish()
     QStringList problems;
     for (const auto &observer : m_observers) {
         if (auto *trace = dynamic_cast<VcdTrace *>(observer.get())) {
-            trace->linesClosed();
+            trace->finish();
             if (!trace->failure().isEmpty())
                 problems << trace->failure();
         } else if (auto *log = dynamic_cast<LogOutput *>(observer.get())) {

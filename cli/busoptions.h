@@ -49,9 +49,9 @@ public:
     BusSetup(const BusSetup &) = delete;
     BusSetup &operator=(const BusSetup &) = delete;
     ~BusSetup();
-    // Ends the trace and the log (they end by themselves when the port
-    // closes) and puts the previous port map back. The problems found in
-    // storing them, one message each.
+    // Ends the trace and the log, which span the whole run over any reopening
+    // of the port, and puts the previous port map back. Call it after
+    // Close_COM. The problems found in storing them, one message each.
     QStringList finish();
 
 private:
