@@ -37,23 +37,14 @@ BusScanResult Scan_Bus(const QList<TICDef> *definitions, const ProgressReport &p
         I2C_Start(10);
         I2C_WriteByte(uint8_t(a));
         if (Ack_Received && a % 2 == 0) {
-            ScanRow row{int(result.rows.size()) + 1, QString(), uint8_t(a)};
-            bool named = false;
+            // Every definition that holds the address routes it, later ones
+            // too, though only the first one's name is listed.
+            const int route = scanRouteOf(a);
             for (const TICDef &d : defs) {
-                if (d.AdrMin <= a && a <= d.AdrMax) {
-                    const int route = scanRouteOf(a);
-                    if (route >= 0)
-                        result.selectorEntries[size_t(route)] << ByteToHex(uint8_t(a));
-                    // Later definitions that hold the address too are routed
-                    // as well but their names stay out of sight.
-                    if (!named)
-                        row.slave = d.Name;
-                    named = true;
-                }
+                if (route >= 0 && d.AdrMin <= a && a <= d.AdrMax)
+                    result.selectorEntries[size_t(route)] << ByteToHex(uint8_t(a));
             }
-            if (!named)
-                row.slave = defs.isEmpty() ? kUnknownChipName : defs.last().Name;
-            result.rows << row;
+            result.rows << ScanRow{int(result.rows.size()) + 1, chipNameOf(defs, a), uint8_t(a)};
         } else if (Ack_Received) {
             // A chip that answers its read address starts sending at once;
             // if its first bit is 0 it would hold SDA through the stop and

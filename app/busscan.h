@@ -29,10 +29,6 @@ inline constexpr std::array<ScanRoute, 4> kScanRoutes{{
     {"CB_AdrTemp", 0x9E, 0x9F},
 }};
 
-// The name listed for an answering address when there is no definition at
-// all to take one from (a missing or empty I2CDef.txt).
-inline const QString kUnknownChipName = QStringLiteral("unbekannter Baustein");
-
 // The route of an address byte: an index into kScanRoutes, or -1.
 int scanRouteOf(int32_t address);
 

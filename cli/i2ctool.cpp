@@ -170,17 +170,6 @@ bool probe(uint8_t address, bool readProbe)
     return ack;
 }
 
-// The name the System page lists for an answering address byte: the first
-// definition whose range holds it, else the last definition.
-QString chipName(const QList<TICDef> &definitions, int addressByte)
-{
-    for (const TICDef &d : definitions) {
-        if (d.AdrMin <= addressByte && addressByte <= d.AdrMax)
-            return d.Name;
-    }
-    return definitions.isEmpty() ? QStringLiteral("unbekannter Baustein") : definitions.last().Name;
-}
-
 // The cable test drives SDA while SCL is high, which every chip (and a
 // protocol decoder) takes for start and stop conditions, and it ends inside
 // a started transfer. Nine clocks with SDA released and a stop end that
@@ -232,7 +221,7 @@ int runDetect(Run &r)
             Read_ICDef_File(r.io.definitionsFile, definitions);
         for (uint8_t a : found) {
             r.out() << hex2(a) << "  " << hexUpper(a << 1) << '/' << hexUpper((a << 1) | 1) << "  "
-                    << chipName(definitions, a << 1) << '\n';
+                    << chipNameOf(definitions, a << 1) << '\n';
         }
         return 0;
     }

@@ -132,6 +132,15 @@ QString quoted(const QString &field)
 
 } // namespace
 
+QString chipNameOf(const QList<TICDef> &definitions, int32_t addressByte)
+{
+    for (const TICDef &d : definitions) {
+        if (d.AdrMin <= addressByte && addressByte <= d.AdrMax)
+            return d.Name;
+    }
+    return definitions.isEmpty() ? kUnknownChipName : definitions.last().Name;
+}
+
 void Read_ICDef_File(const QString &path, QList<TICDef> &list)
 {
     TICDef record;

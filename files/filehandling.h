@@ -45,6 +45,15 @@ struct TIO {
     friend bool operator==(const TIO &, const TIO &) = default;
 };
 
+// The name listed for an answering address when there is no definition at
+// all to take one from (a missing or empty I2CDef.txt).
+inline const QString kUnknownChipName = QStringLiteral("unbekannter Baustein");
+
+// The name a scan lists for an answering address byte: that of the first
+// definition whose range holds it; else the last definition's (the file's
+// catch-all line), or kUnknownChipName when there are none.
+QString chipNameOf(const QList<TICDef> &definitions, int32_t addressByte);
+
 // The chip kinds in file order; created empty at start-up, released at close.
 extern std::unique_ptr<QList<TICDef>> IC_List;
 // The IO points in file order, then those added on the IO page; created empty
