@@ -1,10 +1,34 @@
 #include "tests/app/busfakes.h"
 
+#include "bus/i2csiou.h"
+#include "files/filehandling.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
 FakePortScope::FakePortScope(std::shared_ptr<ModemLines> lines)
 {
     auto map = std::make_unique<FakePortMap>(std::move(lines));
     m_map = map.get();
     setPortMap(std::move(map));
+}
+
+void resetProgramState()
+{
+    setPortMap(std::make_unique<FakePortMap>(nullptr));
+    IO_List.reset();
+    IC_List.reset();
+    COM_Handle.reset();
+    Delay_Factor = 0;
+    Ack_Received = false;
+}
+
+void writeProgramFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content)
+{
+    QFile file(dir.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
 }
 
 FakePortScope::~FakePortScope()

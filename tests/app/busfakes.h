@@ -6,10 +6,19 @@
 #include "bus/ports.h"
 #include "tests/common/recordinglines.h"
 
+#include <QByteArray>
 #include <QSet>
 #include <QStringList>
 #include <memory>
 #include <ostream>
+
+class QTemporaryDir;
+
+// After a window ran: no port can be opened, the two lists are released and
+// the driver's globals are at their program-start values.
+void resetProgramState();
+// Writes a file into a test's program folder.
+void writeProgramFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content);
 
 // Readable texts in test failures.
 inline void PrintTo(const QString &text, std::ostream *os)

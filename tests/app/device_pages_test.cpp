@@ -53,20 +53,10 @@ protected:
     void TearDown() override
     {
         window.reset();
-        setPortMap(std::make_unique<FakePortMap>(nullptr));
-        IO_List.reset();
-        IC_List.reset();
-        COM_Handle.reset();
-        Delay_Factor = 0;
-        Ack_Received = false;
+        resetProgramState();
         QLocale::setDefault(m_locale);
     }
-    void writeFile(const QString &name, const QByteArray &content)
-    {
-        QFile file(dir.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
+    void writeFile(const QString &name, const QByteArray &content) { writeProgramFile(dir, name, content); }
     void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(8, widget->height() / 2)); }
     QString statusLine() const { return window->SB1->panelText(0); }
 

@@ -113,12 +113,7 @@ protected:
     {
         window.reset();
         setProgressClock({});
-        setPortMap(std::make_unique<FakePortMap>(nullptr));
-        IO_List.reset();
-        IC_List.reset();
-        COM_Handle.reset();
-        Delay_Factor = 0;
-        Ack_Received = false;
+        resetProgramState();
     }
 
     void create() { window = std::make_unique<TFO_I2C>(dir.path() + QLatin1Char('/')); }

@@ -81,20 +81,10 @@ protected:
     {
         window.reset();
         ports.reset();
-        setPortMap(std::make_unique<FakePortMap>(nullptr));
-        IO_List.reset();
-        IC_List.reset();
-        COM_Handle.reset();
-        Delay_Factor = 0;
-        Ack_Received = false;
+        resetProgramState();
     }
 
-    void writeFile(const QString &name, const QByteArray &content)
-    {
-        QFile file(dir.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
+    void writeFile(const QString &name, const QByteArray &content) { writeProgramFile(dir, name, content); }
 
     // Both files in place, the chips on a powered bus behind COM1.
     void startOn(const QSet<int> &acknowledging)
