@@ -5,37 +5,12 @@
 #include "bus/i2csiou.h"
 #include "bus/ports.h"
 #include "bus/seriallines.h"
+#include "tests/common/pseudoterminal.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 namespace {
-
-class PseudoTerminal {
-public:
-    PseudoTerminal()
-    {
-        m_master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (m_master >= 0 && grantpt(m_master) == 0 && unlockpt(m_master) == 0)
-            m_slave = QString::fromLocal8Bit(ptsname(m_master));
-    }
-    ~PseudoTerminal() { hangUp(); }
-    const QString &slave() const { return m_slave; }
-    void hangUp()
-    {
-        if (m_master >= 0)
-            ::close(m_master);
-        m_master = -1;
-    }
-
-private:
-    int m_master = -1;
-    QString m_slave;
-};
 
 TEST(SerialPort, OpensExclusively)
 {
