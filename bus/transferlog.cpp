@@ -1,15 +1,6 @@
 #include "bus/transferlog.h"
 
-namespace {
-QString hexByte(uint8_t b)
-{
-    return QStringLiteral("0x") + QString::number(b, 16).rightJustified(2, QLatin1Char('0')).toUpper();
-}
-QString ackText(bool ack)
-{
-    return ack ? QStringLiteral("ACK") : QStringLiteral("NACK");
-}
-} // namespace
+#include "bus/transcript.h"
 
 void TransferDecoder::event(const QString &text)
 {
@@ -88,14 +79,14 @@ void TransferDecoder::fallingEdge()
     m_edges = 0;
     m_shift = 0;
     if (m_address) {
-        event(QStringLiteral("%1 %2 %3").arg(hexByte(byte), (byte & 1) ? QStringLiteral("R") : QStringLiteral("W"),
-                                             ackText(m_ackLow)));
+        event(QStringLiteral("%1 %2 %3").arg(transcriptByte(byte), (byte & 1) ? QStringLiteral("R") : QStringLiteral("W"),
+                                             transcriptAck(m_ackLow)));
         m_address = false;
         m_reading = (byte & 1) != 0;
     } else if (m_reading) {
-        event(QStringLiteral("READ %1 %2").arg(hexByte(byte), ackText(m_ackLow)));
+        event(QStringLiteral("READ %1 %2").arg(transcriptByte(byte), transcriptAck(m_ackLow)));
     } else {
-        event(QStringLiteral("%1 %2").arg(hexByte(byte), ackText(m_ackLow)));
+        event(QStringLiteral("%1 %2").arg(transcriptByte(byte), transcriptAck(m_ackLow)));
     }
 }
 

@@ -1,15 +1,6 @@
 #include "sim/busevent.h"
 
-namespace {
-QString hexByte(uint8_t b)
-{
-    return QStringLiteral("0x") + QString::number(b, 16).rightJustified(2, QLatin1Char('0')).toUpper();
-}
-QString ackText(bool ack)
-{
-    return ack ? QStringLiteral("ACK") : QStringLiteral("NACK");
-}
-} // namespace
+#include "bus/transcript.h"
 
 QString BusEvent::toString() const
 {
@@ -19,11 +10,11 @@ QString BusEvent::toString() const
     case Kind::Restart:
         return QStringLiteral("RESTART");
     case Kind::Address:
-        return QStringLiteral("%1 %2 %3").arg(hexByte(value), (value & 1) ? QStringLiteral("R") : QStringLiteral("W"), ackText(ack));
+        return QStringLiteral("%1 %2 %3").arg(transcriptByte(value), (value & 1) ? QStringLiteral("R") : QStringLiteral("W"), transcriptAck(ack));
     case Kind::Write:
-        return QStringLiteral("%1 %2").arg(hexByte(value), ackText(ack));
+        return QStringLiteral("%1 %2").arg(transcriptByte(value), transcriptAck(ack));
     case Kind::Read:
-        return QStringLiteral("READ %1 %2").arg(hexByte(value), ackText(ack));
+        return QStringLiteral("READ %1 %2").arg(transcriptByte(value), transcriptAck(ack));
     case Kind::Partial: {
         QString text = QStringLiteral("PARTIAL ");
         for (int i = bits - 1; i >= 0; --i)
