@@ -594,16 +594,12 @@ int runLcd(Run &r)
     namespace lcd = chips::pcf8576;
     Fill_Segment_Table();
     std::vector<lcd::SegmentPair> pairs;
-    for (const QChar c : r.args[1]) {
-        const QByteArray byte = toWindows1252(QStringView(&c, 1));
-        const int ch = uint8_t(byte.isEmpty() ? 0 : byte[0]);
-        if (byte.size() != 1 || (byte[0] == '?' && c != QLatin1Char('?')) || ch < kSegmentFirstCode ||
-            ch > kSegmentLastCode)
-            return r.usage(QStringLiteral("das Zeichen %1 hat keine Segmente").arg(c));
-        if (pairs.size() < size_t(lcd::kPositions)) {
-            const TSegmentEntry &entry = Segment_Table[size_t(ch - kSegmentFirstCode)];
-            pairs.push_back({entry.First, entry.Second});
-        }
+    for (const char32_t c : r.args[1].toUcs4()) {
+        const int index = segmentIndexOf(c);
+        if (index < 0)
+            return r.usage(QStringLiteral("das Zeichen %1 hat keine Segmente").arg(QString::fromUcs4(&c, 1)));
+        if (pairs.size() < size_t(lcd::kPositions))
+            pairs.push_back({Segment_Table[size_t(index)].First, Segment_Table[size_t(index)].Second});
     }
     if (auto refused = r.refuseWrite(QStringLiteral("\"%1\" an %2").arg(r.args[1], addressText(*address))))
         return *refused;

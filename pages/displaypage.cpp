@@ -22,32 +22,24 @@
 
 namespace {
 
-// The Windows-1252 code of one character, or -1 when it has none.
-int windows1252Code(char32_t c)
-{
-    if (c > 0xFFFF)
-        return -1;
-    const QChar ch{char16_t(c)};
-    const QByteArray bytes = toWindows1252(QStringView(&ch, 1));
-    if (bytes.size() != 1 || (bytes[0] == '?' && c != U'?'))
-        return -1;
-    return uint8_t(bytes[0]);
-}
-
-// The segment pairs of the characters that go to the display (at most the
-// first eight), or RangeError for one the table has no entry for.
+// The segment pairs of the characters that go to the display (the first
+// eight). Every character of the text is checked first, also those beyond
+// the eighth, so a text the table cannot show sends nothing at all:
+// RangeError for one it has no entry for.
 std::vector<chips::pcf8576::SegmentPair> segmentPairs(const QString &text)
 {
-    std::vector<chips::pcf8576::SegmentPair> pairs;
+    std::vector<int> entries;
     for (const char32_t c : text.toUcs4()) {
-        if (pairs.size() == size_t(chips::pcf8576::kPositions))
-            break;
-        const int code = windows1252Code(c);
-        if (code < kSegmentFirstCode || code > kSegmentLastCode)
+        const int index = segmentIndexOf(c);
+        if (index < 0)
             throw RangeError();
-        const TSegmentEntry &entry = Segment_Table[size_t(code - kSegmentFirstCode)];
-        pairs.push_back({entry.First, entry.Second});
+        entries.push_back(index);
     }
+    if (entries.size() > size_t(chips::pcf8576::kPositions))
+        entries.resize(size_t(chips::pcf8576::kPositions));
+    std::vector<chips::pcf8576::SegmentPair> pairs;
+    for (const int index : entries)
+        pairs.push_back({Segment_Table[size_t(index)].First, Segment_Table[size_t(index)].Second});
     return pairs;
 }
 

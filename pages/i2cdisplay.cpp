@@ -1,5 +1,10 @@
 #include "pages/i2cdisplay.h"
 
+#include "support/text1252.h"
+
+#include <QByteArray>
+#include <QString>
+
 #include <cstddef>
 
 std::array<TSegmentEntry, kSegmentEntries> Segment_Table{};
@@ -37,4 +42,17 @@ void Fill_Segment_Table()
     Segment_Table.fill(TSegmentEntry{});
     for (std::size_t i = 0; i < std::size(kFilledEntries); ++i)
         Segment_Table[i] = kFilledEntries[i];
+}
+
+int segmentIndexOf(char32_t c)
+{
+    if (c > 0xFFFF)
+        return -1;
+    const QChar ch{char16_t(c)};
+    const QByteArray bytes = toWindows1252(QStringView(&ch, 1));
+    // A character without a code comes back as '?'.
+    if (bytes.size() != 1 || (bytes[0] == '?' && c != U'?'))
+        return -1;
+    const int code = uint8_t(bytes[0]);
+    return code < kSegmentFirstCode || code > kSegmentLastCode ? -1 : code - kSegmentFirstCode;
 }

@@ -19,6 +19,11 @@ constexpr int kSegmentEntries = kSegmentLastCode - kSegmentFirstCode + 1;
 // Indexed by the character code minus 32; zero until Fill_Segment_Table.
 extern std::array<TSegmentEntry, kSegmentEntries> Segment_Table;
 
+// Where a character stands in the table: its Windows-1252 code minus 32, or
+// -1 when it has no such code (a character beyond Windows-1252) or the table
+// has no entry for that code (below 32, above 172).
+int segmentIndexOf(char32_t c);
+
 // Writes the entries of the codes 32 to 97; every other entry is 00 00,
 // which shows as a blank position.
 void Fill_Segment_Table();

@@ -56,6 +56,7 @@ TEST(DisplayPage, TextsBecomeRightAlignedSegmentPairs)
         const char *text;
         const char *display;
     } cases[] = {
+        {"12345678", "00 09 39 9C 29 9D A0 0D A9 95 B9 95 08 89 B9 9D 00 00"},
         {"AB", "00 00 00 00 00 00 00 00 00 00 00 00 B8 8D 0D BD 00 00"},
         {"", "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
         {"ABCDEFGHIJ", "B8 8D 0D BD 99 90 0D B9 B9 94 B8 80 99 95 B0 0D 00 00"}, // the first eight
@@ -142,6 +143,7 @@ TEST(DisplayPage, CharacterWithoutEntrySendsNothing)
         "A\x1F",              // a control code below 32
         "\xCE\xA9",           // Ω has no Windows-1252 code
         "\xF0\x9F\x98\x80",   // nor has a character beyond 16 bits
+        "12345678\xC3\xA4",  // a ninth character is checked too, though never shown
     };
     for (const char *text : texts) {
         DisplayOnBus t;
@@ -152,12 +154,3 @@ TEST(DisplayPage, CharacterWithoutEntrySendsNothing)
     }
 }
 
-TEST(DisplayPage, OnlyTheCharactersShownAreChecked)
-{
-    // The ninth character never reaches the display.
-    DisplayOnBus t;
-    t.setText(QString::fromUtf8("12345678\xC3\xA4"));
-    t.send();
-    EXPECT_TRUE(t.dialogs->messages.isEmpty());
-    EXPECT_EQ(t.received(), kCommands + QStringLiteral(" 00 09 39 9C 29 9D A0 0D A9 95 B9 95 08 89 B9 9D 00 00"));
-}
