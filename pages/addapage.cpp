@@ -180,7 +180,10 @@ void ADDAPage::PB_RW_AnalogClick()
     const uint8_t code = Calc_ADDA_Output();
     const uint8_t readAddress = readAddressByte(address);
 
-    // A failed write does not stop the read; the read's message replaces it.
+    // A failed write does not stop the read. A failed read's message
+    // replaces the write's, but a read that works does not turn a refused
+    // write into "OK": the readouts show the inputs, the status line the
+    // write's fault.
     const chips::Outcome written = chips::pcf8591::writeControl(address, control, code);
     if (written.nack == chips::Nack::Address)
         SB_ADDA1->setPanelText(QStringLiteral("FEHLER beim Schreiben der Adresse"));
@@ -200,5 +203,6 @@ void ADDAPage::PB_RW_AnalogClick()
         status += QLatin1Char(' ') + ByteToHex(value);
         readouts[i]->setValue(QString::number(value));
     }
-    SB_ADDA1->setPanelText(status);
+    if (written.ok())
+        SB_ADDA1->setPanelText(status);
 }

@@ -37,6 +37,21 @@ struct AddaOnBus : PageOnBus<ADDAPage> {
     SimAddaConverter *converter = nullptr;
 };
 
+// A converter that refuses the byte after its control byte, as a chip might
+// whose data line falters; its reads work.
+class RefusingOutputCode : public SimAddaConverter {
+protected:
+    bool onStart(bool read) override
+    {
+        m_written = 0;
+        return SimAddaConverter::onStart(read);
+    }
+    bool onWrite(uint8_t byte) override { return ++m_written < 2 && SimAddaConverter::onWrite(byte); }
+
+private:
+    int m_written = 0;
+};
+
 } // namespace
 
 TEST(AddaPage, WritesControlAndCodeThenShowsTheFourInputs)
@@ -225,4 +240,18 @@ TEST(AddaPage, ConverterVanishingInTheWriteEndsItThereAndTheReadFails)
         EXPECT_EQ(t.bus->events(), expected);
         EXPECT_EQ(t.status(), QStringLiteral("FEHLER Kein ACK fuer Lesen von Adr 91"));
     }
+}
+
+TEST(AddaPage, ARefusedWriteIsNotReportedAsOkByTheReadAfterIt)
+{
+    AddaOnBus t(false);
+    auto &converter = t.bus->attach<RefusingOutputCode>(0x90);
+    converter.setInput(0, 2.5);
+    t.clickIndicator(t->CB_AutoIncADDA1);
+    t.press();
+    EXPECT_EQ(t.bus->transcript(),
+              lines({"START", "0x90 W ACK", "0x04 ACK", "0x33 NACK", "STOP", "START", "0x91 R ACK", "READ 0x80 ACK",
+                     "READ 0x80 ACK", "READ 0x00 ACK", "READ 0x00 ACK", "READ 0x00 NACK", "STOP"}));
+    EXPECT_EQ(t.status(), QStringLiteral("FEHLER beim Schreiben des Analogout-Wertes"));
+    EXPECT_EQ(t.readouts(), (QStringList{"128", "0", "0", "0"}));
 }
