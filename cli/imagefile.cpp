@@ -86,6 +86,11 @@ std::optional<MemoryImage> parseIntelHex(const QByteArray &text, QString *error)
     return std::nullopt;
 }
 
+namespace {
+// 1 MiB of data records with sixteen bytes each, and room for blank lines.
+constexpr qint64 kMaxHexText = qint64(1) << 23;
+} // namespace
+
 std::optional<MemoryImage> readImageFile(const QString &path, int size, QString *error)
 {
     QFile file(path);
@@ -93,9 +98,17 @@ std::optional<MemoryImage> readImageFile(const QString &path, int size, QString 
         *error = QStringLiteral("Datei %1 kann nicht gelesen werden").arg(path);
         return std::nullopt;
     }
-    const QByteArray content = file.readAll();
+    // Never read the whole of a file that may be endless (a device such as
+    // /dev/zero) or huge: one byte past the memory refuses a raw image, and
+    // the Intel HEX text of the largest image it can address fits kMaxHexText.
+    const bool hex = isHexFileName(path);
+    const QByteArray content = file.read(hex ? kMaxHexText + 1 : qint64(size) + 1);
+    if (hex && content.size() > kMaxHexText) {
+        *error = QStringLiteral("%1 ist größer als der Speicher (%2 Bytes)").arg(path).arg(size);
+        return std::nullopt;
+    }
     MemoryImage image;
-    if (isHexFileName(path)) {
+    if (hex) {
         QString why;
         auto parsed = parseIntelHex(content, &why);
         if (!parsed) {

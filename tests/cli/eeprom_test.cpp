@@ -99,12 +99,16 @@ TEST(Eeprom, AFileLargerThanTheMemoryIsRefusedBeforeAnythingIsWritten)
         {"big.bin", pattern(257), {}},
         {"big.hex", intelHex(pattern(257)), {}},
         {"small.bin", pattern(129), {"--size", "128"}},
+        {"endless.bin", {}, {}}, // the name stands for /dev/zero, which is never read whole
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
-        const QString in = dir.filePath(QLatin1String(c.name));
-        writeFile(in, c.content);
+        QString in = dir.filePath(QLatin1String(c.name));
+        if (c.content.isEmpty())
+            in = QStringLiteral("/dev/zero");
+        else
+            writeFile(in, c.content);
         ToolBus t;
         const QByteArray before = eeprom(t).contents();
         t.bus->clearTranscript();
