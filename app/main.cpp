@@ -1,4 +1,5 @@
 #include "app/fo_i2c.h"
+#include "app/fontpreload.h"
 #include "app/options.h"
 #include "app/widgetdialogs.h"
 #include "support/dialogs.h"
@@ -58,7 +59,11 @@ int main(int argc, char *argv[])
             return code;
     }
 
+    // The font configuration is read while the application object connects
+    // to the window system.
+    FontConfigPreload fonts;
     QApplication app(argc, argv);
+    fonts.wait();
     if (!settledEarly) {
         parsed = parseCommandLine(QCoreApplication::arguments());
         if (!parsed.error.isEmpty()) {

@@ -145,8 +145,25 @@ bool TDigitalanzeige::CheckValue()
     return false;
 }
 
+TDigitalanzeige::DeferredRepaint::DeferredRepaint(TDigitalanzeige &readout) : m_readout(readout)
+{
+    ++m_readout.m_deferring;
+}
+
+TDigitalanzeige::DeferredRepaint::~DeferredRepaint()
+{
+    if (--m_readout.m_deferring == 0 && m_readout.m_repaintPending) {
+        m_readout.m_repaintPending = false;
+        m_readout.Redraw();
+    }
+}
+
 void TDigitalanzeige::Redraw()
 {
+    if (m_deferring > 0) {
+        m_repaintPending = true;
+        return;
+    }
     ClearImage();
     for (int k = 0; k < m_digits; ++k)
         DrawDigit(k);

@@ -5,7 +5,8 @@
 //
 // A page only assigns `Value`; the control parses it into lit segments and
 // points and repaints the whole bitmap. Every accepted property assignment
-// repaints everything; there is no partial update. It takes no input.
+// repaints everything (a DeferredRepaint, below, gathers several into one);
+// there is no partial update. It takes no input.
 
 #include "controls/digitalanzeige_strokes.h"
 
@@ -74,6 +75,22 @@ public:
     // The bitmap as painted by the last repaint.
     const QImage &image() const { return m_image; }
 
+    // Holds back the repaints of the assignments made while it lives and
+    // repaints once when it ends, if any assignment would have repainted:
+    // a page that sets up a readout's properties one by one paints its
+    // bitmap once rather than once per property. The bitmap and the size
+    // stay as they were until then. Nests.
+    class DeferredRepaint {
+    public:
+        explicit DeferredRepaint(TDigitalanzeige &readout);
+        ~DeferredRepaint();
+        DeferredRepaint(const DeferredRepaint &) = delete;
+        DeferredRepaint &operator=(const DeferredRepaint &) = delete;
+
+    private:
+        TDigitalanzeige &m_readout;
+    };
+
     QSize sizeHint() const override;
 
 signals:
@@ -108,4 +125,7 @@ private:
     std::array<uint8_t, kMaxDigits> m_marks{};
 
     QImage m_image;
+
+    int m_deferring = 0;          // DeferredRepaint scopes open
+    bool m_repaintPending = false; // a repaint held back by them
 };

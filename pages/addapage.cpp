@@ -33,9 +33,12 @@ TDigitalanzeige *newReadout(const QString &name, QWidget *parent)
 {
     auto *readout = new TDigitalanzeige(parent);
     readout->setObjectName(name);
-    readout->setScale(1);
-    readout->setDigits(3);
-    readout->setValue(QStringLiteral("0"));
+    {
+        const TDigitalanzeige::DeferredRepaint once(*readout);
+        readout->setScale(1);
+        readout->setDigits(3);
+        readout->setValue(QStringLiteral("0"));
+    }
     return readout;
 }
 

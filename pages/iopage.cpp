@@ -105,8 +105,8 @@ IOPage::IOPage(QWidget *parent) : QWidget(parent)
         QTreeWidgetItem probe(LV_IO1, {QStringLiteral("8"), QString(), QString()});
         probe.setCheckState(0, Qt::Unchecked);
         probe.setIcon(0, m_il1.at(kIoOutputImage));
-        const int rowHeight = LV_IO1->sizeHintForRow(0) > 0
-            ? LV_IO1->sizeHintForRow(0) : fontMetrics().height() + 6;
+        const int hinted = LV_IO1->sizeHintForRow(0);
+        const int rowHeight = hinted > 0 ? hinted : fontMetrics().height() + 6;
         const int frame = 2 * LV_IO1->frameWidth();
         // The check box and the image share the first column with the
         // number; it widens where they would hide the number.

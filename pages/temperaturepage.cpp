@@ -205,13 +205,16 @@ TemperaturePage::TemperaturePage(QWidget *parent) : QWidget(parent)
     // Six cells at scale 3: 636 x 150 pixels.
     DA_Temp = new TDigitalanzeige(this);
     DA_Temp->setObjectName(QStringLiteral("DA_Temp"));
-    DA_Temp->setValue(QStringLiteral("E"));
-    DA_Temp->setScale(3);
-    DA_Temp->setDigits(6);
-    DA_Temp->setBackground(Qt::black);
-    DA_Temp->setAngel(0);
-    DA_Temp->setColor(QColor(255, 0, 0));
-    DA_Temp->setOFFColor(QColor(70, 0, 0));
+    {
+        const TDigitalanzeige::DeferredRepaint once(*DA_Temp);
+        DA_Temp->setValue(QStringLiteral("E"));
+        DA_Temp->setScale(3);
+        DA_Temp->setDigits(6);
+        DA_Temp->setBackground(Qt::black);
+        DA_Temp->setAngel(0);
+        DA_Temp->setColor(QColor(255, 0, 0));
+        DA_Temp->setOFFColor(QColor(70, 0, 0));
+    }
 
     TI_TemperatureRead = new QTimer(this);
     TI_TemperatureRead->setObjectName(QStringLiteral("TI_TemperatureRead"));

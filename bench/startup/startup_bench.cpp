@@ -7,9 +7,11 @@
 //                          the process to its window being on screen, and
 //                          for Brevatel the same less the start-up scan's
 //                          own bus time
-//   bench_startup --child  what the program does on --simulate: the
-//                          simulated adapter on COM1, the main window with
-//                          its start-up (files, cable test, scan), shown;
+//   bench_startup --child  what the program does on --simulate: the font
+//                          configuration read while the application object
+//                          is made, the simulated adapter on COM1, the main
+//                          window with its start-up (files, cable test,
+//                          scan), shown;
 //                          then one more scan on the same bus, timed, as
 //                          the scan's bus time
 //
@@ -19,6 +21,7 @@
 
 #include "app/busscan.h"
 #include "app/fo_i2c.h"
+#include "app/fontpreload.h"
 #include "app/widgetdialogs.h"
 #include "bus/ports.h"
 #include "files/filehandling.h"
@@ -45,7 +48,9 @@ long long nowNs()
 
 int child(int argc, char *argv[])
 {
+    FontConfigPreload fonts;
     QApplication app(argc, argv);
+    fonts.wait();
     Simulation simulation = createSimulation(QString());
     setPortMap(std::make_unique<SinglePortMap>(simulation.lines));
     setDialogs(std::make_unique<WidgetDialogs>([] { return static_cast<QWidget *>(FO_I2C); }));

@@ -277,6 +277,58 @@ TEST(Digitalanzeige, RepaintsPerAssignment)
     }
 }
 
+TEST(Digitalanzeige, DeferredRepaintPaintsOnceWhatTheAssignmentsWouldHavePainted)
+{
+    const auto setUp = [](TDigitalanzeige &r) {
+        r.setValue("E");
+        r.setScale(1);
+        r.setDigits(6);
+        r.setBackground(QColor(0, 0, 40));
+        r.setAngel(3);
+        r.setColor(QColor(0, 255, 0));
+        r.setOFFColor(QColor(0, 60, 0));
+        r.setValue("-12,5");
+    };
+    TDigitalanzeige direct;
+    setUp(direct);
+
+    TDigitalanzeige deferred;
+    const QImage before = deferred.image();
+    QSignalSpy repaints(&deferred, &TDigitalanzeige::imageChanged);
+    {
+        const TDigitalanzeige::DeferredRepaint outer(deferred);
+        {
+            const TDigitalanzeige::DeferredRepaint inner(deferred);
+            setUp(deferred);
+        }
+        // Still held back by the outer scope: the old bitmap and size.
+        EXPECT_EQ(repaints.count(), 0);
+        EXPECT_EQ(deferred.image(), before);
+        EXPECT_EQ(deferred.size(), before.size());
+    }
+    EXPECT_EQ(repaints.count(), 1);
+    EXPECT_EQ(deferred.image(), direct.image());
+    EXPECT_EQ(deferred.size(), direct.size());
+    EXPECT_EQ(deferred.Value(), direct.Value());
+}
+
+TEST(Digitalanzeige, DeferredRepaintWithoutARepaintingAssignmentPaintsNothing)
+{
+    TDigitalanzeige readout;
+    readout.setDigits(3);
+    readout.setValue("12");
+    QSignalSpy repaints(&readout, &TDigitalanzeige::imageChanged);
+    {
+        const TDigitalanzeige::DeferredRepaint none(readout);
+        readout.setValue("12"); // the same text does nothing at all
+        readout.setDigits(0);   // ignored
+    }
+    EXPECT_EQ(repaints.count(), 0);
+    // Afterwards each assignment repaints at once again.
+    readout.setColor(readout.Color());
+    EXPECT_EQ(repaints.count(), 1);
+}
+
 TEST(Digitalanzeige, ValuesOutsideTheirRangesAreIgnored)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
