@@ -1,9 +1,12 @@
 #include "tests/app/busfakes.h"
 
+#include "app/fo_i2c.h"
+#include "app/systempage.h"
 #include "bus/i2csiou.h"
 #include "files/filehandling.h"
 
 #include <QFile>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -12,6 +15,17 @@ FakePortScope::FakePortScope(std::shared_ptr<ModemLines> lines)
     auto map = std::make_unique<FakePortMap>(std::move(lines));
     m_map = map.get();
     setPortMap(std::move(map));
+}
+
+QString systemRows(const TFO_I2C &window)
+{
+    QTreeWidget *list = window.TS_System->LV_Sys;
+    QStringList lines;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = list->topLevelItem(i);
+        lines << QStringLiteral("%1 | %2 | %3 | %4").arg(item->text(0), item->text(1), item->text(2), item->text(3));
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 void resetProgramState()

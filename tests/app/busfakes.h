@@ -13,6 +13,10 @@
 #include <ostream>
 
 class QTemporaryDir;
+class TFO_I2C;
+
+// The System page's list, a row a line: "1 | PCF8574 IO-Erweiterung | 64 | 40".
+QString systemRows(const TFO_I2C &window);
 
 // After a window ran: no port can be opened, the two lists are released and
 // the driver's globals are at their program-start values.

@@ -123,17 +123,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
 
-    QString rows() const
-    {
-        QTreeWidget *list = window->TS_System->LV_Sys;
-        QStringList lines;
-        for (int i = 0; i < list->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem *item = list->topLevelItem(i);
-            lines << QStringLiteral("%1 | %2 | %3 | %4")
-                         .arg(item->text(0), item->text(1), item->text(2), item->text(3));
-        }
-        return lines.join(QLatin1Char('\n'));
-    }
+    QString rows() const { return systemRows(*window); }
 
     static bool progressWindowExists()
     {

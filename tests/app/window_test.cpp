@@ -117,16 +117,17 @@ protected:
         return found;
     }
 
-    QString rows() const
+    QString rows() const { return systemRows(*window); }
+
+    // Both files in place, the default simulated bus behind COM1.
+    void startOnTheSimulatedAdapter()
     {
-        QTreeWidget *list = window->TS_System->LV_Sys;
-        QStringList lines;
-        for (int i = 0; i < list->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem *item = list->topLevelItem(i);
-            lines << QStringLiteral("%1 | %2 | %3 | %4")
-                         .arg(item->text(0), item->text(1), item->text(2), item->text(3));
-        }
-        return lines.join(QLatin1Char('\n'));
+        writeFile(QStringLiteral("I2CDef.txt"), kDefinitionFile);
+        writeFile(QStringLiteral("IOs.txt"), kIoFile);
+        Simulation simulation = createSimulation(QString());
+        ASSERT_TRUE(simulation.lines) << simulation.error.toStdString();
+        setPortMap(std::make_unique<SinglePortMap>(simulation.lines));
+        startWindow();
     }
 
     QString selectors() const
@@ -585,12 +586,7 @@ TEST_F(Window, ScalingForAWideScreenKeepsThePagesInsideTheWindow)
 }
 TEST_F(Window, StartUpOnTheSimulatedAdapter)
 {
-    writeFile(QStringLiteral("I2CDef.txt"), kDefinitionFile);
-    writeFile(QStringLiteral("IOs.txt"), kIoFile);
-    Simulation simulation = createSimulation(QString());
-    ASSERT_TRUE(simulation.lines) << simulation.error.toStdString();
-    setPortMap(std::make_unique<SinglePortMap>(simulation.lines));
-    startWindow();
+    ASSERT_NO_FATAL_FAILURE(startOnTheSimulatedAdapter());
 
     EXPECT_EQ(rows(), QStringLiteral("1 | PCF8574 IO-Erweiterung | 64 | 40\n"
                                      "2 | PCF8576 LCD-Treiber | 112 | 70\n"
@@ -616,12 +612,7 @@ TEST_F(Window, StartUpOnTheSimulatedAdapter)
 // busy because the window holds it for the bus; no other port is touched.
 TEST_F(Window, ThePortChooserOnTheSimulatedAdapter)
 {
-    writeFile(QStringLiteral("I2CDef.txt"), kDefinitionFile);
-    writeFile(QStringLiteral("IOs.txt"), kIoFile);
-    Simulation simulation = createSimulation(QString());
-    ASSERT_TRUE(simulation.lines) << simulation.error.toStdString();
-    setPortMap(std::make_unique<SinglePortMap>(simulation.lines));
-    startWindow();
+    ASSERT_NO_FATAL_FAILURE(startOnTheSimulatedAdapter());
 
     TCOMCB *chooser = window->TS_System->COMCB1;
     ASSERT_EQ(chooser, child<TCOMCB>("COMCB1"));
