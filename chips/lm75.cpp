@@ -6,15 +6,9 @@ namespace chips::lm75 {
 
 Outcome readRegister(uint8_t address, uint8_t pointer)
 {
-    I2C_Start(10);
-    if (!writeAcked(address)) {
-        I2C_Stop();
-        return Outcome::failed(Nack::Address);
-    }
-    if (!writeAcked(pointer)) {
-        I2C_Stop();
-        return Outcome::failed(Nack::Data, 0);
-    }
+    const std::array<uint8_t, 1> pointerByte{pointer};
+    if (Outcome out = beginWrite(address, pointerByte); !out.ok())
+        return out;
     // Repeated start: the pointer stays latched for the read.
     I2C_Start(10);
     if (!writeAcked(uint8_t(address + 1))) {

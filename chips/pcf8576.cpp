@@ -23,21 +23,13 @@ std::array<uint8_t, kDisplayBytes> displayBytes(std::span<const SegmentPair> cha
 
 Outcome sendFrame(uint8_t address, std::span<const uint8_t> commands, std::span<const uint8_t> display)
 {
-    I2C_Start(10);
-    if (!writeAcked(address)) {
-        I2C_Stop();
-        return Outcome::failed(Nack::Address);
-    }
-    for (size_t i = 0; i < commands.size(); ++i) {
-        if (!writeAcked(commands[i])) {
-            I2C_Stop();
-            return Outcome::failed(Nack::Data, int(i));
-        }
-    }
+    Outcome out = beginWrite(address, commands);
+    if (!out.ok())
+        return out;
     for (uint8_t b : display)
         I2C_WriteByte(b);
     I2C_Stop();
-    return {};
+    return out;
 }
 
 } // namespace chips::pcf8576

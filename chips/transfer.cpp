@@ -13,7 +13,7 @@ bool writeAcked(uint8_t b)
     return Ack_Received;
 }
 
-Outcome writeTransfer(uint8_t address, std::span<const uint8_t> data)
+Outcome beginWrite(uint8_t address, std::span<const uint8_t> data)
 {
     I2C_Start(10);
     if (!writeAcked(address)) {
@@ -26,8 +26,15 @@ Outcome writeTransfer(uint8_t address, std::span<const uint8_t> data)
             return Outcome::failed(Nack::Data, int(i));
         }
     }
-    I2C_Stop();
     return {};
+}
+
+Outcome writeTransfer(uint8_t address, std::span<const uint8_t> data)
+{
+    Outcome out = beginWrite(address, data);
+    if (out.ok())
+        I2C_Stop();
+    return out;
 }
 
 Outcome readTransfer(uint8_t address, int n)

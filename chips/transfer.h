@@ -36,6 +36,12 @@ constexpr uint8_t readAddress(uint8_t address) { return uint8_t(address | 1); }
 // I2C_WriteByte, answering whether the byte was acknowledged.
 bool writeAcked(uint8_t b);
 
+// I2C_Start(10) (a repeated start inside a transfer), the address byte, then
+// the data, leaving the transfer open for what follows. The first byte that
+// is not acknowledged ends the transfer with a stop, and the outcome names it
+// (Nack::Address, or Nack::Data with its index in data).
+Outcome beginWrite(uint8_t address, std::span<const uint8_t> data = {});
+
 // One write transfer framed by I2C_Start(10) and I2C_Stop: the address, then
 // the data. The first byte that is not acknowledged ends the transfer with a
 // stop, and the outcome names it.

@@ -90,29 +90,27 @@ TransferResult runTransfer(const std::vector<I2cMessage> &messages)
     TransferResult result;
     for (size_t n = 0; n < messages.size(); ++n) {
         const I2cMessage &m = messages[n];
-        I2C_Start(10); // the first a start, every other a repeated start
+        // The first message begins with a start, every other with a repeated start.
         const uint8_t addressByte = uint8_t(m.address << 1);
-        if (!chips::writeAcked(m.read ? chips::readAddress(addressByte) : addressByte)) {
+        if (!m.read) {
+            if (chips::Outcome out = chips::beginWrite(addressByte, m.data); !out.ok()) {
+                result.failedMessage = int(n);
+                result.outcome = out;
+                return result;
+            }
+            continue;
+        }
+        I2C_Start(10);
+        if (!chips::writeAcked(chips::readAddress(addressByte))) {
             I2C_Stop();
             result.failedMessage = int(n);
-            result.outcome = chips::Outcome::failed(m.read ? chips::Nack::ReadAddress : chips::Nack::Address);
+            result.outcome = chips::Outcome::failed(chips::Nack::ReadAddress);
             return result;
         }
-        if (m.read) {
-            std::vector<uint8_t> bytes;
-            for (int i = 0; i < m.length; ++i)
-                bytes.push_back(i + 1 < m.length ? I2C_ReadByte_Ack() : I2C_ReadByte_NoAck());
-            result.reads.push_back(std::move(bytes));
-        } else {
-            for (size_t i = 0; i < m.data.size(); ++i) {
-                if (!chips::writeAcked(m.data[i])) {
-                    I2C_Stop();
-                    result.failedMessage = int(n);
-                    result.outcome = chips::Outcome::failed(chips::Nack::Data, int(i));
-                    return result;
-                }
-            }
-        }
+        std::vector<uint8_t> bytes;
+        for (int i = 0; i < m.length; ++i)
+            bytes.push_back(i + 1 < m.length ? I2C_ReadByte_Ack() : I2C_ReadByte_NoAck());
+        result.reads.push_back(std::move(bytes));
     }
     I2C_Stop();
     return result;
