@@ -7,6 +7,17 @@
 
 enum class ModemOutput { Dtr, Rts };
 
+// The first line call of a port that failed: the system's error number and
+// the call that gave it. A port keeps it until it is opened again; a pulled
+// USB adapter (EIO) or a device without modem lines (ENOTTY) never heals
+// by itself, so nothing after it can be trusted.
+struct LineFault {
+    int error = 0;              // errno (a Win32 error code on Windows); 0: none
+    const char *call = nullptr; // what was asked, such as "TIOCMGET"
+
+    explicit operator bool() const { return error != 0; }
+};
+
 // Bits of the modem status word, as the Windows serial driver numbers them.
 namespace ModemStatus {
 constexpr uint32_t Cts = 0x10;
@@ -20,12 +31,18 @@ public:
     virtual ~ModemLines() = default;
 
     // Asserts or clears one output line at once. One system call on a real
-    // port; a failure is ignored.
+    // port; a failure is recorded in fault().
     virtual void setOutput(ModemOutput line, bool asserted) = 0;
 
     // The present state of the inputs as ModemStatus bits. A port that cannot
-    // be asked answers a fixed value (0: every input off).
+    // be asked answers a fixed value (0: every input off) and records why in
+    // fault().
     virtual uint32_t status() = 0;
+
+    // The first line call that failed since the port was opened; none by
+    // default. Whoever drives the lines asks after each call and stops at the
+    // first fault instead of reading the fixed answer as levels.
+    virtual LineFault fault() const { return {}; }
 
     // Releases the device. Afterwards line calls do nothing and status()
     // answers 0.
