@@ -31,18 +31,18 @@ public:
     virtual ~ModemLines() = default;
 
     // Asserts or clears one output line at once. One system call on a real
-    // port; a failure is recorded in fault().
+    // port; a failure is recorded in lineFault().
     virtual void setOutput(ModemOutput line, bool asserted) = 0;
 
     // The present state of the inputs as ModemStatus bits. A port that cannot
     // be asked answers a fixed value (0: every input off) and records why in
-    // fault().
+    // lineFault().
     virtual uint32_t status() = 0;
 
     // The first line call that failed since the port was opened; none by
     // default. Whoever drives the lines asks after each call and stops at the
     // first fault instead of reading the fixed answer as levels.
-    virtual LineFault fault() const { return {}; }
+    virtual LineFault lineFault() const { return {}; }
 
     // Releases the device. Afterwards line calls do nothing and status()
     // answers 0.
