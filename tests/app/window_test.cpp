@@ -10,7 +10,7 @@
 #include "controls/digitalanzeige.h"
 #include "bus/i2csiou.h"
 #include "files/filehandling.h"
-#include "pages/i2cdisplay.h"
+#include "chips/pcf8576.h"
 #include "sim/simulation.h"
 #include "support/errors.h"
 #include "tests/app/busfakes.h"
