@@ -9,7 +9,7 @@
 #include "app/systempage.h"
 #include "bus/i2csiou.h"
 #include "files/filehandling.h"
-#include "pages/i2cdisplay.h"
+#include "chips/pcf8576.h"
 #include "sim/simulation.h"
 #include "support/errors.h"
 #include "tests/app/busfakes.h"
