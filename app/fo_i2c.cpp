@@ -142,8 +142,11 @@ void TFO_I2C::createPages()
     TS_Temperature = new TemperaturePage(PC1);
     TS_System = new TSystemPage(PC1);
 
-    // Tab images as designed; numbers beyond the lamps show none until the
-    // first cable test sets them.
+    // The tab images before the first cable test. The lamp list holds only
+    // the green and the red lamp, so the higher numbers show no image: the
+    // EEPROM, Display and Temperatur tabs stay bare until the cable test
+    // gives every device page its lamp, and the System tab, which the test
+    // leaves alone, never shows one.
     const struct {
         QWidget *page;
         const char *caption;

@@ -3,7 +3,7 @@
 #include "bus/i2csiou.h"
 #include "bus/ports.h"
 #include "chips/transfer.h"
-#include "cli/busoptions.h"
+#include "setup/busoptions.h"
 #include "cli/imagefile.h"
 #include "cli/messages.h"
 #include "chips/eeprom24c02.h"
@@ -12,7 +12,6 @@
 #include "chips/pcf8576.h"
 #include "chips/pcf8591.h"
 #include "files/filehandling.h"
-#include "pages/i2cdisplay.h"
 #include "support/text1252.h"
 
 #include <QCommandLineParser>
@@ -593,13 +592,12 @@ int runLcd(Run &r)
         return code;
     namespace lcd = chips::pcf8576;
     Fill_Segment_Table();
-    std::vector<lcd::SegmentPair> pairs;
-    for (const char32_t c : r.args[1].toUcs4()) {
-        const int index = segmentIndexOf(c);
-        if (index < 0)
-            return r.usage(QStringLiteral("das Zeichen %1 hat keine Segmente").arg(QString::fromUcs4(&c, 1)));
-        if (pairs.size() < size_t(lcd::kPositions))
-            pairs.push_back({Segment_Table[size_t(index)].First, Segment_Table[size_t(index)].Second});
+    const auto pairs = lcd::textSegments(r.args[1].toStdU32String());
+    if (!pairs) {
+        for (const char32_t c : r.args[1].toUcs4()) {
+            if (segmentIndexOf(c) < 0)
+                return r.usage(QStringLiteral("das Zeichen %1 hat keine Segmente").arg(QString::fromUcs4(&c, 1)));
+        }
     }
     if (auto refused = r.refuseWrite(QStringLiteral("\"%1\" an %2").arg(r.args[1], addressText(*address))))
         return *refused;
@@ -607,7 +605,7 @@ int runLcd(Run &r)
     // display on, normal power, no blinking; no symbols.
     const auto commands = lcd::commandBytes(lcd::modeSetByte(int(lcd::DriveMode::Mux4), false, true, false),
                                             lcd::blinkByte(int(lcd::BlinkFrequency::Off), false));
-    const auto display = lcd::displayBytes(pairs, 0, 0);
+    const auto display = lcd::displayBytes(*pairs, 0, 0);
     const chips::Outcome o = lcd::sendFrame(uint8_t(*address << 1), commands, display);
     if (!o.ok())
         return r.fail(nackText(*address, o, std::vector<uint8_t>(commands.begin(), commands.end())));

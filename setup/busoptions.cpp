@@ -1,4 +1,4 @@
-#include "cli/busoptions.h"
+#include "setup/busoptions.h"
 
 #include "bus/lineobserver.h"
 #include "bus/ports.h"
