@@ -1,6 +1,7 @@
 #include "pages/eeprompage.h"
 
 #include "chips/eeprom24c02.h"
+#include "files/filewriter.h"
 #include "pages/pagewidgets.h"
 #include "support/conversions.h"
 #include "support/dialogs.h"
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 namespace {
@@ -193,11 +193,7 @@ void EEPROMPage::PB_SaveContentsOfEEPROMClick()
     if (path.isEmpty())
         return;
     const QByteArray bytes = contentsFileBytes(ME_EEProm->toPlainText());
-    // Written beside the old file, which is replaced only once every byte is
-    // on disk; unbuffered, so that a short write shows in the count.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw FileError::cannotCreate(path);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw FileError::cannotWrite(path);
+    FileWriter file(path);
+    if (!file.open() || !file.write(bytes) || !file.commit())
+        throw file.error();
 }
