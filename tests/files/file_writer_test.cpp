@@ -144,6 +144,10 @@ TEST_F(Writing, AFifoIsWrittenStraightInto)
     QByteArray received;
     const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
+    // Held open so that the reader does not see the end before the writer
+    // has even opened the FIFO.
+    const int keeper = ::open(QFile::encodeName(fifo).constData(), O_WRONLY);
+    ASSERT_GE(keeper, 0);
     std::thread drain([&] {
         ::fcntl(reader, F_SETFL, 0);
         char chunk[4096];
@@ -160,6 +164,7 @@ TEST_F(Writing, AFifoIsWrittenStraightInto)
         EXPECT_TRUE(file.commit());
     }
     // The reader sees the end once no writer holds the FIFO open.
+    ::close(keeper);
     drain.join();
     ::close(reader);
     EXPECT_EQ(received, "through the fifo");
