@@ -2,6 +2,7 @@
 
 #include "chips/pcf8574.h"
 #include "files/filehandling.h"
+#include "pages/outcometext.h"
 #include "pages/pagewidgets.h"
 #include "support/conversions.h"
 #include "support/dialogs.h"
@@ -26,27 +27,12 @@ constexpr int kImageRole = Qt::UserRole + 1;
 constexpr int kNameColumn = 1;
 constexpr int kKindColumn = 2;
 
-const QString kOk = QStringLiteral("OK");
-const QString kAddressFault = QStringLiteral("FEHLER beim Schreiben der Adresse");
-const QString kDataFault = QStringLiteral("FEHLER beim Schreiben der Daten");
 const QString kNoPin = QStringLiteral("Keine PIN angewählt!");
 
 // The status line for a transaction with the expander: only its write
 // address has a message of its own; a refused data byte, the 255 before a
 // read and the read address all count as data.
-QString statusOf(const chips::Outcome &outcome)
-{
-    switch (outcome.nack) {
-    case chips::Nack::None:
-        return kOk;
-    case chips::Nack::Address:
-        return kAddressFault;
-    case chips::Nack::ReadAddress:
-    case chips::Nack::Data:
-        break;
-    }
-    return kDataFault;
-}
+const OutcomeWords kExpanderWords{.readAddress = OutcomeWords::dataFault()};
 
 } // namespace
 
@@ -246,7 +232,7 @@ void IOPage::PB_SendtoIO1Click()
         const QTreeWidgetItem *row = LV_IO1->topLevelItem(n);
         pins[size_t(n)] = {imageIndex(row) == kIoOutputImage, row->checkState(0) == Qt::Checked};
     }
-    showStatus(statusOf(chips::pcf8574::writePort(address, chips::pcf8574::outputByte(pins))));
+    showStatus(outcomeText(chips::pcf8574::writePort(address, chips::pcf8574::outputByte(pins)), kExpanderWords));
 }
 
 void IOPage::PB_ReadFromIO1Click()
@@ -259,7 +245,7 @@ void IOPage::PB_ReadFromIO1Click()
     if (!read.ok() || read.bytes.empty()) {
         // Nothing was read: the input rows keep what they showed, and the
         // status line says why instead of the send's "OK".
-        showStatus(statusOf(read));
+        showStatus(outcomeText(read, kExpanderWords));
         return;
     }
     const uint8_t value = read.bytes.front();
