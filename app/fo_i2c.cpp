@@ -28,8 +28,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
-#include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -396,37 +394,7 @@ void TFO_I2C::MI_NewIOClick()
 
 void TFO_I2C::Create_IO_Page(const QString &name, int k)
 {
-    const QString number = QString::number(k);
-    auto *page = new QWidget(PC1);
-    page->setObjectName(QStringLiteral("tabs_") + number);
-
-    auto *list = new QTreeWidget(page);
-    list->setObjectName(QStringLiteral("LVX_") + number);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSize(8);
-    list->setFont(font);
-    list->setColumnCount(3);
-    list->setHeaderLabels({QStringLiteral("Nr"), QStringLiteral("Name"), QStringLiteral("Pin")});
-    list->setRootIsDecorated(false);
-    list->setItemsExpandable(false);
-    list->setIconSize(QSize(16, 16));
-    list->header()->setStretchLastSection(false);
-    list->setColumnWidth(1, 250);
-    list->setColumnWidth(2, 50);
-    for (int n = 1; n <= 8; ++n) {
-        auto *row = new QTreeWidgetItem(list);
-        row->setText(0, QString::number(n));
-        row->setText(1, QStringLiteral("Bit") + QString::number(n));
-        row->setText(2, kIoOutputKind);
-        row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        row->setCheckState(0, Qt::Unchecked);
-        TS_IO1->setImageIndex(row, kIoOutputImage);
-    }
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(list);
-
-    PC1->setCurrentIndex(PC1->addTab(page, name));
+    PC1->setCurrentIndex(PC1->addTab(TS_IO1->newIOPage(k, PC1), name));
 }
 
 // The IO point commands act on the selected row of the IO page's list.
