@@ -107,6 +107,7 @@ public:
             m_lines->setOutput(line, asserted);
     }
     uint32_t status() override { return m_lines ? m_lines->status() : 0; }
+    LineFault lineFault() const override { return m_lines ? m_lines->lineFault() : LineFault{}; }
     void close() override
     {
         if (m_lines) {
