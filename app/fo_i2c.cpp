@@ -9,6 +9,7 @@
 #include "app/systempage.h"
 #include "bus/i2csiou.h"
 #include "files/filehandling.h"
+#include "files/filesfolder.h"
 #include "files/privateprofile.h"
 #include "pages/pagewidgets.h"
 #include "support/dialogs.h"
@@ -63,8 +64,7 @@ bool placedByParent(const QWidget *w)
 
 TFO_I2C::TFO_I2C(const QString &programFolder, QWidget *parent)
     : QMainWindow(parent),
-      m_programFolder(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1Char('/')
-                                              : programFolder)
+      m_programFolder(programFolder.isEmpty() ? filesFolder() : programFolder)
 {
     FO_I2C = this;
     setObjectName(QStringLiteral("FO_I2C"));

@@ -21,9 +21,11 @@ class TSystemPage;
 class TFO_I2C : public QMainWindow {
     Q_OBJECT
 public:
-    // programFolder, with its trailing separator, is where IOs.txt and
-    // I2CDef.txt are read and written; empty: the folder of the program
-    // file. The constructor runs FormCreate, which opens COM1.
+    // programFolder, with its trailing separator, is where QUORAN.ini,
+    // IOs.txt and I2CDef.txt are read and written; empty: filesFolder()
+    // (files/filesfolder.h), beside the program or in the user's
+    // configuration folder. The constructor runs FormCreate, which opens
+    // COM1.
     explicit TFO_I2C(const QString &programFolder = QString(), QWidget *parent = nullptr);
     ~TFO_I2C() override;
 

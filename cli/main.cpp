@@ -2,9 +2,9 @@
 // display: Qt Core only.
 
 #include "cli/i2ctool.h"
+#include "files/filesfolder.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QTextStream>
 #include <atomic>
 #include <csignal>
@@ -44,7 +44,8 @@ int main(int argc, char *argv[])
     io.err = &err;
     io.terminal = ::isatty(0) && ::isatty(2);
     io.readLine = [&in] { return in.readLine(); };
-    io.definitionsFile = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("I2CDef.txt"));
+    // The window's I2CDef.txt (files/filesfolder.h).
+    io.definitionsFile = filesFolder() + QStringLiteral("I2CDef.txt");
     io.waitSecond = [] {
         for (int i = 0; i < 20 && !g_interrupted; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
