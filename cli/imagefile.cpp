@@ -1,7 +1,8 @@
 #include "cli/imagefile.h"
 
+#include "files/filewriter.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 bool isHexFileName(const QString &path)
 {
@@ -142,13 +143,7 @@ std::optional<MemoryImage> readImageFile(const QString &path, int size, QString 
 
 QString writeImageFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("Datei %1 kann nicht erstellt werden").arg(path);
-    file.write(isHexFileName(path) ? intelHex(bytes) : bytes);
-    if (!file.commit())
-        return QStringLiteral("In %1 kann nicht geschrieben werden").arg(path);
-    return {};
+    return FileWriter::writeFile(path, isHexFileName(path) ? intelHex(bytes) : bytes);
 }
 
 QString dumpHeader()

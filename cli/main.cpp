@@ -3,10 +3,10 @@
 
 #include "chips/transfer.h"
 #include "cli/i2ctool.h"
+#include "files/filesfolder.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QTextStream>
 #include <csignal>
 #include <cstdio>
@@ -59,7 +59,8 @@ int main(int argc, char *argv[])
     io.terminal = ::isatty(0) && ::isatty(2);
     io.progressTerminal = ::isatty(2);
     io.readLine = [&in] { return in.readLine(); };
-    io.definitionsFile = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("I2CDef.txt"));
+    // The window's I2CDef.txt (files/filesfolder.h).
+    io.definitionsFile = filesFolder() + QStringLiteral("I2CDef.txt");
     io.wait = [](std::chrono::milliseconds interval) {
         // In short steps, so that Ctrl-C ends the wait at once.
         const auto end = std::chrono::steady_clock::now() + interval;
