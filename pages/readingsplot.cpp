@@ -1,14 +1,13 @@
 #include "pages/readingsplot.h"
 
+#include "files/filewriter.h"
 #include "support/dialogs.h"
-#include "support/errors.h"
 
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QGraphicsLayout>
 #include <QLegendMarker>
 #include <QLineSeries>
-#include <QSaveFile>
 #include <QValueAxis>
 
 namespace {
@@ -158,9 +157,7 @@ void saveHistoryFile(const QByteArray &csv)
     const QString path = dialogs().saveFileName();
     if (path.isEmpty())
         return;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw FileError::cannotCreate(path);
-    if (file.write(csv) != csv.size() || !file.commit())
-        throw FileError::cannotWrite(path);
+    FileWriter file(path);
+    if (!file.open() || !file.write(csv) || !file.commit())
+        throw file.error();
 }

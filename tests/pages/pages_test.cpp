@@ -6,7 +6,7 @@
 #include "pages/addapage.h"
 #include "pages/displaypage.h"
 #include "pages/eeprompage.h"
-#include "pages/i2cdisplay.h"
+#include "chips/pcf8576.h"
 #include "pages/iopage.h"
 #include "pages/pagewidgets.h"
 #include "pages/temperaturepage.h"

@@ -1,7 +1,7 @@
 // The LCD character table against the shapes the display is known to show.
 
 #include "pages/displaypage.h"
-#include "pages/i2cdisplay.h"
+#include "chips/pcf8576.h"
 
 #include <gtest/gtest.h>
 

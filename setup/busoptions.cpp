@@ -1,4 +1,4 @@
-#include "cli/busoptions.h"
+#include "setup/busoptions.h"
 
 #include "bus/lineobserver.h"
 #include "bus/ports.h"
@@ -240,6 +240,7 @@ QString setUpBus(const BusOptions &options, BusSetup &setup, std::shared_ptr<Sim
         struct Borrowed : PortMap {
             PortMap *inner;
             bool exists(int n) const override { return inner->exists(n); }
+            QList<int> existing(int highest) const override { return inner->existing(highest); }
             std::shared_ptr<ModemLines> open(int n) override { return inner->open(n); }
         };
         auto borrowed = std::make_unique<Borrowed>();
