@@ -2,6 +2,7 @@
 
 #include "chips/pcf8591.h"
 #include "controls/digitalanzeige.h"
+#include "pages/outcometext.h"
 #include "pages/pagewidgets.h"
 #include "pages/selectoraddress.h"
 #include "support/conversions.h"
@@ -188,18 +189,18 @@ void ADDAPage::PB_RW_AnalogClick()
     // write into "OK": the readouts show the inputs, the status line the
     // write's fault.
     const chips::Outcome written = chips::pcf8591::writeControl(address, control, code);
-    if (written.nack == chips::Nack::Address)
-        SB_ADDA1->setPanelText(QStringLiteral("FEHLER beim Schreiben der Adresse"));
-    else if (written.nack == chips::Nack::Data)
-        SB_ADDA1->setPanelText(written.dataIndex == 0 ? QStringLiteral("FEHLER beim Schreiben des Mode-Byte")
-                                                      : QStringLiteral("FEHLER beim Schreiben des Analogout-Wertes"));
+    if (!written.ok())
+        SB_ADDA1->setPanelText(outcomeText(
+            written, {.data = {QStringLiteral("FEHLER beim Schreiben des Mode-Byte"),
+                               QStringLiteral("FEHLER beim Schreiben des Analogout-Wertes")}}));
 
     const chips::Outcome read = chips::pcf8591::readInputs(address);
+    QString status = outcomeText(
+        read, {.readAddress = QStringLiteral("FEHLER Kein ACK fuer Lesen von Adr ") + ByteToHex(readAddress)});
     if (!read.ok()) {
-        SB_ADDA1->setPanelText(QStringLiteral("FEHLER Kein ACK fuer Lesen von Adr ") + ByteToHex(readAddress));
+        SB_ADDA1->setPanelText(status);
         return;
     }
-    QString status = QStringLiteral("OK");
     TDigitalanzeige *const readouts[] = {DA1, DA2, DA3, DA4};
     for (int i = 0; i < chips::pcf8591::kInputs; ++i) {
         const uint8_t value = read.bytes[size_t(i)];

@@ -1,6 +1,7 @@
 #include "pages/displaypage.h"
 
 #include "chips/pcf8576.h"
+#include "pages/outcometext.h"
 #include "pages/pagewidgets.h"
 #include "pages/selectoraddress.h"
 #include "support/dialogs.h"
@@ -187,9 +188,13 @@ void DisplayPage::PB_SendToDisplayClick()
                          RG_PowerMode->ItemIndex() == 1),
         lcd::blinkByte(RG_DisplayBlink->ItemIndex(), RG_BlinkMode->ItemIndex() == 1));
     const auto display = lcd::displayBytes(*pairs, s1, s2);
-    // An unacknowledged command byte ends the frame without a message.
-    if (lcd::sendFrame(address, commands, display).nack == chips::Nack::Address)
-        dialogs().message(QStringLiteral("No Ack after sending adress!"));
+    // Only an unanswered address has a message: a refused command byte ends
+    // the frame without one.
+    const QString message = outcomeText(lcd::sendFrame(address, commands, display),
+                                        {.ok = {}, .address = QStringLiteral("No Ack after sending adress!"),
+                                         .readAddress = {}, .data = {}});
+    if (!message.isEmpty())
+        dialogs().message(message);
 }
 
 void DisplayPage::CLB_SpecialSigns1Click()

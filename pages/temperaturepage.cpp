@@ -2,6 +2,7 @@
 
 #include "chips/lm75.h"
 #include "controls/digitalanzeige.h"
+#include "pages/outcometext.h"
 #include "pages/pagewidgets.h"
 #include "pages/selectoraddress.h"
 #include "support/conversions.h"
@@ -20,21 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// What the status line says after a transfer.
-QString outcomeText(const chips::Outcome &outcome)
-{
-    switch (outcome.nack) {
-    case chips::Nack::None:
-        return QStringLiteral("OK");
-    case chips::Nack::Address:
-    case chips::Nack::ReadAddress:
-        return QStringLiteral("FEHLER beim Schreiben der Adresse");
-    case chips::Nack::Data:
-        break;
-    }
-    return QStringLiteral("FEHLER beim Schreiben der Daten");
-}
 
 // "75 / 01001011"
 QString byteText(uint8_t b)

@@ -249,6 +249,7 @@ QString setUpBus(const BusOptions &options, BusSetup &setup, std::shared_ptr<Sim
         struct Borrowed : PortMap {
             PortMap *inner;
             bool exists(int n) const override { return inner->exists(n); }
+            QList<int> existing(int highest) const override { return inner->existing(highest); }
             std::shared_ptr<ModemLines> open(int n) override { return inner->open(n); }
         };
         auto borrowed = std::make_unique<Borrowed>();

@@ -1,5 +1,6 @@
 #include "sim/simulatedbus.h"
 
+#include <cerrno>
 #include <stdexcept>
 
 namespace {
@@ -25,10 +26,37 @@ void SimulatedBus::setLatency(std::chrono::nanoseconds latency)
     m_latency = latency.count() > 0 ? latency : std::chrono::nanoseconds(0);
 }
 
+void SimulatedBus::unplugAfter(int calls)
+{
+    if (unplugged())
+        return;
+    m_unplugArmed = calls > 0;
+    m_callsBeforeUnplug = calls > 0 ? calls - 1 : 0;
+}
+
+// Counts a line call against an armed unplug; true when the adapter is gone
+// by this call.
+bool SimulatedBus::pulled(const char *call)
+{
+    if (m_lineFault)
+        return true;
+    if (m_callsBeforeUnplug > 0) {
+        --m_callsBeforeUnplug;
+        return false;
+    }
+    m_unplugArmed = false;
+    m_lineFault = {EIO, call};
+    return true;
+}
+
 void SimulatedBus::setOutput(ModemOutput line, bool asserted)
 {
     if (m_closed)
         return;
+    if (m_unplugArmed || m_lineFault) {
+        if (pulled(asserted ? "TIOCMBIS" : "TIOCMBIC"))
+            return;
+    }
     if (m_latency.count() > 0)
         m_clock->pass(m_latency);
     if (line == kSdaWiring.output)
@@ -47,6 +75,10 @@ uint32_t SimulatedBus::status()
 {
     if (m_closed)
         return 0;
+    if (m_unplugArmed || m_lineFault) {
+        if (pulled("TIOCMGET"))
+            return 0;
+    }
     if (m_latency.count() > 0)
         m_clock->pass(m_latency);
     if (m_fault == BusFault::NoAdapter)

@@ -76,6 +76,8 @@ public:
     // --- ModemLines -----------------------------------------------------
     void setOutput(ModemOutput line, bool asserted) override;
     uint32_t status() override;
+    // The first call that failed once the adapter was unplugged.
+    LineFault lineFault() const override { return m_lineFault; }
     // Afterwards the lines are dead: calls do nothing, status() answers 0.
     void close() override;
 
@@ -122,6 +124,16 @@ public:
     void setFault(BusFault fault);
     BusFault fault() const { return m_fault; }
 
+    // --- Unplugging ------------------------------------------------------
+    // Pulls the adapter out just before the calls-th line call from now on
+    // (setOutput and status alike): that call and every one after it fails
+    // with EIO, named as a serial port names it (TIOCMBIS, TIOCMBIC,
+    // TIOCMGET), does nothing and takes no time; status() answers 0. Nothing
+    // heals it, a re-open of the port neither, since the port map hands the
+    // same lines again. 0 disarms an unplug that has not yet happened.
+    void unplugAfter(int calls);
+    bool unplugged() const { return bool(m_lineFault); }
+
     // --- Latency --------------------------------------------------------
     // The time each line call takes (setOutput and status alike), spent on
     // the bus's clock: 0 for a port on the mainboard, some 0.1 to 1 ms for
@@ -157,6 +169,7 @@ private:
 
     void busEvent(const BusEvent &event) override;
     void clockFell(const I2cDecoder::NextClock &next) override;
+    bool pulled(const char *call);
     bool computeLevels(bool chipPull);
     void settle(std::chrono::nanoseconds time);
     // The time of a line call, for the events it makes; read only while
@@ -174,6 +187,9 @@ private:
     std::vector<BusEvent> m_events;
     BusFault m_fault = BusFault::None;
     std::chrono::nanoseconds m_latency{0};
+    bool m_unplugArmed = false;
+    int m_callsBeforeUnplug = 0; // line calls that still work while armed
+    LineFault m_lineFault;
     bool m_recording = true;
     bool m_closed = false;
     bool m_dtr = true; // the port's outputs as the serial driver leaves them on open

@@ -14,6 +14,7 @@
 #include "sim/simulation.h"
 #include "support/errors.h"
 #include "tests/app/busfakes.h"
+#include "tests/common/pseudoterminal.h"
 #include "tests/common/scripteddialogs.h"
 
 #include <QCheckBox>
@@ -679,5 +680,39 @@ TEST_F(Window, TheReadoutShowsNothingOfThePageShownBefore)
         }
     }
     EXPECT_EQ(strayPixels, 0);
+}
+
+// The system's ports with a pseudo-terminal for COM1, as with --port; the
+// listing of the machine's own ports finds none, and is counted.
+class PortsOnAPseudoTerminal : public SystemPortMap {
+public:
+    explicit PortsOnAPseudoTerminal(const QString &device) { setDevice(1, device); }
+    mutable int listings = 0;
+
+protected:
+    QStringList listedDevices() const override
+    {
+        ++listings;
+        return {};
+    }
+};
+
+// A whole start-up on a real port lists the machine's serial ports once: the
+// chooser counts COM1 to COM5 from one listing, and the bus opens COM1
+// without one.
+TEST_F(Window, AStartUpOnAPseudoTerminalListsThePortsOnce)
+{
+    PseudoTerminal pty;
+    ASSERT_FALSE(pty.slave().isEmpty());
+    auto map = std::make_unique<PortsOnAPseudoTerminal>(pty.slave());
+    const PortsOnAPseudoTerminal &ports = *map;
+    setPortMap(std::move(map));
+    writeFile(QStringLiteral("I2CDef.txt"), kDefinitionFile);
+    writeFile(QStringLiteral("IOs.txt"), kIoFile);
+    ASSERT_NO_FATAL_FAILURE(startWindow());
+
+    EXPECT_EQ(ports.listings, 1);
+    EXPECT_TRUE(COM_Handle) << "the bus holds the pseudo-terminal";
+    EXPECT_EQ(window->TS_System->COMCB1->COMCount(), 1);
 }
 } // namespace

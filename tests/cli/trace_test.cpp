@@ -83,7 +83,12 @@ Traced traceOf(const QStringList &command, Levels levels)
         traced.code = runI2cTool(QStringList{"brevatel-i2c", "--trace", vcd} + command, io);
         setPortMap(std::move(previous));
     }
-    traced.expected = lowerHex(t.bus->events());
+    // The cable test's first start and stop come before any clock, where
+    // sigrok's decoder looks for nothing but a clock; from the start after
+    // them on, its decode is the chips' transcript.
+    const QStringList events = t.bus->events();
+    EXPECT_EQ(events.mid(0, 2), (QStringList{"START", "STOP"}));
+    traced.expected = lowerHex(events.mid(2));
 
     QProcess sigrok;
     sigrok.start(QStringLiteral("sigrok-cli"),
@@ -107,12 +112,7 @@ TEST_P(TraceDecoded, Scan)
 {
     const Traced t = traceOf({"detect"}, GetParam());
     ASSERT_EQ(t.code, 0);
-    // The cable test's first start and stop come before any clock, where
-    // sigrok's decoder looks for nothing but a clock; from the start after
-    // them on, its decode is the chips' transcript.
-    ASSERT_GE(t.expected.size(), 2);
-    EXPECT_EQ(t.expected.mid(0, 2), (QStringList{"start", "stop"}));
-    EXPECT_EQ(lowerHex(sigrokTranscript(t.sigrok)), t.expected.mid(2));
+    EXPECT_EQ(lowerHex(sigrokTranscript(t.sigrok)), t.expected);
     EXPECT_TRUE(t.expected.contains("0xa0 w ack"));
 }
 
@@ -123,7 +123,7 @@ TEST_P(TraceDecoded, EepromRead)
     ASSERT_EQ(t.code, 0);
     const QStringList decoded = lowerHex(sigrokTranscript(t.sigrok));
     EXPECT_EQ(decoded, t.expected);
-    EXPECT_EQ(decoded.size(), 3 + 3 + 256 + 1);
+    EXPECT_EQ(decoded.size(), 3 + 3 + 3 + 256 + 1);
     EXPECT_TRUE(decoded.join(' ').contains("read 0x42 ack read 0x72 ack read 0x65 ack read 0x76 ack"));
 }
 
@@ -132,7 +132,7 @@ TEST_P(TraceDecoded, TransferWithARepeatedStart)
     const Traced t = traceOf({"transfer", "-y", "w1@0x4f", "0", "r2", "w2@0x20", "0x5a", "0xa5"}, GetParam());
     ASSERT_EQ(t.code, 0);
     EXPECT_EQ(lowerHex(sigrokTranscript(t.sigrok)), t.expected);
-    EXPECT_EQ(t.expected, (QStringList{"start", "0x9e w ack", "0x00 ack", "restart", "0x9f r ack", "read 0x16 ack",
+    EXPECT_EQ(afterBusCheck(t.expected, lowerHex(kBusCheckEvents.mid(2))), (QStringList{"start", "0x9e w ack", "0x00 ack", "restart", "0x9f r ack", "read 0x16 ack",
                                        "read 0x80 nack", "restart", "0x40 w ack", "0x5a ack", "0xa5 ack", "stop"}));
 }
 
@@ -203,7 +203,8 @@ TEST(Log, TheLogFileHoldsEachTransferAsALine)
     QFile f(log);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()),
-              QStringLiteral("START / 0xA0 W ACK / 0x10 ACK / RESTART / 0xA1 R ACK / READ 0x42 ACK / READ 0x72 NACK / STOP\n"));
+              kBusCheckLog.join('\n') +
+                  QStringLiteral("\nSTART / 0xA0 W ACK / 0x10 ACK / RESTART / 0xA1 R ACK / READ 0x42 ACK / READ 0x72 NACK / STOP\n"));
 }
 
 TEST(Log, VerboseWritesTheLogToStandardError)
@@ -213,7 +214,7 @@ TEST(Log, VerboseWritesTheLogToStandardError)
     const ToolRun r = t.run({"get", "-v", "0x20"});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, QStringLiteral("0xed\n"));
-    EXPECT_EQ(r.err, QStringLiteral("START / 0x41 R ACK / READ 0xED NACK / STOP\n"));
+    EXPECT_EQ(r.err, kBusCheckLog.join('\n') + QStringLiteral("\nSTART / 0x41 R ACK / READ 0xED NACK / STOP\n"));
 }
 
 } // namespace
