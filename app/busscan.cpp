@@ -36,7 +36,7 @@ BusScanResult Scan_Bus(const QList<TICDef> *definitions, const ProgressReport &p
     for (int a = 0; a <= 255; ++a) {
         I2C_Start(10);
         I2C_WriteByte(uint8_t(a));
-        if (Ack_Received && a % 2 == 0) {
+        if (ackReceived() && a % 2 == 0) {
             // Every definition that holds the address routes it, later ones
             // too, though only the first one's name is listed.
             const int route = scanRouteOf(a);
@@ -45,7 +45,7 @@ BusScanResult Scan_Bus(const QList<TICDef> *definitions, const ProgressReport &p
                     result.selectorEntries[size_t(route)] << ByteToHex(uint8_t(a));
             }
             result.rows << ScanRow{int(result.rows.size()) + 1, chipNameOf(defs, a), uint8_t(a)};
-        } else if (Ack_Received) {
+        } else if (ackReceived()) {
             // A chip that answers its read address starts sending at once;
             // if its first bit is 0 it would hold SDA through the stop and
             // garble the probes after it. One byte without acknowledge tells

@@ -170,16 +170,12 @@ bool probe(uint8_t address, bool readProbe)
     return ack;
 }
 
-// The cable test drives SDA while SCL is high, which every chip (and a
-// protocol decoder) takes for start and stop conditions, and it ends inside
-// a started transfer. Nine clocks with SDA released and a stop end that
-// transfer for all of them: an address byte 0xFF that nobody acknowledges.
+// The cable test, then the recovery that ends the transfer it leaves the
+// chips in.
 bool cableTest()
 {
     const bool ok = Check_Cable();
-    for (int i = 0; i < 9; ++i)
-        Send_One();
-    I2C_Stop();
+    recoverBus();
     return ok;
 }
 
@@ -818,10 +814,9 @@ int runI2cTool(const QStringList &rawArgs, ToolIo &io)
     if (const QString problem = setUpBus(bus, setup, io.simulation, verbose); !problem.isEmpty())
         return run.fail(problem);
 
-    const std::shared_ptr<ModemLines> previous = COM_Handle;
     Open_COM(1);
     int code;
-    if (!COM_Handle) {
+    if (!defaultBus().handle()) {
         const QString device = bus.simulate ? QStringLiteral("COM1")
                                : !bus.port.isEmpty() ? bus.port
                                                      : SystemPortMap::defaultDevice(1);
@@ -830,7 +825,6 @@ int runI2cTool(const QStringList &rawArgs, ToolIo &io)
         code = command->run(run);
         Close_COM();
     }
-    COM_Handle = previous;
     out.flush();
     for (const QString &problem : setup.finish())
         code = std::max(code, run.fail(problem));

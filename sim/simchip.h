@@ -7,7 +7,7 @@
 // any moment, also inside a byte, and the chip must then be ready for the
 // next start. A chip never sees a line level.
 
-#include "sim/simclock.h"
+#include "support/clock.h"
 
 #include <QByteArray>
 #include <cstdint>
@@ -72,12 +72,12 @@ protected:
     virtual void onPowerOn() = 0;
 
     // The bus's clock; the steady clock while the chip is not attached.
-    const SimClock &clock() const;
+    const Clock &clock() const;
 
 private:
     friend class SimulatedBus;
     uint8_t m_address = 0;
     bool m_recordReceived = true;
-    const SimClock *m_clock = nullptr;
+    const Clock *m_clock = nullptr;
     QByteArray m_received;
 };
