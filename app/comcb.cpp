@@ -29,10 +29,8 @@ TCOMCB::~TCOMCB() = default;
 
 void TCOMCB::CountCOMPorts()
 {
-    m_comCount = 0;
-    for (int n = 1; n <= kHighestPort; ++n)
-        if (portMap().exists(n))
-            ++m_comCount;
+    // One listing of the system's ports for all five.
+    m_comCount = int32_t(portMap().existing(kHighestPort).size());
 }
 
 void TCOMCB::RefreshCOMList()

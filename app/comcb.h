@@ -8,6 +8,8 @@
 // The list is rebuilt at creation and whenever the chooser gets the focus
 // or drops down, never in between. Only how many of COM1 to COM5 exist
 // counts, not which: with COM1 and COM3 there, the list is COM1 and COM2.
+// They are counted from one listing of the machine's ports, once, at the
+// first refresh (again only while none were found).
 // The choice changes nothing on the bus; the window stores it.
 
 #include "controls/combobox_save.h"

@@ -21,9 +21,11 @@ class TSystemPage;
 class TFO_I2C : public QMainWindow {
     Q_OBJECT
 public:
-    // programFolder, with its trailing separator, is where IOs.txt and
-    // I2CDef.txt are read and written; empty: the folder of the program
-    // file. The constructor runs FormCreate, which opens COM1.
+    // programFolder, with its trailing separator, is where QUORAN.ini,
+    // IOs.txt and I2CDef.txt are read and written; empty: filesFolder()
+    // (files/filesfolder.h), beside the program or in the user's
+    // configuration folder. The constructor runs FormCreate, which opens
+    // COM1.
     explicit TFO_I2C(const QString &programFolder = QString(), QWidget *parent = nullptr);
     ~TFO_I2C() override;
 
@@ -45,9 +47,8 @@ public:
     // Appends an IO point "IO" and the new count to IO_List and adds a page
     // for it through Create_IO_Page.
     void MI_NewIOClick();
-    // A further IO page after the others, made the active page: tab sheet
-    // "tabs_k" captioned `name`, filled by the list "LVX_k" of eight output
-    // rows Bit1 to Bit8. It has no commands of its own.
+    // A further IO page after the others, captioned `name`, made the active
+    // page: the IO page's tab sheet "tabs_k" (IOPage::newIOPage).
     void Create_IO_Page(const QString &name, int k);
     void ypndern1Click();
     void MI_IOPoint_NameClick();

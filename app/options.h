@@ -2,7 +2,7 @@
 // The command line. By default, without options, the program runs the bus
 // on the machine's first serial port.
 
-#include "cli/busoptions.h"
+#include "setup/busoptions.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,5 +1,6 @@
 #include "bus/i2cbus.h"
 
+#include "bus/buscheck.h"
 #include "bus/lineobserver.h"
 #include "support/clock.h"
 
@@ -22,24 +23,6 @@ inline void spinHint()
     _mm_pause();
 #endif
 }
-
-// The pauses of the cable test and of the recovery clocks are at least as
-// long as a transaction's, whatever the last I2C_Start set; the factor in
-// force comes back afterwards.
-class SoundPauses {
-public:
-    explicit SoundPauses(int32_t &factor) : m_factor(factor), m_saved(factor)
-    {
-        m_factor = std::max(m_factor, kTransferDelayFactor);
-    }
-    ~SoundPauses() { m_factor = m_saved; }
-    SoundPauses(const SoundPauses &) = delete;
-    SoundPauses &operator=(const SoundPauses &) = delete;
-
-private:
-    int32_t &m_factor;
-    int32_t m_saved;
-};
 
 // The program's own bus, made before anything uses it: defaultBus() is on
 // every line operation's path, so it is a plain pointer, not a function
@@ -288,30 +271,7 @@ uint8_t I2CBus::I2C_ReadByte_NoAck() { return readByte(false); }
 
 bool I2CBus::Check_Cable()
 {
-    const SoundPauses pauses(Delay_Factor);
-    bool sdaOk = false;
-    bool sclOk = false;
-    SDA_Low();
-    if (!Read_SDA()) {
-        SDA_High();
-        sdaOk = Read_SDA();
-    }
-    SCL_Low();
-    if (!Read_SCL()) {
-        SCL_High();
-        sclOk = Read_SCL();
-    }
-    SDA_Low();
-    SCL_Low();
-    return sdaOk && sclOk && !m_fault;
-}
-
-void I2CBus::recoverBus()
-{
-    const SoundPauses pauses(Delay_Factor);
-    for (int i = 0; i < 9; ++i)
-        Send_One();
-    I2C_Stop();
+    return cableCheck(*this).ok() && !m_fault;
 }
 
 UseBus::UseBus(I2CBus &bus) : m_previous(i2cbus_detail::installedBus)

@@ -37,8 +37,8 @@ using BusTurnLength = std::chrono::duration<int64_t, std::pico>;
 // calls themselves take no time.
 inline constexpr BusTurnLength kBusTurnLength{5500};
 
-// The factor every transaction starts with, and the least the cable test and
-// the recovery clocks pause with.
+// The factor every transaction starts with, and the least the bus check
+// (bus/buscheck.h) pauses with.
 inline constexpr int32_t kTransferDelayFactor = 10;
 
 // Why the bus cannot work: the open of its port that failed, or the first
@@ -141,19 +141,11 @@ public:
     uint8_t I2C_ReadByte_Ack();
     // Eight bits MSB first, then no acknowledge (a 1 bit): the last byte.
     uint8_t I2C_ReadByte_NoAck();
-    // Loop-back test: each line must read low while driven low, then high
-    // while released. SCL is tested even when SDA failed. Leaves both lines
-    // low. Every operation pauses at least with kTransferDelayFactor, whatever
-    // the last I2C_Start set: a sensed line read right after it was driven
-    // can still show the old level behind the adapter's level shifters and
-    // the cable. Fails on a faulted bus.
+    // Loop-back test (cableCheck of bus/buscheck.h, pausing as it says):
+    // each line must read low while driven low, then high while released.
+    // SCL is tested even when SDA failed. Leaves both lines low. Fails on a
+    // faulted bus.
     bool Check_Cable();
-    // Ends whatever transfer the chips think is going on, as after the cable
-    // test, which drives SDA while SCL is high: nine clocks with SDA
-    // released (an address byte 0xFF that nobody acknowledges, or the rest
-    // of a byte a chip is sending) and a stop. Pauses as Check_Cable.
-    // Leaves the bus idle.
-    void recoverBus();
 
     // --- Pause length and clock ----------------------------------------------
 

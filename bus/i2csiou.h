@@ -27,8 +27,6 @@ inline bool Read_Bit() { return defaultBus().Read_Bit(); }
 inline uint8_t I2C_ReadByte_Ack() { return defaultBus().I2C_ReadByte_Ack(); }
 inline uint8_t I2C_ReadByte_NoAck() { return defaultBus().I2C_ReadByte_NoAck(); }
 inline bool Check_Cable() { return defaultBus().Check_Cable(); }
-// The recovery after the cable test (I2CBus::recoverBus).
-inline void recoverBus() { defaultBus().recoverBus(); }
 
 // The acknowledge of the last byte the default bus wrote (Ack_Received).
 inline bool ackReceived() { return defaultBus().Ack_Received; }

@@ -68,6 +68,11 @@ bool ObservedPortMap::exists(int n) const
     return m_inner->exists(n);
 }
 
+QList<int> ObservedPortMap::existing(int highest) const
+{
+    return m_inner->existing(highest);
+}
+
 std::shared_ptr<ModemLines> ObservedPortMap::open(int n)
 {
     std::shared_ptr<ModemLines> lines = m_inner->open(n);

@@ -57,6 +57,7 @@ class ObservedPortMap : public PortMap {
 public:
     ObservedPortMap(std::unique_ptr<PortMap> inner, std::vector<std::shared_ptr<LineObserver>> observers);
     bool exists(int n) const override;
+    QList<int> existing(int highest) const override;
     std::shared_ptr<ModemLines> open(int n) override;
     OpenFault lastOpenFault() const override { return m_inner->lastOpenFault(); }
 

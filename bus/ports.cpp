@@ -62,23 +62,58 @@ void SystemPortMap::setDevice(int n, const QString &device)
     m_devices.insert(n, device);
 }
 
+QList<int> PortMap::existing(int highest) const
+{
+    QList<int> ports;
+    for (int n = 1; n <= highest; ++n)
+        if (exists(n))
+            ports << n;
+    return ports;
+}
+
 bool SystemPortMap::exists(int n) const
+{
+#ifdef Q_OS_WIN
+    return n >= 1 && SerialLines::exists(device(n));
+#else
+    return existsAmong(n, n >= 1 && !m_devices.contains(n) ? listedDevices() : QStringList());
+#endif
+}
+
+QList<int> SystemPortMap::existing(int highest) const
+{
+#ifdef Q_OS_WIN
+    return PortMap::existing(highest);
+#else
+    bool listingNeeded = false;
+    for (int n = 1; n <= highest; ++n)
+        listingNeeded = listingNeeded || !m_devices.contains(n);
+    const QStringList listed = listingNeeded ? listedDevices() : QStringList();
+    QList<int> ports;
+    for (int n = 1; n <= highest; ++n)
+        if (existsAmong(n, listed))
+            ports << n;
+    return ports;
+#endif
+}
+
+QStringList SystemPortMap::listedDevices() const
+{
+    QStringList devices;
+    for (const QSerialPortInfo &port : QSerialPortInfo::availablePorts())
+        devices << port.systemLocation();
+    return devices;
+}
+
+bool SystemPortMap::existsAmong(int n, const QStringList &listed) const
 {
     if (n < 1)
         return false;
-#ifdef Q_OS_WIN
-    return SerialLines::exists(device(n));
-#else
     if (m_devices.contains(n))
         return QFileInfo::exists(device(n));
     // Every /dev/ttySn node is there whether or not a UART stands behind
     // it; the port exists when the system reports hardware for it.
-    const QString wanted = device(n);
-    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
-    return std::any_of(ports.begin(), ports.end(), [&wanted](const QSerialPortInfo &port) {
-        return port.systemLocation() == wanted;
-    });
-#endif
+    return listed.contains(device(n));
 }
 
 std::shared_ptr<ModemLines> SystemPortMap::open(int n)

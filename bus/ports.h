@@ -5,6 +5,7 @@
 
 #include "bus/modemlines.h"
 
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <memory>
@@ -35,6 +36,11 @@ public:
     virtual ~PortMap() = default;
     // Does port n exist at all?
     virtual bool exists(int n) const = 0;
+    // The ports among 1 to highest that exist, in one look at the system:
+    // listing the machine's serial ports takes milliseconds, so a caller
+    // that needs several answers asks here once. By default exists() for
+    // each.
+    virtual QList<int> existing(int highest) const;
     // Opens port n for exclusive use; empty when it is absent or held by
     // someone else.
     virtual std::shared_ptr<ModemLines> open(int n) = 0;
@@ -60,10 +66,19 @@ public:
     void setDevice(int n, const QString &device);
 
     bool exists(int n) const override;
+    QList<int> existing(int highest) const override;
     std::shared_ptr<ModemLines> open(int n) override;
     OpenFault lastOpenFault() const override { return m_lastFault; }
 
+protected:
+    // The devices behind which the system reports serial hardware: one
+    // listing of the machine's ports (not used on Windows, where a port is
+    // asked about by its name).
+    virtual QStringList listedDevices() const;
+
 private:
+    bool existsAmong(int n, const QStringList &listed) const;
+
     QMap<int, QString> m_devices;
     OpenFault m_lastFault;
 };

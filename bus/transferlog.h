@@ -12,49 +12,24 @@
 //     READ 0x19 ACK          a byte the master read, the master's answer
 //     PARTIAL 101            a byte cut short by a start or stop: its bits
 //
-// The levels come from LineLevels: what the master released and then sensed.
+// The levels come from LineLevels: what the master released and then sensed;
+// the bus decoder (i2cdecoder.h), which the simulated chips read the wires
+// with too, turns them into events.
 // A transfer's line is written once its stop is settled, which is at the
 // next line operation or when the port closes.
 
+#include "bus/busevent.h"
+#include "bus/i2cdecoder.h"
 #include "bus/linelevels.h"
 #include "bus/lineobserver.h"
 
 #include <QString>
-#include <QStringList>
 #include <functional>
+#include <vector>
 
-// Turns the two bus levels into transfers: starts and stops while SCL is
-// high, data bits sampled at the rising edge of SCL, the ninth bit the
-// acknowledge (low = ACK).
-class TransferDecoder {
-public:
-    using Sink = std::function<void(const QString &transfer)>;
-    explicit TransferDecoder(Sink sink) : m_sink(std::move(sink)) {}
-
-    void level(int signal, bool high); // LineLevels::kSda or kScl
-    // A transfer still open at the end is passed on as far as it went.
-    void finish();
-
-private:
-    void condition(bool start);
-    void risingEdge();
-    void fallingEdge();
-    void event(const QString &text);
-
-    Sink m_sink;
-    QStringList m_events; // the transfer so far
-    bool m_inTransfer = false;
-    bool m_sda = true;
-    bool m_scl = true;
-    int m_edges = 0;      // rising SCL edges in this nine-clock slot
-    uint8_t m_shift = 0;  // bits sampled in this slot, newest in bit 0
-    bool m_ackLow = false;
-    bool m_address = false; // the slot holds the address byte
-    bool m_reading = false; // the address byte had bit 0 set
-};
-
-// A LineObserver that writes each transfer as one line.
-class TransferLog : public LineObserver {
+// A LineObserver that writes each transfer as one line. Stray clocks
+// between transfers belong to none and are not written.
+class TransferLog : public LineObserver, private I2cDecoder::Listener {
 public:
     using Sink = std::function<void(const QString &line)>;
     explicit TransferLog(Sink sink);
@@ -64,6 +39,11 @@ public:
     void linesClosed() override;
 
 private:
-    TransferDecoder m_decoder;
+    void busEvent(const BusEvent &event) override;
+    void write();
+
+    Sink m_sink;
+    I2cDecoder m_decoder;
     LineLevels m_levels;
+    std::vector<BusEvent> m_transfer; // the open transfer's events so far
 };

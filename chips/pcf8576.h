@@ -5,12 +5,41 @@
 // pointer (each command byte with bit 7 set when another follows), then 18
 // display bytes from RAM address 0: two segment bytes for each of eight
 // character positions of the LCD, then the two bytes of its sixteen symbols.
+//
+// The character table (Segment_Table) holds for each character code 32 to
+// 172 the two display RAM bytes of one position, as the glass of the
+// eight-character LCD wires its segments.
 
 #include "chips/transfer.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string_view>
+#include <vector>
+
+struct TSegmentEntry {
+    uint8_t First = 0;
+    uint8_t Second = 0;
+    friend bool operator==(const TSegmentEntry &, const TSegmentEntry &) = default;
+};
+
+constexpr int kSegmentFirstCode = 32;
+constexpr int kSegmentLastCode = 172;
+constexpr int kSegmentEntries = kSegmentLastCode - kSegmentFirstCode + 1;
+
+// Indexed by the character code minus 32; zero until Fill_Segment_Table.
+extern std::array<TSegmentEntry, kSegmentEntries> Segment_Table;
+
+// Where a character stands in the table: its Windows-1252 code minus 32, or
+// -1 when it has no such code (a character beyond Windows-1252) or the table
+// has no entry for that code (below 32, above 172).
+int segmentIndexOf(char32_t c);
+
+// Writes the entries of the codes 32 to 97; every other entry is 00 00,
+// which shows as a blank position.
+void Fill_Segment_Table();
 
 namespace chips::pcf8576 {
 
@@ -66,6 +95,12 @@ constexpr uint8_t symbolByte(std::span<const bool, 8> on)
             b = uint8_t(b | (1u << i));
     return b;
 }
+
+// The segment pairs of the characters that go to the display (the first
+// kPositions) from Segment_Table. Every character of the text is checked,
+// also those beyond the eighth, so that a text the table cannot show sends
+// nothing at all: nullopt when any character has no entry.
+std::optional<std::vector<SegmentPair>> textSegments(std::u32string_view text);
 
 // The 18 display bytes: the characters right-aligned on the eight positions
 // (blank pairs 00 00 in front of a shorter text; only the first eight of a

@@ -22,8 +22,9 @@ TDigitalanzeige::TDigitalanzeige(QWidget *parent)
     m_chars[0] = '0';
     m_digitWidth = DigitWidthFor(m_scale);
     m_metrics = strokeMetrics(m_scale);
-    // The bitmap covers the whole control; nothing of the parent shows.
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // Not opaque: the window's scaling can make the control larger than its
+    // bitmap until the next repaint sizes it again, and there the page it
+    // sits on shows, as beside any other unscaled picture.
     Redraw();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // TDigitalanzeige: a row of 1 to 10 seven-segment digit cells, each with a
 // lower and an upper point to its right, painted from one-pixel strokes into
-// the control's own bitmap and shown unscaled at its top-left corner.
+// the control's own bitmap and shown unscaled at its top-left corner. Each
+// repaint sizes the control to the bitmap; where something else has made it
+// larger, the parent shows around the bitmap.
 //
 // A page only assigns `Value`; the control parses it into lit segments and
 // points and repaints the whole bitmap. Every accepted property assignment

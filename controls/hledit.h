@@ -9,17 +9,9 @@
 
 class THLEdit : public TTypedLineEdit {
     Q_OBJECT
-    Q_PROPERTY(Editdeclaration::TFieldtype Fieldtype READ Fieldtype WRITE setFieldtype)
-    Q_PROPERTY(QColor highlightedcolor READ highlightedcolor WRITE setHighlightedcolor)
-    Q_PROPERTY(QColor HLTextColor READ HLTextColor WRITE setHLTextColor)
     Q_PROPERTY(QColor ErrorColor READ ErrorColor WRITE setErrorColor)
     Q_PROPERTY(int DisplayErrorNo READ DisplayErrorNo)
     Q_PROPERTY(int LogicalErrorNo READ LogicalErrorNo)
-    Q_PROPERTY(int Integervalue READ Integervalue WRITE setIntegervalue)
-    Q_PROPERTY(double Realvalue READ Realvalue WRITE setRealvalue)
-    Q_PROPERTY(int Digits READ Digits WRITE setDigits)
-    Q_PROPERTY(int Default_Integervalue READ Default_Integervalue WRITE setDefault_Integervalue)
-    Q_PROPERTY(bool Add_Backslash READ Add_Backslash WRITE setAdd_Backslash)
 
 public:
     explicit THLEdit(QWidget *parent = nullptr);

@@ -15,15 +15,7 @@
 
 class THLLabeledEdit : public TTypedLineEdit {
     Q_OBJECT
-    Q_PROPERTY(Editdeclaration::TFieldtype Fieldtype READ Fieldtype WRITE setFieldtype)
-    Q_PROPERTY(QColor highlightedcolor READ highlightedcolor WRITE setHighlightedcolor)
-    Q_PROPERTY(QColor HLTextColor READ HLTextColor WRITE setHLTextColor)
     Q_PROPERTY(int ErrorNo READ ErrorNo WRITE setErrorNo)
-    Q_PROPERTY(int Integervalue READ Integervalue WRITE setIntegervalue)
-    Q_PROPERTY(double Realvalue READ Realvalue WRITE setRealvalue)
-    Q_PROPERTY(int Digits READ Digits WRITE setDigits)
-    Q_PROPERTY(int Default_Integervalue READ Default_Integervalue WRITE setDefault_Integervalue)
-    Q_PROPERTY(bool Add_Backslash READ Add_Backslash WRITE setAdd_Backslash)
     Q_PROPERTY(TLabelPosition LabelPosition READ LabelPosition WRITE setLabelPosition)
     Q_PROPERTY(int LabelSpacing READ LabelSpacing WRITE setLabelSpacing)
 

@@ -1,9 +1,10 @@
 #pragma once
-// What THLEdit and THLLabeledEdit share beyond the field rules: a QLineEdit
-// whose typed characters pass the key filter with the minus-sign toggle,
-// whose every text change (typed, pasted, set by the owner or by the control
-// itself) runs the control's change handling, and which is drawn in the
-// highlight colours between focus entry and exit.
+// What THLEdit and THLLabeledEdit share beyond the field rules: the field's
+// properties, published here once for both, and a QLineEdit whose typed
+// characters pass the key filter with the minus-sign toggle, whose every
+// text change (typed, pasted, set by the owner or by the control itself)
+// runs the control's change handling, and which is drawn in the highlight
+// colours between focus entry and exit.
 //
 // The owner's notifications are signals, raised in this order:
 // - focus entry and exit: OnEnter / OnExit first, then the control's
@@ -31,6 +32,14 @@
 class TTypedLineEdit : public QLineEdit, public TTypedField {
     Q_OBJECT
     Q_PROPERTY(int maxLength READ maxLength WRITE setMaxLength)
+    Q_PROPERTY(Editdeclaration::TFieldtype Fieldtype READ Fieldtype WRITE setFieldtype)
+    Q_PROPERTY(QColor highlightedcolor READ highlightedcolor WRITE setHighlightedcolor)
+    Q_PROPERTY(QColor HLTextColor READ HLTextColor WRITE setHLTextColor)
+    Q_PROPERTY(int Integervalue READ Integervalue WRITE setIntegervalue)
+    Q_PROPERTY(double Realvalue READ Realvalue WRITE setRealvalue)
+    Q_PROPERTY(int Digits READ Digits WRITE setDigits)
+    Q_PROPERTY(int Default_Integervalue READ Default_Integervalue WRITE setDefault_Integervalue)
+    Q_PROPERTY(bool Add_Backslash READ Add_Backslash WRITE setAdd_Backslash)
 
 public:
     explicit TTypedLineEdit(QWidget *parent = nullptr);

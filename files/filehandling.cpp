@@ -1,5 +1,6 @@
 #include "files/filehandling.h"
 
+#include "files/filewriter.h"
 #include "support/dialogs.h"
 #include "support/errors.h"
 #include "support/numbers.h"
@@ -7,7 +8,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <functional>
 #include <optional>
@@ -226,16 +226,8 @@ void Write_IO_File(const QString &path, const QList<TIO> &list)
         text += kCrLf;
     }
 
-    // The new text goes to a file beside the old one, which replaces the old
-    // one only when everything is on disk: a failed write leaves the old
-    // point names as they were.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw FileError::cannotCreate(path);
-    // A short write (disk full, file size limit) is no error to the file
-    // layer, which would then put the truncated file in place: count the
-    // bytes. Unbuffered, so that the count is that of the bytes on disk.
-    const QByteArray bytes = toWindows1252(text);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw FileError::cannotWrite(path); // the old file stays, the new one is discarded
+    // A failed write leaves the old point names as they were.
+    FileWriter file(path);
+    if (!file.open() || !file.write(toWindows1252(text)) || !file.commit())
+        throw file.error();
 }

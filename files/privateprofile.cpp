@@ -1,11 +1,11 @@
 #include "files/privateprofile.h"
 
+#include "files/filewriter.h"
 #include "support/errors.h"
 #include "support/text1252.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -288,12 +288,7 @@ void TIniFile::WriteString(const QString &section, const QString &key, const QSt
         throw FileError::cannotWrite(m_path); // its content could not be kept
     const QByteArray updated = PrivateProfile::withValue(*current, toWindows1252(section),
                                                          toWindows1252(key), toWindows1252(value));
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw FileError::cannotWrite(m_path);
-    // A short write (disk full) is no error to the file layer: count the
-    // bytes, so that a truncated file never replaces the old one.
-    if (file.write(updated) != updated.size() || !file.commit())
+    if (!FileWriter::writeFile(m_path, updated).isEmpty())
         throw FileError::cannotWrite(m_path);
     m_content = updated;
 }

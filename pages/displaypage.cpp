@@ -1,7 +1,7 @@
 #include "pages/displaypage.h"
 
 #include "chips/pcf8576.h"
-#include "pages/i2cdisplay.h"
+#include "pages/outcometext.h"
 #include "pages/pagewidgets.h"
 #include "pages/selectoraddress.h"
 #include "support/dialogs.h"
@@ -19,31 +19,6 @@
 
 #include <array>
 #include <vector>
-
-namespace {
-
-// The segment pairs of the characters that go to the display (the first
-// eight). Every character of the text is checked first, also those beyond
-// the eighth, so a text the table cannot show sends nothing at all:
-// RangeError for one it has no entry for.
-std::vector<chips::pcf8576::SegmentPair> segmentPairs(const QString &text)
-{
-    std::vector<int> entries;
-    for (const char32_t c : text.toUcs4()) {
-        const int index = segmentIndexOf(c);
-        if (index < 0)
-            throw RangeError();
-        entries.push_back(index);
-    }
-    if (entries.size() > size_t(chips::pcf8576::kPositions))
-        entries.resize(size_t(chips::pcf8576::kPositions));
-    std::vector<chips::pcf8576::SegmentPair> pairs;
-    for (const int index : entries)
-        pairs.push_back({Segment_Table[size_t(index)].First, Segment_Table[size_t(index)].Second});
-    return pairs;
-}
-
-} // namespace
 
 DisplayPage::DisplayPage(QWidget *parent) : QWidget(parent)
 {
@@ -203,16 +178,23 @@ void DisplayPage::PB_SendToDisplayClick()
     namespace lcd = chips::pcf8576;
     const uint8_t address = selectorAddress(CB_AdrDisplay->currentText());
     const auto [s1, s2] = Special_Sign_Values();
-    const std::vector<lcd::SegmentPair> pairs = segmentPairs(ED_LCD_Displaytext->text());
+    // A character without a table entry refuses the text before any byte goes out.
+    const auto pairs = lcd::textSegments(ED_LCD_Displaytext->text().toStdU32String());
+    if (!pairs)
+        throw RangeError();
 
     const auto commands = lcd::commandBytes(
         lcd::modeSetByte(RG_DriveMode->ItemIndex(), RG_Bias->ItemIndex() == 1, RG_Display->ItemIndex() == 1,
                          RG_PowerMode->ItemIndex() == 1),
         lcd::blinkByte(RG_DisplayBlink->ItemIndex(), RG_BlinkMode->ItemIndex() == 1));
-    const auto display = lcd::displayBytes(pairs, s1, s2);
-    // An unacknowledged command byte ends the frame without a message.
-    if (lcd::sendFrame(address, commands, display).nack == chips::Nack::Address)
-        dialogs().message(QStringLiteral("No Ack after sending adress!"));
+    const auto display = lcd::displayBytes(*pairs, s1, s2);
+    // Only an unanswered address has a message: a refused command byte ends
+    // the frame without one.
+    const QString message = outcomeText(lcd::sendFrame(address, commands, display),
+                                        {.ok = {}, .address = QStringLiteral("No Ack after sending adress!"),
+                                         .readAddress = {}, .data = {}});
+    if (!message.isEmpty())
+        dialogs().message(message);
 }
 
 void DisplayPage::CLB_SpecialSigns1Click()

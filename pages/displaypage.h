@@ -20,7 +20,7 @@ class DisplayPage : public QWidget {
 public:
     explicit DisplayPage(QWidget *parent = nullptr);
 
-    // Fills the LCD character table (Segment_Table of pages/i2cdisplay.h).
+    // Fills the LCD character table (Segment_Table of chips/pcf8576.h).
     void Fill_Segment_Table();
 
     // One write transfer: the command bytes, eight character positions and

@@ -1,6 +1,8 @@
 #include "pages/eeprompage.h"
 
 #include "chips/eeprom24c02.h"
+#include "files/filewriter.h"
+#include "pages/outcometext.h"
 #include "pages/pagewidgets.h"
 #include "support/conversions.h"
 #include "support/dialogs.h"
@@ -14,34 +16,12 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int kValuesPerLine = 8;
 constexpr int kHexadecimalFormat = 1; // item of RG_EEPromFormat
-
-const QString kOk = QStringLiteral("OK");
-const QString kAddressFault = QStringLiteral("FEHLER beim Schreiben der Adresse");
-const QString kDataFault = QStringLiteral("FEHLER beim Schreiben der Daten");
-
-// The status line for a transaction with the EEPROM. The read address 0xA1
-// unanswered means the chip is not there, as 0xA0 unanswered does; so does a
-// chip that never answered again after a write cycle.
-QString statusOf(const chips::Outcome &outcome)
-{
-    switch (outcome.nack) {
-    case chips::Nack::None:
-        return kOk;
-    case chips::Nack::Address:
-    case chips::Nack::ReadAddress:
-        return kAddressFault;
-    case chips::Nack::Data:
-        break;
-    }
-    return kDataFault;
-}
 
 } // namespace
 
@@ -175,7 +155,7 @@ void EEPROMPage::PB_ReadEEPromClick()
         LongWorkProgress progress(m_progressViews, QStringLiteral("Lese EEPROM"));
         read = chips::eeprom24c02::readContents(countsAsPercent(progress.reporter()));
     }
-    showStatus(statusOf(read));
+    showStatus(outcomeText(read));
     if (!read.ok())
         return;
     const bool hexadecimal = RG_EEPromFormat->ItemIndex() == kHexadecimalFormat;
@@ -184,7 +164,9 @@ void EEPROMPage::PB_ReadEEPromClick()
 
 void EEPROMPage::PB_WriteEEPromClick()
 {
-    showStatus(statusOf(chips::eeprom24c02::writeTestPattern()));
+    // A chip that never answered again after a write cycle is not there:
+    // its address is what went unanswered.
+    showStatus(outcomeText(chips::eeprom24c02::writeTestPattern()));
 }
 
 void EEPROMPage::PB_SaveContentsOfEEPROMClick()
@@ -193,11 +175,7 @@ void EEPROMPage::PB_SaveContentsOfEEPROMClick()
     if (path.isEmpty())
         return;
     const QByteArray bytes = contentsFileBytes(ME_EEProm->toPlainText());
-    // Written beside the old file, which is replaced only once every byte is
-    // on disk; unbuffered, so that a short write shows in the count.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw FileError::cannotCreate(path);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw FileError::cannotWrite(path);
+    FileWriter file(path);
+    if (!file.open() || !file.write(bytes) || !file.commit())
+        throw file.error();
 }

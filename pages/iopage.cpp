@@ -2,6 +2,7 @@
 
 #include "chips/pcf8574.h"
 #include "files/filehandling.h"
+#include "pages/outcometext.h"
 #include "pages/pagewidgets.h"
 #include "support/conversions.h"
 #include "support/dialogs.h"
@@ -26,27 +27,12 @@ constexpr int kImageRole = Qt::UserRole + 1;
 constexpr int kNameColumn = 1;
 constexpr int kKindColumn = 2;
 
-const QString kOk = QStringLiteral("OK");
-const QString kAddressFault = QStringLiteral("FEHLER beim Schreiben der Adresse");
-const QString kDataFault = QStringLiteral("FEHLER beim Schreiben der Daten");
 const QString kNoPin = QStringLiteral("Keine PIN angewählt!");
 
 // The status line for a transaction with the expander: only its write
 // address has a message of its own; a refused data byte, the 255 before a
 // read and the read address all count as data.
-QString statusOf(const chips::Outcome &outcome)
-{
-    switch (outcome.nack) {
-    case chips::Nack::None:
-        return kOk;
-    case chips::Nack::Address:
-        return kAddressFault;
-    case chips::Nack::ReadAddress:
-    case chips::Nack::Data:
-        break;
-    }
-    return kDataFault;
-}
+const OutcomeWords kExpanderWords{.readAddress = OutcomeWords::dataFault()};
 
 } // namespace
 
@@ -170,27 +156,59 @@ void IOPage::setImageIndex(QTreeWidgetItem *row, int index) const
     row->setIcon(0, index >= 0 && index < m_il1.size() ? m_il1.at(index) : QIcon());
 }
 
+QTreeWidgetItem *IOPage::newOutputRow(QTreeWidget *list, int n) const
+{
+    auto *row = new QTreeWidgetItem(list);
+    row->setText(0, QString::number(n));
+    row->setText(kNameColumn, QStringLiteral("Bit") + QString::number(n));
+    row->setText(kKindColumn, kIoOutputKind);
+    row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    row->setCheckState(0, Qt::Unchecked);
+    setImageIndex(row, kIoOutputImage);
+    return row;
+}
+
 void IOPage::Fill_IO_View()
 {
     LV_IO1->clear();
     const qsizetype records = IO_List ? IO_List->size() : 0;
     for (int n = 1; n <= kRows; ++n) {
-        auto *row = new QTreeWidgetItem(LV_IO1);
-        row->setText(0, QString::number(n));
-        row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        row->setCheckState(0, Qt::Unchecked);
+        QTreeWidgetItem *row = newOutputRow(LV_IO1, n);
         if (n <= records) {
             const TIO &point = IO_List->at(n - 1);
             row->setText(kNameColumn, point.Name);
-            if (point.Kind == kIoOutputKind || point.Kind == kIoInputKind)
-                row->setText(kKindColumn, point.Kind);
+            row->setText(kKindColumn, point.Kind == kIoOutputKind || point.Kind == kIoInputKind ? point.Kind
+                                                                                                : QString());
             setImageIndex(row, point.Kind == kIoOutputKind ? kIoOutputImage : kIoInputImage);
-        } else {
-            row->setText(kNameColumn, QStringLiteral("Bit") + QString::number(n));
-            row->setText(kKindColumn, kIoOutputKind);
-            setImageIndex(row, kIoOutputImage);
         }
     }
+}
+
+QWidget *IOPage::newIOPage(int k, QWidget *parent) const
+{
+    const QString number = QString::number(k);
+    auto *page = new QWidget(parent);
+    page->setObjectName(QStringLiteral("tabs_") + number);
+
+    auto *list = new QTreeWidget(page);
+    list->setObjectName(QStringLiteral("LVX_") + number);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSize(8);
+    list->setFont(font);
+    list->setColumnCount(3);
+    list->setHeaderLabels({QStringLiteral("Nr"), QStringLiteral("Name"), QStringLiteral("Pin")});
+    list->setRootIsDecorated(false);
+    list->setItemsExpandable(false);
+    list->setIconSize(QSize(16, 16));
+    list->header()->setStretchLastSection(false);
+    list->setColumnWidth(1, 250);
+    list->setColumnWidth(2, 50);
+    for (int n = 1; n <= kRows; ++n)
+        newOutputRow(list, n);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(list);
+    return page;
 }
 
 void IOPage::setStatusLine(std::function<void(const QString &)> statusLine)
@@ -246,7 +264,7 @@ void IOPage::PB_SendtoIO1Click()
         const QTreeWidgetItem *row = LV_IO1->topLevelItem(n);
         pins[size_t(n)] = {imageIndex(row) == kIoOutputImage, row->checkState(0) == Qt::Checked};
     }
-    showStatus(statusOf(chips::pcf8574::writePort(address, chips::pcf8574::outputByte(pins))));
+    showStatus(outcomeText(chips::pcf8574::writePort(address, chips::pcf8574::outputByte(pins)), kExpanderWords));
 }
 
 void IOPage::PB_ReadFromIO1Click()
@@ -259,7 +277,7 @@ void IOPage::PB_ReadFromIO1Click()
     if (!read.ok() || read.bytes.empty()) {
         // Nothing was read: the input rows keep what they showed, and the
         // status line says why instead of the send's "OK".
-        showStatus(statusOf(read));
+        showStatus(outcomeText(read, kExpanderWords));
         return;
     }
     const uint8_t value = read.bytes.front();

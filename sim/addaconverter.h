@@ -20,7 +20,8 @@
 
 class SimAddaConverter : public SimChip {
 public:
-    const char *partName() const override { return "PCF8591"; }
+    static constexpr const char *kPartName = "PCF8591";
+    const char *partName() const override { return kPartName; }
     uint8_t firstAddress() const override { return 0x90; }
     uint8_t lastAddress() const override { return 0x9E; }
 

@@ -8,6 +8,9 @@
 //   fault KIND                       a fault of the lines (at most one)
 //   fault vanish ADDRESS after=N     the chip at ADDRESS vanishes once it has
 //                                    taken part in N more bytes
+//   fault unplug after=N             from the N-th line call on, every call
+//                                    fails with EIO: a USB adapter pulled out
+//                                    (at most one line)
 //   latency TIME                     each line call takes TIME (at most one
 //                                    line), such as 0.5ms or 125us: a USB
 //                                    serial converter; 0 to 100 ms
@@ -15,15 +18,8 @@
 // ADDRESS and byte values are hexadecimal with 0x (0x40) or decimal (64).
 // Voltages and temperatures are decimal numbers with a point or a comma.
 //
-//   PART     addresses        keys
-//   PCF8574  0x40 .. 0x4E     outside=BYTE   outside drive: a 0 bit pulls that
-//                                            pin low (default 0xFF)
-//   PCF8591  0x90 .. 0x9E     uref=VOLTS (default 5), ain0= .. ain3=VOLTS (0)
-//   24C02    0xA0 .. 0xAE     fill=BYTE (default 0xFF),
-//                             data=ADDRESS:HH,HH,...  bytes (hex) from ADDRESS,
-//                             write_cycle_ms=MS (default 5)
-//   PCF8576  0x70, 0x72       subaddress=0..7 (pins A0-A2, default 0)
-//   LM75     0x90 .. 0x9E     temperature=DEGREES (default 25)
+// PART is one of the chip kinds in chipkinds.cpp, which also gives the keys
+// each kind takes and what they mean.
 //
 //   fault KIND: no-adapter (CTS and DCD stay off), no-supply (both lines
 //   read low), sda-stuck-low, scl-stuck-low.
@@ -37,58 +33,18 @@
 
 #include "sim/busdescription.h"
 
-#include "sim/addaconverter.h"
-#include "sim/eeprom.h"
-#include "sim/ioexpander.h"
-#include "sim/lcddriver.h"
+#include "sim/chipkinds.h"
+#include "sim/descriptionvalues.h"
 #include "sim/simulatedbus.h"
-#include "sim/temperaturesensor.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
 #include <chrono>
 #include <cmath>
-#include <memory>
 #include <optional>
 
 namespace {
-
-std::optional<int> parseInteger(const QString &text)
-{
-    bool ok = false;
-    int value = 0;
-    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        value = text.mid(2).toInt(&ok, 16);
-    else
-        value = text.toInt(&ok, 10);
-    if (!ok)
-        return std::nullopt;
-    return value;
-}
-
-std::optional<uint8_t> parseByte(const QString &text)
-{
-    const std::optional<int> v = parseInteger(text);
-    if (!v || *v < 0 || *v > 255)
-        return std::nullopt;
-    return uint8_t(*v);
-}
-
-std::optional<double> parseReal(QString text)
-{
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
-
-QString quoted(const QString &s)
-{
-    return QStringLiteral("\"%1\"").arg(s);
-}
 
 class LineError {
 public:
@@ -99,123 +55,16 @@ private:
     QString m_text;
 };
 
-QString badValue(const QString &key, const QString &value)
-{
-    return QStringLiteral("%1 ist kein gültiger Wert für %2").arg(quoted(value), key);
-}
-
-// One KEY=VALUE setting applied to a freshly made chip.
-void applySetting(SimChip &chip, const QString &key, const QString &value)
-{
-    const QString part = QLatin1String(chip.partName());
-    auto unknown = [&](const char *known) {
-        return LineError(QStringLiteral("unbekannte Angabe %1 beim %2 (möglich: %3)")
-                             .arg(quoted(key), part, QLatin1String(known)));
-    };
-    auto byteValue = [&]() {
-        const std::optional<uint8_t> b = parseByte(value);
-        if (!b)
-            throw LineError(badValue(key, value));
-        return *b;
-    };
-    auto realValue = [&]() {
-        const std::optional<double> r = parseReal(value);
-        if (!r)
-            throw LineError(badValue(key, value));
-        return *r;
-    };
-
-    if (auto *io = dynamic_cast<SimIoExpander *>(&chip)) {
-        if (key != QLatin1String("outside"))
-            throw unknown("outside");
-        io->setOutsideDrive(byteValue());
-    } else if (auto *adda = dynamic_cast<SimAddaConverter *>(&chip)) {
-        static const QRegularExpression ain(QStringLiteral("^ain([0-3])$"));
-        const QRegularExpressionMatch m = ain.match(key);
-        if (key == QLatin1String("uref")) {
-            const double v = realValue();
-            if (!(v > 0.0))
-                throw LineError(QStringLiteral("uref muss größer als 0 sein, nicht %1").arg(value));
-            adda->setReference(v);
-        } else if (m.hasMatch()) {
-            adda->setInput(m.captured(1).toInt(), realValue());
-        } else {
-            throw unknown("uref, ain0, ain1, ain2, ain3");
-        }
-    } else if (auto *eeprom = dynamic_cast<SimEeprom *>(&chip)) {
-        if (key == QLatin1String("fill")) {
-            eeprom->fill(byteValue());
-        } else if (key == QLatin1String("write_cycle_ms")) {
-            const double ms = realValue();
-            if (ms < 0.0 || ms > 1000.0)
-                throw LineError(QStringLiteral("write_cycle_ms muss zwischen 0 und 1000 liegen, nicht %1").arg(value));
-            eeprom->setWriteCycle(std::chrono::nanoseconds(std::llround(ms * 1e6)));
-        } else if (key == QLatin1String("data")) {
-            const qsizetype colon = value.indexOf(QLatin1Char(':'));
-            const std::optional<int> start = colon > 0 ? parseInteger(value.left(colon)) : std::nullopt;
-            if (!start || *start < 0 || *start >= SimEeprom::kSize)
-                throw LineError(QStringLiteral("data braucht die Form ADRESSE:HH,HH,... mit einer Adresse von 0 bis 255, nicht %1")
-                                    .arg(quoted(value)));
-            QByteArray bytes;
-            const QStringList items = value.mid(colon + 1).split(QLatin1Char(','));
-            for (QString item : items) {
-                if (item.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-                    item = item.mid(2);
-                bool ok = false;
-                const int b = item.toInt(&ok, 16);
-                if (!ok || item.isEmpty() || item.size() > 2 || b < 0)
-                    throw LineError(QStringLiteral("%1 in data ist kein Byte aus zwei Hexadezimalziffern").arg(quoted(item)));
-                bytes.append(char(b));
-            }
-            if (*start + bytes.size() > SimEeprom::kSize)
-                throw LineError(QStringLiteral("data reicht über das Ende des EEPROM (Adresse 255) hinaus"));
-            eeprom->load(*start, bytes);
-        } else {
-            throw unknown("fill, data, write_cycle_ms");
-        }
-    } else if (auto *lcd = dynamic_cast<SimLcdDriver *>(&chip)) {
-        if (key != QLatin1String("subaddress"))
-            throw unknown("subaddress");
-        const std::optional<int> a = parseInteger(value);
-        if (!a || *a < 0 || *a > 7)
-            throw LineError(badValue(key, value));
-        lcd->setHardwareSubaddress(*a);
-    } else if (auto *lm75 = dynamic_cast<SimTemperatureSensor *>(&chip)) {
-        if (key != QLatin1String("temperature"))
-            throw unknown("temperature");
-        const double t = realValue();
-        if (t < -55.0 || t > 125.0)
-            throw LineError(QStringLiteral("temperature muss zwischen -55 und 125 liegen, nicht %1").arg(value));
-        lm75->setTemperature(t);
-    }
-}
-
-std::unique_ptr<SimChip> makeChip(const QString &part)
-{
-    const QString p = part.toUpper();
-    if (p == QLatin1String("PCF8574"))
-        return std::make_unique<SimIoExpander>();
-    if (p == QLatin1String("PCF8591"))
-        return std::make_unique<SimAddaConverter>();
-    if (p == QLatin1String("24C02"))
-        return std::make_unique<SimEeprom>();
-    if (p == QLatin1String("PCF8576"))
-        return std::make_unique<SimLcdDriver>();
-    if (p == QLatin1String("LM75"))
-        return std::make_unique<SimTemperatureSensor>();
-    return nullptr;
-}
-
 uint8_t parseAddress(const QStringList &words, int index)
 {
     if (index >= words.size())
         throw LineError(QStringLiteral("die Adresse fehlt"));
-    const std::optional<uint8_t> a = parseByte(words[index]);
+    const std::optional<uint8_t> a = parseDescriptionByte(words[index]);
     if (!a)
-        throw LineError(QStringLiteral("%1 ist keine Adresse (erwartet etwa 0x40)").arg(quoted(words[index])));
+        throw LineError(QStringLiteral("%1 ist keine Adresse (erwartet etwa 0x40)").arg(quotedWord(words[index])));
     if (*a & 1)
         throw LineError(QStringLiteral("%1 ist eine Leseadresse: anzugeben ist die gerade Schreibadresse")
-                            .arg(quoted(words[index])));
+                            .arg(quotedWord(words[index])));
     return *a;
 }
 
@@ -223,7 +72,7 @@ std::pair<QString, QString> splitSetting(const QString &word)
 {
     const qsizetype eq = word.indexOf(QLatin1Char('='));
     if (eq <= 0 || eq == word.size() - 1)
-        throw LineError(QStringLiteral("%1 hat nicht die Form NAME=WERT").arg(quoted(word)));
+        throw LineError(QStringLiteral("%1 hat nicht die Form NAME=WERT").arg(quotedWord(word)));
     return {word.left(eq).toLower(), word.mid(eq + 1)};
 }
 
@@ -232,7 +81,27 @@ constexpr qint64 kMaxDescriptionBytes = 1024 * 1024;
 struct ParseState {
     int faultLine = 0;
     int latencyLine = 0;
+    int unplugLine = 0;
 };
+
+// The after=N of a fault from words[from] on: a count of at least 1.
+// counted says what is counted, for the message when it is missing.
+int parseAfter(const QStringList &words, int from, const QString &fault, const QString &counted)
+{
+    int after = 0;
+    for (int i = from; i < words.size(); ++i) {
+        const auto [key, value] = splitSetting(words[i]);
+        if (key != QLatin1String("after"))
+            throw LineError(QStringLiteral("unbekannte Angabe %1 bei %2 (möglich: after)").arg(quotedWord(key), fault));
+        const std::optional<int> n = parseDescriptionInteger(value);
+        if (!n || *n < 1)
+            throw LineError(badValueMessage(key, value));
+        after = *n;
+    }
+    if (after == 0)
+        throw LineError(QStringLiteral("%1 braucht after=ANZAHL (%2)").arg(fault, counted));
+    return after;
+}
 
 // "0.5ms", "0,5ms", "125us", "125µs", "0": a latency of 0 to 100 ms.
 std::optional<std::chrono::nanoseconds> parseLatency(const QString &text)
@@ -242,7 +111,7 @@ std::optional<std::chrono::nanoseconds> parseLatency(const QString &text)
     const QRegularExpressionMatch m = form.match(text);
     if (!m.hasMatch())
         return std::nullopt;
-    const std::optional<double> value = parseReal(m.captured(1));
+    const std::optional<double> value = parseDescriptionReal(m.captured(1));
     const QString unit = m.captured(2).toLower();
     if (!value || (unit.isEmpty() && *value != 0.0))
         return std::nullopt;
@@ -273,10 +142,10 @@ void parseLine(SimulatedBus &bus, const QStringList &words, int lineNumber, Pars
         const std::optional<std::chrono::nanoseconds> latency = parseLatency(words[1]);
         if (!latency)
             throw LineError(QStringLiteral("%1 ist keine Zeit von 0 bis 100 ms (etwa 0.5ms oder 125us)")
-                                .arg(quoted(words[1])));
+                                .arg(quotedWord(words[1])));
         if (words.size() > 2)
             throw LineError(QStringLiteral("nach latency %1 folgt nichts mehr, hier steht aber %2")
-                                .arg(words[1], quoted(words[2])));
+                                .arg(words[1], quotedWord(words[2])));
         if (state.latencyLine != 0)
             throw LineError(QStringLiteral("nur eine Latenz je Bus; die erste steht in Zeile %1")
                                 .arg(state.latencyLine));
@@ -292,19 +161,18 @@ void parseLine(SimulatedBus &bus, const QStringList &words, int lineNumber, Pars
             const uint8_t address = parseAddress(words, 2);
             if (!bus.chip(address))
                 throw LineError(QStringLiteral("an der Adresse %1 sitzt (noch) kein Baustein").arg(words[2]));
-            int after = 0;
-            for (int i = 3; i < words.size(); ++i) {
-                const auto [key, value] = splitSetting(words[i]);
-                if (key != QLatin1String("after"))
-                    throw LineError(QStringLiteral("unbekannte Angabe %1 bei vanish (möglich: after)").arg(quoted(key)));
-                const std::optional<int> n = parseInteger(value);
-                if (!n || *n < 1)
-                    throw LineError(badValue(key, value));
-                after = *n;
-            }
-            if (after == 0)
-                throw LineError(QStringLiteral("vanish braucht after=ANZAHL (Bytes, bis der Baustein verschwindet)"));
-            bus.vanishAfter(address, after);
+            bus.vanishAfter(address, parseAfter(words, 3, kind,
+                                                QStringLiteral("Bytes, bis der Baustein verschwindet")));
+            return;
+        }
+        if (kind == QLatin1String("unplug")) {
+            const int after = parseAfter(words, 2, kind,
+                                         QStringLiteral("Leitungsaufrufe, bis der Adapter abgezogen wird"));
+            if (state.unplugLine != 0)
+                throw LineError(QStringLiteral("nur ein unplug je Bus; das erste steht in Zeile %1")
+                                    .arg(state.unplugLine));
+            state.unplugLine = lineNumber;
+            bus.unplugAfter(after);
             return;
         }
         BusFault fault = BusFault::None;
@@ -318,11 +186,11 @@ void parseLine(SimulatedBus &bus, const QStringList &words, int lineNumber, Pars
             fault = BusFault::SclStuckLow;
         else
             throw LineError(QStringLiteral("unbekannte Störung %1 (möglich: no-adapter, no-supply, sda-stuck-low, "
-                                           "scl-stuck-low, vanish)")
-                                .arg(quoted(words[1])));
+                                           "scl-stuck-low, vanish, unplug)")
+                                .arg(quotedWord(words[1])));
         if (words.size() > 2)
             throw LineError(QStringLiteral("nach fault %1 folgt nichts mehr, hier steht aber %2")
-                                .arg(kind, quoted(words[2])));
+                                .arg(kind, quotedWord(words[2])));
         if (state.faultLine != 0)
             throw LineError(QStringLiteral("nur eine Leitungsstörung je Bus; die erste steht in Zeile %1")
                                 .arg(state.faultLine));
@@ -331,19 +199,21 @@ void parseLine(SimulatedBus &bus, const QStringList &words, int lineNumber, Pars
         return;
     }
 
-    std::unique_ptr<SimChip> chip = makeChip(words[0]);
-    if (!chip)
-        throw LineError(QStringLiteral("unbekannter Baustein %1 (bekannt sind PCF8574, PCF8591, 24C02, PCF8576, LM75, "
-                                       "dazu fault)")
-                            .arg(quoted(words[0])));
+    const ChipKind *kind = findChipKind(words[0]);
+    if (!kind)
+        throw LineError(QStringLiteral("unbekannter Baustein %1 (bekannt sind %2, dazu fault)")
+                            .arg(quotedWord(words[0]), chipKindList()));
     const uint8_t address = parseAddress(words, 1);
+    std::unique_ptr<SimChip> chip = kind->make();
     const QString refusal = bus.attachRefusal(address, *chip);
     if (!refusal.isEmpty())
         throw LineError(refusal);
     SimChip &attached = bus.attachChip(address, std::move(chip));
     for (int i = 2; i < words.size(); ++i) {
         const auto [key, value] = splitSetting(words[i]);
-        applySetting(attached, key, value);
+        const QString refused = kind->apply(attached, key, value);
+        if (!refused.isEmpty())
+            throw LineError(refused);
     }
 }
 

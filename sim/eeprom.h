@@ -22,7 +22,8 @@ public:
     static constexpr int kSize = 256;
     static constexpr int kPageSize = 8;
 
-    const char *partName() const override { return "24C02"; }
+    static constexpr const char *kPartName = "24C02";
+    const char *partName() const override { return kPartName; }
     uint8_t firstAddress() const override { return 0xA0; }
     uint8_t lastAddress() const override { return 0xAE; }
 

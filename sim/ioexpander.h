@@ -12,7 +12,8 @@
 
 class SimIoExpander : public SimChip {
 public:
-    const char *partName() const override { return "PCF8574"; }
+    static constexpr const char *kPartName = "PCF8574";
+    const char *partName() const override { return kPartName; }
     uint8_t firstAddress() const override { return 0x40; }
     uint8_t lastAddress() const override { return 0x4E; }
 

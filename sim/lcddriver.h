@@ -25,7 +25,8 @@ public:
 
     enum class DriveMode : uint8_t { Static, Mux2, Mux3, Mux4 };
 
-    const char *partName() const override { return "PCF8576"; }
+    static constexpr const char *kPartName = "PCF8576";
+    const char *partName() const override { return kPartName; }
     uint8_t firstAddress() const override { return 0x70; }
     uint8_t lastAddress() const override { return 0x72; }
 

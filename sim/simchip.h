@@ -1,11 +1,13 @@
 #pragma once
-// The contract between the bus decoder and a simulated chip, after QEMU's
-// I2C slave models: a chip is told of its address with the direction and
-// answers with its acknowledge, takes written bytes (acknowledging each or
-// not), hands out the bytes it sends (a byte to send cannot fail), learns the
-// master's acknowledge, and hears how its transfer ended. A stop can come at
-// any moment, also inside a byte, and the chip must then be ready for the
-// next start. A chip never sees a line level.
+// The contract between the chips' side of the bus (chipside.h) and a
+// simulated chip. A chip's logic depends only on whole bytes and on how a
+// transfer ends, never on a line level, so the contract is the bytes: a chip
+// is told of its address with the direction and answers with its
+// acknowledge, takes written bytes (acknowledging each or not), hands out the
+// bytes it sends (a byte to send cannot fail, since the master clocks it out
+// whatever it holds), learns the master's acknowledge, and hears how its
+// transfer ended. A stop can come at any moment, also inside a byte, and the
+// chip must then be ready for the next start.
 
 #include "support/clock.h"
 
@@ -41,7 +43,7 @@ public:
     const QByteArray &received() const { return m_received; }
     void clearReceived() { m_received.clear(); }
 
-    // --- Called by the decoder only ------------------------------------
+    // --- Called by the chips' side of the bus only ----------------------
     // A start or repeated start carried this chip's address; true = ACK.
     bool addressed(bool read) { return onStart(read); }
     // A byte written to the chip, taken at the end of its eighth clock;

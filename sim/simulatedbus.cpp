@@ -1,5 +1,6 @@
 #include "sim/simulatedbus.h"
 
+#include <cerrno>
 #include <stdexcept>
 
 namespace {
@@ -10,11 +11,12 @@ QString hexByte(uint8_t b)
 } // namespace
 
 SimulatedBus::SimulatedBus(std::shared_ptr<const Clock> clock)
-    : m_clock(clock ? std::move(clock) : std::make_shared<SteadyClock>()), m_decoder(*this)
+    : m_clock(clock ? std::move(clock) : std::make_shared<SteadyClock>())
 {
     m_route.fill(nullptr);
     m_events.reserve(4096);
     m_decoder.reset(m_sda, m_scl);
+    m_chipSide.reset();
 }
 
 SimulatedBus::~SimulatedBus() = default;
@@ -24,23 +26,59 @@ void SimulatedBus::setLatency(std::chrono::nanoseconds latency)
     m_latency = latency.count() > 0 ? latency : std::chrono::nanoseconds(0);
 }
 
+void SimulatedBus::unplugAfter(int calls)
+{
+    if (unplugged())
+        return;
+    m_unplugArmed = calls > 0;
+    m_callsBeforeUnplug = calls > 0 ? calls - 1 : 0;
+}
+
+// Counts a line call against an armed unplug; true when the adapter is gone
+// by this call.
+bool SimulatedBus::pulled(const char *call)
+{
+    if (m_lineFault)
+        return true;
+    if (m_callsBeforeUnplug > 0) {
+        --m_callsBeforeUnplug;
+        return false;
+    }
+    m_unplugArmed = false;
+    m_lineFault = {EIO, call};
+    return true;
+}
+
 void SimulatedBus::setOutput(ModemOutput line, bool asserted)
 {
     if (m_closed)
         return;
+    if (m_unplugArmed || m_lineFault) {
+        if (pulled(asserted ? "TIOCMBIS" : "TIOCMBIC"))
+            return;
+    }
     if (m_latency.count() > 0)
         m_clock->pass(m_latency);
     if (line == kSdaWiring.output)
         m_dtr = asserted;
     else
         m_rts = asserted;
-    settle();
+    settle(eventTime());
+}
+
+std::chrono::nanoseconds SimulatedBus::eventTime() const
+{
+    return m_recording ? m_clock->now() : std::chrono::nanoseconds(0);
 }
 
 uint32_t SimulatedBus::status()
 {
     if (m_closed)
         return 0;
+    if (m_unplugArmed || m_lineFault) {
+        if (pulled("TIOCMGET"))
+            return 0;
+    }
     if (m_latency.count() > 0)
         m_clock->pass(m_latency);
     if (m_fault == BusFault::NoAdapter)
@@ -84,17 +122,17 @@ bool SimulatedBus::computeLevels(bool chipPull)
 }
 
 // Brings the levels and the decoder to rest after a change: a change the
-// decoder answers by pulling or releasing SDA is itself fed back, since a
+// chips' side answers by pulling or releasing SDA is itself fed back, since a
 // chip letting go of SDA while SCL is high makes a stop.
-void SimulatedBus::settle()
+void SimulatedBus::settle(std::chrono::nanoseconds time)
 {
     for (int round = 0; round < 4; ++round) {
-        const bool chipPull = m_decoder.pullsSdaLow();
+        const bool chipPull = m_chipSide.pullsSdaLow();
         if (!computeLevels(chipPull))
             return;
-        m_decoder.sclChanged(m_scl);
-        m_decoder.sdaChanged(m_sda);
-        if (m_decoder.pullsSdaLow() == chipPull)
+        m_decoder.scl(m_scl, time);
+        m_decoder.sda(m_sda, time);
+        if (m_chipSide.pullsSdaLow() == chipPull)
             return;
     }
 }
@@ -115,16 +153,18 @@ void SimulatedBus::setFault(BusFault fault)
     m_fault = fault;
     if (fault == BusFault::NoSupply) {
         m_decoder.reset(false, false);
-        settle();
+        m_chipSide.reset();
+        settle(eventTime());
         return;
     }
     if (supplyReturns) {
         // Levels first, without edges: a chip powering up sees no history.
         computeLevels(false);
         m_decoder.reset(m_sda, m_scl);
+        m_chipSide.reset();
         powerUpChips();
     }
-    settle();
+    settle(eventTime());
 }
 
 SimulatedBus::Slot *SimulatedBus::slot(uint8_t address)
@@ -178,10 +218,10 @@ void SimulatedBus::detach(uint8_t address)
     Slot &s = *slot(address & 0xFE);
     if (!s.chip)
         return;
-    m_decoder.chipRemoved(address & 0xFE);
+    m_chipSide.chipRemoved(address & 0xFE);
     m_route[address >> 1] = nullptr;
     s = Slot();
-    settle();
+    settle(eventTime());
 }
 
 SimChip *SimulatedBus::chip(uint8_t address) const
@@ -212,8 +252,8 @@ void SimulatedBus::setChipPresent(uint8_t address, bool present)
         m_route[address >> 1] = s.chip.get();
     } else {
         m_route[address >> 1] = nullptr;
-        m_decoder.chipRemoved(address & 0xFE);
-        settle();
+        m_chipSide.chipRemoved(address & 0xFE);
+        settle(eventTime());
     }
 }
 
@@ -230,25 +270,29 @@ void SimulatedBus::vanishAfter(uint8_t address, int bytes)
         s.vanishCountdown = bytes > 0 ? bytes : 0;
 }
 
-SimChip *SimulatedBus::chipAt(uint8_t addressByte)
-{
-    return m_route[addressByte >> 1];
-}
-
 void SimulatedBus::busEvent(const BusEvent &event)
 {
+    if (event.kind == BusEvent::Kind::Stray)
+        return;
     if (m_recording)
         m_events.push_back(event);
-    if (event.kind != BusEvent::Kind::Address && event.kind != BusEvent::Kind::Write
-        && event.kind != BusEvent::Kind::Read)
-        return;
-    Slot &s = m_slots[event.address >> 1];
-    if (s.vanishCountdown > 0 && s.present && --s.vanishCountdown == 0) {
-        // Called from inside the decoder: only tell it, the caller settles.
-        s.present = false;
-        m_route[event.address >> 1] = nullptr;
-        m_decoder.chipRemoved(event.address & 0xFE);
+    if (event.kind == BusEvent::Kind::Address || event.kind == BusEvent::Kind::Write
+        || event.kind == BusEvent::Kind::Read) {
+        Slot &s = m_slots[event.address >> 1];
+        if (s.vanishCountdown > 0 && s.present && --s.vanishCountdown == 0) {
+            // Called from inside the decoder: only tell the chips' side, the
+            // caller settles.
+            s.present = false;
+            m_route[event.address >> 1] = nullptr;
+            m_chipSide.chipRemoved(event.address & 0xFE);
+        }
     }
+    m_chipSide.busEvent(event);
+}
+
+void SimulatedBus::clockFell(const I2cDecoder::NextClock &next)
+{
+    m_chipSide.clockFell(next);
 }
 
 QStringList SimulatedBus::events() const

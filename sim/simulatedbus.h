@@ -5,11 +5,13 @@
 // Electrically SDA and SCL are wired-AND: a line is high only while the
 // master's output (DTR for SDA, RTS for SCL; asserted = released) and every
 // chip release it. CTS reads the SDA level and DCD the SCL level. The bus
-// feeds each change of a level to the decoder (busdecoder.h), which drives
-// the chip side of SDA and calls the chips (simchip.h); the chips never see a
-// level. A line call costs a few comparisons; chips are called only at byte
-// boundaries, and events are recorded as plain values, so the line path
-// neither allocates nor builds strings.
+// feeds each change of a level to the bus decoder (bus/i2cdecoder.h), the
+// one the transfer log reads the master's operations with; its events go to
+// the chips' side (chipside.h), which drives the chip side of SDA and calls
+// the chips (simchip.h); the chips never see a level. A line call costs a few
+// comparisons; chips are called only at byte boundaries, and events are
+// recorded as plain values, so the line path neither allocates nor builds
+// strings.
 //
 // Use in a test:
 //
@@ -25,7 +27,8 @@
 //     bus->clearTranscript();
 //     clock->advance(std::chrono::milliseconds(5)); // let an EEPROM write finish
 //
-// Transcript lines, one per event (see busevent.h):
+// Transcript lines, one per event of a transfer (see bus/busevent.h; stray
+// clocks between transfers are not recorded):
 //     START                  start condition on an idle bus
 //     RESTART                start condition inside a transfer
 //     0x90 W ACK             address byte 0x90, write, acknowledged
@@ -38,9 +41,10 @@
 // The ACK/NACK is the level seen on SDA in the ninth clock, so with SDA stuck
 // low every address shows ACK.
 
+#include "bus/busevent.h"
+#include "bus/i2cdecoder.h"
 #include "bus/modemlines.h"
-#include "sim/busdecoder.h"
-#include "sim/busevent.h"
+#include "sim/chipside.h"
 #include "sim/simchip.h"
 #include "support/clock.h"
 
@@ -62,7 +66,7 @@ enum class BusFault : uint8_t {
     SclStuckLow, // SCL shorted to ground: no chip ever sees a clock
 };
 
-class SimulatedBus : public ModemLines, private BusDecoder::Host {
+class SimulatedBus : public ModemLines, private I2cDecoder::Listener {
 public:
     // Without a clock the bus runs on the steady clock.
     explicit SimulatedBus(std::shared_ptr<const Clock> clock = nullptr);
@@ -73,6 +77,8 @@ public:
     // --- ModemLines -----------------------------------------------------
     void setOutput(ModemOutput line, bool asserted) override;
     uint32_t status() override;
+    // The first call that failed once the adapter was unplugged.
+    LineFault lineFault() const override { return m_lineFault; }
     // Afterwards the lines are dead: calls do nothing, status() answers 0.
     void close() override;
 
@@ -119,6 +125,16 @@ public:
     void setFault(BusFault fault);
     BusFault fault() const { return m_fault; }
 
+    // --- Unplugging ------------------------------------------------------
+    // Pulls the adapter out just before the calls-th line call from now on
+    // (setOutput and status alike): that call and every one after it fails
+    // with EIO, named as a serial port names it (TIOCMBIS, TIOCMBIC,
+    // TIOCMGET), does nothing and takes no time; status() answers 0. Nothing
+    // heals it, a re-open of the port neither, since the port map hands the
+    // same lines again. 0 disarms an unplug that has not yet happened.
+    void unplugAfter(int calls);
+    bool unplugged() const { return bool(m_lineFault); }
+
     // --- Latency --------------------------------------------------------
     // The time each line call takes (setOutput and status alike), spent on
     // the bus's clock: 0 for a port on the mainboard, some 0.1 to 1 ms for
@@ -152,21 +168,29 @@ private:
         int vanishCountdown = 0; // bytes left before vanishing; 0 = not armed
     };
 
-    SimChip *chipAt(uint8_t addressByte) override;
     void busEvent(const BusEvent &event) override;
+    void clockFell(const I2cDecoder::NextClock &next) override;
+    bool pulled(const char *call);
     bool computeLevels(bool chipPull);
-    void settle();
+    void settle(std::chrono::nanoseconds time);
+    // The time of a line call, for the events it makes; read only while
+    // recording, since nothing else sees an event's time.
+    std::chrono::nanoseconds eventTime() const;
     void powerUpChips();
     Slot *slot(uint8_t address);
     const Slot *slot(uint8_t address) const;
 
     std::shared_ptr<const Clock> m_clock;
-    BusDecoder m_decoder;
-    std::array<Slot, 128> m_slots;      // by address byte / 2
-    std::array<SimChip *, 128> m_route; // present chips only: the fast path
+    std::array<Slot, 128> m_slots; // by address byte / 2
+    ChipSide::Route m_route;       // present chips only: the fast path
+    ChipSide m_chipSide{m_route};
+    I2cDecoder m_decoder{*this};
     std::vector<BusEvent> m_events;
     BusFault m_fault = BusFault::None;
     std::chrono::nanoseconds m_latency{0};
+    bool m_unplugArmed = false;
+    int m_callsBeforeUnplug = 0; // line calls that still work while armed
+    LineFault m_lineFault;
     bool m_recording = true;
     bool m_closed = false;
     bool m_dtr = true; // the port's outputs as the serial driver leaves them on open

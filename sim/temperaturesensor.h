@@ -20,7 +20,8 @@
 
 class SimTemperatureSensor : public SimChip {
 public:
-    const char *partName() const override { return "LM75"; }
+    static constexpr const char *kPartName = "LM75";
+    const char *partName() const override { return kPartName; }
     uint8_t firstAddress() const override { return 0x90; }
     uint8_t lastAddress() const override { return 0x9E; }
 

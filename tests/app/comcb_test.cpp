@@ -16,7 +16,8 @@
 namespace {
 
 // The system's port map with COMn on the given devices and no other port:
-// existence and the exclusive open are the system map's own.
+// existence and the exclusive open are the system map's own, but its
+// listing of the machine's ports finds none.
 class MappedPorts : public SystemPortMap {
 public:
     explicit MappedPorts(const QStringList &devices)
@@ -25,10 +26,17 @@ public:
             setDevice(int(i) + 1, devices[i]);
         m_count = int(devices.size());
     }
-    bool exists(int n) const override { return n >= 1 && n <= m_count && SystemPortMap::exists(n); }
     std::shared_ptr<ModemLines> open(int n) override
     {
         return n >= 1 && n <= m_count ? SystemPortMap::open(n) : nullptr;
+    }
+    mutable int listings = 0;
+
+protected:
+    QStringList listedDevices() const override
+    {
+        ++listings;
+        return {};
     }
 
 private:
@@ -46,7 +54,13 @@ protected:
         setPortMap(std::make_unique<NoPortMap>());
     }
 
-    void mapPorts(const QStringList &devices) { setPortMap(std::make_unique<MappedPorts>(devices)); }
+    MappedPorts &mapPorts(const QStringList &devices)
+    {
+        auto map = std::make_unique<MappedPorts>(devices);
+        MappedPorts &mapped = *map;
+        setPortMap(std::move(map));
+        return mapped;
+    }
     QStringList threePorts() const { return {ptys[0].slave(), ptys[1].slave(), ptys[2].slave()}; }
     // The bus holds COM1, as from start-up on.
     void holdCom1()
@@ -129,6 +143,20 @@ TEST_F(PortChooser, ThreePortsWithComOneHeld)
     EXPECT_TRUE(SerialLines::open(ptys[1].slave()));
     EXPECT_TRUE(SerialLines::open(ptys[2].slave()));
     EXPECT_FALSE(SerialLines::open(ptys[0].slave()));
+}
+
+// Listing the machine's serial ports takes milliseconds: the chooser's
+// count asks the system once for all five, COM2 to COM5 included, and its
+// refreshes (at creation, at focus entry) do not ask again.
+TEST_F(PortChooser, ThePortsAreListedOnceForTheCount)
+{
+    MappedPorts &map = mapPorts({ptys[0].slave()});
+    holdCom1();
+    create();
+    EXPECT_EQ(chooser()->COMCount(), 1);
+    EXPECT_EQ(map.listings, 1);
+    refocus();
+    EXPECT_EQ(map.listings, 1);
 }
 
 TEST_F(PortChooser, AMissingMiddlePortCountsOnlyTheNumber)

@@ -9,7 +9,7 @@
 #include "bus/ports.h"
 #include "controls/digitalanzeige.h"
 #include "files/filehandling.h"
-#include "pages/i2cdisplay.h"
+#include "chips/pcf8576.h"
 #include "pages/pagewidgets.h"
 #include "sim/lcddriver.h"
 #include "sim/simulatedbus.h"

@@ -7,12 +7,14 @@
 #include "app/pagecontrol.h"
 #include "app/statuspanels.h"
 #include "app/systempage.h"
+#include "controls/digitalanzeige.h"
 #include "bus/i2csiou.h"
 #include "files/filehandling.h"
-#include "pages/i2cdisplay.h"
+#include "chips/pcf8576.h"
 #include "sim/simulation.h"
 #include "support/errors.h"
 #include "tests/app/busfakes.h"
+#include "tests/common/pseudoterminal.h"
 #include "tests/common/scripteddialogs.h"
 
 #include <QCheckBox>
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -639,5 +642,80 @@ TEST_F(Window, ThePortChooserOnTheSimulatedAdapter)
     QTest::keyClick(chooser->view(), Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([chooser] { return !chooser->droppedDown(); }));
     EXPECT_FALSE(chooser->COMInUse());
+}
+
+// The window's scaling enlarges the readout beyond its bitmap until its next
+// repaint sizes it again; the part outside the bitmap must show the page it
+// sits on, not what the page shown before left on the screen.
+TEST_F(Window, TheReadoutShowsNothingOfThePageShownBefore)
+{
+    startOn(kChips);
+    ASSERT_GT(window->scaleToScreen(1920, 96), 100);
+    const TDigitalanzeige *readout = window->TS_Temperature->DA_Temp;
+    const QSize bitmap = readout->image().size();
+
+    QTabBar *tabs = window->PC1->tabBar();
+    const auto showTab = [&](const QWidget *page) {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(window->PC1->indexOf(page)).center());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(window->PC1->currentWidget(), page);
+    };
+    ASSERT_NO_FATAL_FAILURE(showTab(window->TS_Display));
+    ASSERT_NO_FATAL_FAILURE(showTab(window->TS_Temperature));
+    ASSERT_GT(readout->width(), bitmap.width());
+    ASSERT_GT(readout->height(), bitmap.height());
+
+    // What is on the screen: the window's backing store.
+    const QPoint place = readout->mapTo(window.get(), QPoint(0, 0));
+    const QImage shown = window->screen()
+                             ->grabWindow(window->winId(), place.x(), place.y(), readout->width() + 1,
+                                          readout->height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), QSize(readout->width() + 1, readout->height()));
+    // Beside the readout the page is empty: its own background.
+    const QRgb page = shown.pixel(readout->width(), readout->height() / 2);
+    int strayPixels = 0;
+    for (int y = 0; y < readout->height(); ++y) {
+        for (int x = 0; x < readout->width(); ++x) {
+            const QRgb expected = x < bitmap.width() && y < bitmap.height() ? readout->image().pixel(x, y) : page;
+            strayPixels += shown.pixel(x, y) != expected;
+        }
+    }
+    EXPECT_EQ(strayPixels, 0);
+}
+
+// The system's ports with a pseudo-terminal for COM1, as with --port; the
+// listing of the machine's own ports finds none, and is counted.
+class PortsOnAPseudoTerminal : public SystemPortMap {
+public:
+    explicit PortsOnAPseudoTerminal(const QString &device) { setDevice(1, device); }
+    mutable int listings = 0;
+
+protected:
+    QStringList listedDevices() const override
+    {
+        ++listings;
+        return {};
+    }
+};
+
+// A whole start-up on a real port lists the machine's serial ports once: the
+// chooser counts COM1 to COM5 from one listing, and the bus opens COM1
+// without one.
+TEST_F(Window, AStartUpOnAPseudoTerminalListsThePortsOnce)
+{
+    PseudoTerminal pty;
+    ASSERT_FALSE(pty.slave().isEmpty());
+    auto map = std::make_unique<PortsOnAPseudoTerminal>(pty.slave());
+    const PortsOnAPseudoTerminal &ports = *map;
+    setPortMap(std::move(map));
+    writeFile(QStringLiteral("I2CDef.txt"), kDefinitionFile);
+    writeFile(QStringLiteral("IOs.txt"), kIoFile);
+    ASSERT_NO_FATAL_FAILURE(startWindow());
+
+    EXPECT_EQ(ports.listings, 1);
+    EXPECT_TRUE(defaultBus().handle()) << "the bus holds the pseudo-terminal";
+    EXPECT_EQ(window->TS_System->COMCB1->COMCount(), 1);
 }
 } // namespace

@@ -4,7 +4,7 @@
 
 #include "app/fo_i2c.h"
 #include "bus/i2csiou.h"
-#include "cli/busoptions.h"
+#include "setup/busoptions.h"
 #include "files/filehandling.h"
 #include "tests/common/scripteddialogs.h"
 

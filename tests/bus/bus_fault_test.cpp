@@ -3,6 +3,7 @@
 // once. Opening a port that fails says why, also for a device that this or
 // another program holds under another name.
 
+#include "bus/buscheck.h"
 #include "bus/i2cbus.h"
 #include "bus/ports.h"
 #include "bus/seriallines.h"
@@ -73,7 +74,7 @@ TEST(BusFault, NoLineCallFollowsTheFirstFailureAndEveryOperationFailsAtOnce)
         bus.I2C_WriteByte(0x90);
         EXPECT_FALSE(bus.Ack_Received);
         EXPECT_FALSE(bus.Check_Cable());
-        bus.recoverBus();
+        releaseBus(bus);
         EXPECT_EQ(pulled.lines->log().size(), failing - 1) << "nothing more reached the port";
         EXPECT_EQ(bus.faultReason(), QStringLiteral("TIOCMGET: ") + systemErrorText(EIO));
     }

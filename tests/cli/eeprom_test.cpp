@@ -69,7 +69,7 @@ TEST(Eeprom, WritesEightBytePagesEachFollowedByPollingUntilAcknowledged)
     ASSERT_EQ(t.run({"eeprom", "write", "-y", "0x50", in}).code, 0);
     QStringList transfers;
     QStringList current;
-    for (const QString &e : t.bus->events()) {
+    for (const QString &e : afterBusCheck(t.bus->events())) {
         current << e;
         if (e == QLatin1String("STOP")) {
             transfers << current.join(" / ");

@@ -9,7 +9,9 @@
 #include "sim/simulatedbus.h"
 #include "sim/simulation.h"
 
+#include <QStringList>
 #include <QTextStream>
+#include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
 
@@ -39,7 +41,7 @@ struct ToolBus {
         io.simulation = bus;
         // The pause between acknowledge polls passes on the bus's clock.
         const std::shared_ptr<const Clock> previous = chips::setPollClock(clock);
-        io.waitSecond = [] { return false; };
+        io.wait = {};
         // Each run a program of its own: a bus at its start-up state.
         I2CBus i2c(nullptr);
         i2c.setTurnLength(BusTurnLength::zero());
@@ -51,6 +53,23 @@ struct ToolBus {
         return result;
     }
 };
+
+// What every command but cable sends before its first transaction, as the
+// chips see it: the cable test (a start and a stop), then the nine clocks
+// and the stop that end the transfer it leaves open.
+inline const QStringList kBusCheckEvents{"START", "STOP", "START", "0xFF R NACK", "STOP"};
+inline const QStringList kBusCheckLog{"START / STOP", "START / 0xFF R NACK / STOP"};
+
+// The events after the bus check, which they must begin with.
+inline QStringList afterBusCheck(const QStringList &events, const QStringList &check = kBusCheckEvents)
+{
+    EXPECT_EQ(events.mid(0, check.size()), check);
+    return events.mid(check.size());
+}
+inline QString afterBusCheck(const QString &transcript)
+{
+    return afterBusCheck(transcript.split('\n')).join('\n');
+}
 
 inline void PrintTo(const QString &s, std::ostream *os)
 {

@@ -3,7 +3,7 @@
 
 #include "controls/hllabelededit.h"
 #include "pages/displaypage.h"
-#include "pages/i2cdisplay.h"
+#include "chips/pcf8576.h"
 #include "pages/pagewidgets.h"
 #include "sim/lcddriver.h"
 #include "tests/pages/pagebus.h"

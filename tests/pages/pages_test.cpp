@@ -6,7 +6,7 @@
 #include "pages/addapage.h"
 #include "pages/displaypage.h"
 #include "pages/eeprompage.h"
-#include "pages/i2cdisplay.h"
+#include "chips/pcf8576.h"
 #include "pages/iopage.h"
 #include "pages/pagewidgets.h"
 #include "pages/temperaturepage.h"
@@ -190,8 +190,9 @@ TEST(DevicePages, HoldTheirNamedControlsWithTheirCaptions)
         const QWidget *control = found.first();
         EXPECT_STREQ(control->metaObject()->className(), c.className);
         EXPECT_EQ(shownText(control), QString::fromUtf8(c.text));
-        if (*c.caption)
+        if (*c.caption) {
             EXPECT_EQ(buddyCaption(page, control), QString::fromUtf8(c.caption));
+        }
     }
 }
 
@@ -418,8 +419,9 @@ TEST(DevicePages, CaptionsOfLabeledEditsCoverNoOtherControl)
                 const bool control = qobject_cast<const QLabel *>(other) || qobject_cast<const QAbstractButton *>(other)
                     || qobject_cast<const QLineEdit *>(other) || qobject_cast<const QComboBox *>(other)
                     || qobject_cast<const QAbstractItemView *>(other);
-                if (other == caption || !control || !other->isVisible() || other->parentWidget() != other->window()
-                    && qobject_cast<const QAbstractItemView *>(other->parentWidget()))
+                if (other == caption || !control || !other->isVisible()
+                    || (other->parentWidget() != other->window()
+                        && qobject_cast<const QAbstractItemView *>(other->parentWidget())))
                     continue;
                 EXPECT_FALSE(captionPlace.intersects(placeOf(other)))
                     << qPrintable(edit->objectName()) << " covers " << qPrintable(other->objectName()) << " "

@@ -1,7 +1,7 @@
 // The LCD character table against the shapes the display is known to show.
 
 #include "pages/displaypage.h"
-#include "pages/i2cdisplay.h"
+#include "chips/pcf8576.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +73,8 @@ TEST_F(SegmentTable, EveryCodeFrom32To95IsWritten)
     for (int code = 32; code <= 95; ++code) {
         const TSegmentEntry entry = Segment_Table.at(code - kSegmentFirstCode);
         EXPECT_NE(entry, (TSegmentEntry{0xEE, 0xEE})) << code;
-        if (code != 32 && code != 36)
+        if (code != 32 && code != 36) {
             EXPECT_NE(entry, TSegmentEntry{}) << code;
+        }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "sim/addaconverter.h"
 #include "sim/busdescription.h"
+#include "sim/chipkinds.h"
 #include "sim/eeprom.h"
 #include "sim/ioexpander.h"
 #include "sim/lcddriver.h"
@@ -72,18 +73,14 @@ TEST(BusDescription, RefusesABadLineNamingIt)
         const char *text;
         const char *error;
     } cases[] = {
-        {"PCF8574 0x40\nPCF9999 0x40",
-         "Zeile 2: unbekannter Baustein \"PCF9999\" (bekannt sind PCF8574, PCF8591, 24C02, PCF8576, LM75, dazu fault)"},
         {"LM75", "Zeile 1: die Adresse fehlt"},
         {"LM75 0x9g", "Zeile 1: \"0x9g\" ist keine Adresse (erwartet etwa 0x40)"},
         {"LM75 256", "Zeile 1: \"256\" ist keine Adresse (erwartet etwa 0x40)"},
         {"LM75 0x9F", "Zeile 1: \"0x9F\" ist eine Leseadresse: anzugeben ist die gerade Schreibadresse"},
         {"\n\nPCF8576 0x74", "Zeile 3: der PCF8576 kann nur an den geraden Adressen 0x70 bis 0x72 sitzen, nicht an 0x74"},
         {"PCF8591 0x90\nLM75 0x90", "Zeile 2: die Adresse 0x90 ist schon vom PCF8591 belegt"},
-        {"PCF8574 0x40 latch=0", "Zeile 1: unbekannte Angabe \"latch\" beim PCF8574 (möglich: outside)"},
         {"PCF8574 0x40 outside=0x100", "Zeile 1: \"0x100\" ist kein gültiger Wert für outside"},
         {"PCF8574 0x40 outside", "Zeile 1: \"outside\" hat nicht die Form NAME=WERT"},
-        {"PCF8591 0x90 ain4=1", "Zeile 1: unbekannte Angabe \"ain4\" beim PCF8591 (möglich: uref, ain0, ain1, ain2, ain3)"},
         {"PCF8591 0x90 uref=0", "Zeile 1: uref muss größer als 0 sein, nicht 0"},
         {"PCF8591 0x90 ain1=1,2,3", "Zeile 1: \"1,2,3\" ist kein gültiger Wert für ain1"},
         {"24C02 0xA0 data=0x00:1,XY", "Zeile 1: \"XY\" in data ist kein Byte aus zwei Hexadezimalziffern"},
@@ -94,12 +91,17 @@ TEST(BusDescription, RefusesABadLineNamingIt)
         {"LM75 0x90 temperature=200", "Zeile 1: temperature muss zwischen -55 und 125 liegen, nicht 200"},
         {"fault", "Zeile 1: nach fault fehlt die Art der Störung"},
         {"fault smoke",
-         "Zeile 1: unbekannte Störung \"smoke\" (möglich: no-adapter, no-supply, sda-stuck-low, scl-stuck-low, vanish)"},
+         "Zeile 1: unbekannte Störung \"smoke\" (möglich: no-adapter, no-supply, sda-stuck-low, scl-stuck-low, vanish, "
+         "unplug)"},
         {"fault no-supply\nfault no-adapter", "Zeile 2: nur eine Leitungsstörung je Bus; die erste steht in Zeile 1"},
         {"fault no-supply now", "Zeile 1: nach fault no-supply folgt nichts mehr, hier steht aber \"now\""},
         {"fault vanish 0xA0 after=3", "Zeile 1: an der Adresse 0xA0 sitzt (noch) kein Baustein"},
         {"24C02 0xA0\nfault vanish 0xA0", "Zeile 2: vanish braucht after=ANZAHL (Bytes, bis der Baustein verschwindet)"},
         {"24C02 0xA0\nfault vanish 0xA0 after=0", "Zeile 2: \"0\" ist kein gültiger Wert für after"},
+        {"fault unplug", "Zeile 1: unplug braucht after=ANZAHL (Leitungsaufrufe, bis der Adapter abgezogen wird)"},
+        {"fault unplug after=0", "Zeile 1: \"0\" ist kein gültiger Wert für after"},
+        {"fault unplug at=3", "Zeile 1: unbekannte Angabe \"at\" bei unplug (möglich: after)"},
+        {"fault unplug after=3\nfault unplug after=4", "Zeile 2: nur ein unplug je Bus; das erste steht in Zeile 1"},
         {"latency", "Zeile 1: nach latency fehlt die Zeit je Leitungsaufruf (etwa 0.5ms)"},
         {"latency 5", "Zeile 1: \"5\" ist keine Zeit von 0 bis 100 ms (etwa 0.5ms oder 125us)"},
         {"latency -1ms", "Zeile 1: \"-1ms\" ist keine Zeit von 0 bis 100 ms (etwa 0.5ms oder 125us)"},
@@ -113,6 +115,39 @@ TEST(BusDescription, RefusesABadLineNamingIt)
         SimulatedBus bus;
         EXPECT_EQ(applyBusDescription(bus, QString::fromUtf8(c.text)), QString::fromUtf8(c.error));
     }
+}
+
+// The chip kinds' registry: the kinds a line may name and the keys each
+// takes, as its messages list them.
+TEST(ChipKinds, RefusalsNameTheKnownKindsAndKeys)
+{
+    const struct {
+        const char *text;
+        const char *error;
+    } cases[] = {
+        {"PCF8574 0x40\nPCF9999 0x40",
+         "Zeile 2: unbekannter Baustein \"PCF9999\" (bekannt sind PCF8574, PCF8591, 24C02, PCF8576, LM75, dazu fault)"},
+        {"PCF8574 0x40 latch=0", "Zeile 1: unbekannte Angabe \"latch\" beim PCF8574 (möglich: outside)"},
+        {"PCF8591 0x90 ain4=1", "Zeile 1: unbekannte Angabe \"ain4\" beim PCF8591 (möglich: uref, ain0, ain1, ain2, ain3)"},
+        {"24c02 0xA0 Size=512", "Zeile 1: unbekannte Angabe \"size\" beim 24C02 (möglich: fill, data, write_cycle_ms)"},
+        {"PCF8576 0x70 contrast=3", "Zeile 1: unbekannte Angabe \"contrast\" beim PCF8576 (möglich: subaddress)"},
+        {"LM75 0x9E outside=0xFF", "Zeile 1: unbekannte Angabe \"outside\" beim LM75 (möglich: temperature)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        SimulatedBus bus;
+        EXPECT_EQ(applyBusDescription(bus, QString::fromUtf8(c.text)), QString::fromUtf8(c.error));
+    }
+}
+
+TEST(ChipKinds, EachKindMakesAChipOfItsPart)
+{
+    for (const ChipKind &kind : chipKinds()) {
+        SCOPED_TRACE(kind.partName);
+        EXPECT_STREQ(kind.make()->partName(), kind.partName);
+        EXPECT_EQ(findChipKind(QString::fromLatin1(kind.partName).toLower()), &kind);
+    }
+    EXPECT_EQ(findChipKind(QStringLiteral("PCF9999")), nullptr);
 }
 
 TEST(BusDescription, LatencyOfEachLineCall)

@@ -1,6 +1,8 @@
 // Injected faults against the cable test, the probes and the transfers, and
 // the default bus of --simulate under the bus scan's probes.
 
+#include "bus/ports.h"
+#include "sim/busdescription.h"
 #include "sim/eeprom.h"
 #include "sim/ioexpander.h"
 #include "sim/simulation.h"
@@ -8,6 +10,9 @@
 #include "tests/sim/simtestbus.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -76,6 +81,73 @@ TEST(SimFaults, CableTestSeesEachLineFollowOrNot)
         SCL_High();
         EXPECT_EQ(Read_SCL(), c.sclAfterHigh);
     }
+}
+
+// A pulled USB adapter: from the N-th line call on every call fails with
+// EIO, named as the serial port names the call, and changes nothing.
+TEST(SimFaults, UnpluggedAdapterFailsFromTheNthLineCallOn)
+{
+    const struct {
+        const char *name;
+        const char *unplug; // the bus description's line
+        const char *calls;  // l: SDA low (TIOCMBIC), h: SDA high (TIOCMBIS), s: status (TIOCMGET)
+        int failsFrom;      // the first call that fails, 1-based; 0: none
+        const char *call;   // the call the fault names
+    } cases[] = {
+        {"first call", "fault unplug after=1", "shl", 1, "TIOCMGET"},
+        {"a clear", "fault unplug after=2", "hlsh", 2, "TIOCMBIC"},
+        {"a set", "fault unplug after=3", "lshs", 3, "TIOCMBIS"},
+        {"a status query", "fault unplug after=4", "lhlsh", 4, "TIOCMGET"},
+        {"not reached", "fault unplug after=5", "lsls", 0, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SimulatedBus bus;
+        ASSERT_EQ(applyBusDescription(bus, QString::fromLatin1(c.unplug)), QString());
+        bool sda = true; // what SDA is while the adapter is there
+        for (int i = 1; c.calls[i - 1]; ++i) {
+            SCOPED_TRACE(i);
+            const char op = c.calls[i - 1];
+            const bool works = c.failsFrom == 0 || i < c.failsFrom;
+            if (op == 's') {
+                const uint32_t expected = works ? (sda ? ModemStatus::Cts : 0) | ModemStatus::Dcd : 0;
+                EXPECT_EQ(bus.status(), expected);
+            } else {
+                bus.setOutput(ModemOutput::Dtr, op == 'h');
+                if (works)
+                    sda = op == 'h';
+                EXPECT_EQ(bus.masterSda(), sda);
+            }
+            EXPECT_EQ(bus.lineFault().error, works ? 0 : EIO);
+        }
+        if (c.call) {
+            EXPECT_STREQ(bus.lineFault().call, c.call);
+        }
+        EXPECT_EQ(bus.unplugged(), c.call != nullptr);
+    }
+}
+
+TEST(SimFaults, UnpluggedAdapterStaysPulledAcrossAReopenAndSpendsNoTime)
+{
+    auto clock = std::make_shared<ManualClock>();
+    auto bus = std::make_shared<SimulatedBus>(clock);
+    ASSERT_EQ(applyBusDescription(*bus, QStringLiteral("latency 1ms\nfault unplug after=2")), QString());
+    SinglePortMap map(bus);
+    std::shared_ptr<ModemLines> first = map.open(1);
+    first->setOutput(ModemOutput::Rts, false);
+    EXPECT_EQ(first->status(), 0u);
+    EXPECT_EQ(clock->now(), std::chrono::milliseconds(1));
+    EXPECT_STREQ(first->lineFault().call, "TIOCMGET");
+    first->close();
+
+    std::shared_ptr<ModemLines> second = map.open(1);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->lineFault().error, EIO);
+    second->setOutput(ModemOutput::Rts, true);
+    EXPECT_EQ(second->status(), 0u);
+    EXPECT_FALSE(bus->masterScl());
+    EXPECT_STREQ(second->lineFault().call, "TIOCMGET");
+    EXPECT_EQ(clock->now(), std::chrono::milliseconds(1));
 }
 
 TEST(SimFaults, ChipsPowerUpAfreshWhenTheSupplyReturns)

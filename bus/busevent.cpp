@@ -1,4 +1,4 @@
-#include "sim/busevent.h"
+#include "bus/busevent.h"
 
 #include "bus/transcript.h"
 
@@ -23,6 +23,8 @@ QString BusEvent::toString() const
     }
     case Kind::Stop:
         return QStringLiteral("STOP");
+    case Kind::Stray:
+        return QStringLiteral("STRAY");
     }
     return QString();
 }

@@ -1,0 +1,59 @@
+#include "files/filesfolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+const char *const kShippedFiles[] = {"I2CDef.txt", "IOs.txt"};
+
+QString withSeparator(const QString &folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+} // namespace
+
+QString installedDataFolder(const QString &programFolder)
+{
+    // BREVATEL_DATA_FROM_BIN: the install's data folder seen from its
+    // program folder, "../share/brevatel" unless configured otherwise.
+    const QString folder =
+        QDir::cleanPath(withSeparator(programFolder) + QStringLiteral(BREVATEL_DATA_FROM_BIN));
+    return QFileInfo(folder + QStringLiteral("/I2CDef.txt")).isFile() ? withSeparator(folder) : QString();
+}
+
+QString userConfigFolder()
+{
+    return withSeparator(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        + QStringLiteral("brevatel/");
+}
+
+QString filesFolder(const QString &programFolder)
+{
+    const QString program = withSeparator(programFolder);
+    const QString shipped = installedDataFolder(program);
+    // Asked of the system (access()), so a read-only mount counts as not
+    // writable also for root.
+    if (shipped.isEmpty() && QFileInfo(program).isWritable())
+        return program;
+
+    const QString folder = userConfigFolder();
+    if (!QDir().mkpath(folder))
+        return folder;
+    const QString source = shipped.isEmpty() ? program : shipped;
+    for (const char *name : kShippedFiles) {
+        const QString target = folder + QLatin1String(name);
+        // QFile::copy never replaces a file, and writes a temporary file
+        // that takes the name only once it is complete.
+        if (!QFileInfo::exists(target) && !QFileInfo(target).isSymLink())
+            QFile::copy(source + QLatin1String(name), target);
+    }
+    return folder;
+}
+
+QString filesFolder()
+{
+    return filesFolder(QCoreApplication::applicationDirPath());
+}

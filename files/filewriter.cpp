@@ -1,0 +1,183 @@
+#include "files/filewriter.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// Writes are gathered into blocks of this size before they go to the
+// temporary file: a trace makes many small writes.
+constexpr qsizetype kBlock = 64 * 1024;
+
+// Whether the name leads to a file the kernel names for an open file
+// (/dev/stdout, /dev/fd/N, /proc/self/fd/N): its target may be a pipe or a
+// file a shell opened, which must be written into and never replaced.
+bool isOpenFileName(const QString &path)
+{
+    QFileInfo step(path);
+    for (int depth = 0; depth < 40; ++depth) {
+        if (step.absolutePath().startsWith(QLatin1String("/proc/"))
+            || QFileInfo(step.absolutePath()).canonicalFilePath().startsWith(QLatin1String("/proc/")))
+            return true;
+        if (!step.isSymLink())
+            return false;
+        step.setFile(step.symLinkTarget());
+    }
+    return false;
+}
+
+// Whether the target exists and is no regular file (nor a folder, which
+// cannot be written at all): a FIFO, a device, a socket.
+bool isSpecialFile(const QString &path)
+{
+    const QFileInfo info(path); // follows links
+    return isOpenFileName(path) || (info.exists() && !info.isFile() && !info.isDir());
+}
+
+// The target opened for writing straight into. On Unix without waiting: a
+// FIFO that nobody reads is refused (ENXIO), and a terminal line is not
+// waited on for its carrier; the writes that follow wait as usual.
+std::unique_ptr<QFile> openStraight(const QString &path)
+{
+    auto file = std::make_unique<QFile>(path);
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0
+        || !file->open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return nullptr;
+    }
+#else
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        return nullptr;
+#endif
+    return file;
+}
+
+} // namespace
+
+FileWriter::FileWriter(const QString &path, Dash dash) : m_given(path), m_dash(dash)
+{
+    m_path = isStandardOutput() ? m_given : QFileInfo(m_given).absoluteFilePath();
+}
+
+FileWriter::~FileWriter() = default; // an uncommitted QSaveFile removes its temporary file
+
+bool FileWriter::isStandardOutput() const
+{
+    return m_dash == Dash::StandardOutput && m_given == QLatin1String("-");
+}
+
+bool FileWriter::open()
+{
+    if (m_file || failed())
+        return !failed();
+    if (isStandardOutput()) {
+        // What went to standard output through stdio before comes first.
+        std::fflush(stdout);
+        auto out = std::make_unique<QFile>();
+        if (!out->open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
+            return fail(Failure::CannotCreate);
+        m_file = std::move(out);
+    } else if (isSpecialFile(m_given)) {
+        m_file = openStraight(m_given);
+        if (!m_file)
+            return fail(Failure::CannotCreate);
+    } else {
+        // Unbuffered, so that the count each write returns is that of the
+        // bytes the system took: a short write (a full disk, the file size
+        // limit) is no error to the file layer, which would otherwise put
+        // the cut-short file in place.
+        auto save = std::make_unique<QSaveFile>(m_given);
+        if (!save->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return fail(Failure::CannotCreate);
+        m_file = std::move(save);
+        m_replaces = true;
+    }
+    return true;
+}
+
+bool FileWriter::write(QByteArrayView bytes)
+{
+    if (!m_file || failed() || m_committed)
+        return false;
+    if (!m_replaces) // a terminal or a FIFO shows each write as it comes
+        return writeOut(bytes);
+    m_buffer.append(bytes);
+    if (m_buffer.size() < kBlock)
+        return true;
+    const bool written = writeOut(m_buffer);
+    m_buffer.clear();
+    return written;
+}
+
+bool FileWriter::writeOut(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return true;
+    if (m_file->write(bytes.data(), bytes.size()) != bytes.size())
+        return fail(Failure::CannotWrite);
+    return true;
+}
+
+bool FileWriter::commit()
+{
+    if (!m_file || failed() || m_committed)
+        return !failed() && m_committed;
+    if (!writeOut(m_buffer))
+        return false;
+    m_buffer.clear();
+    if (m_replaces) {
+#ifdef Q_OS_UNIX
+        // QSaveFile asks for the flush to disk but does not look at its
+        // outcome; an I/O error shows only here.
+        if (::fsync(m_file->handle()) != 0 && errno != EINVAL)
+            return fail(Failure::CannotWrite);
+#endif
+        if (!static_cast<QSaveFile *>(m_file.get())->commit())
+            return fail(Failure::CannotWrite);
+    } else {
+        m_file->close();
+    }
+    m_committed = true;
+    return true;
+}
+
+bool FileWriter::fail(Failure failure)
+{
+    m_failure = failure;
+    m_buffer.clear();
+    m_file.reset(); // a temporary file goes with its QSaveFile
+    return false;
+}
+
+QString FileWriter::message() const
+{
+    return failed() ? error().message() : QString();
+}
+
+FileError FileWriter::error() const
+{
+    return m_failure == Failure::CannotCreate ? FileError::cannotCreate(m_path) : FileError::cannotWrite(m_path);
+}
+
+QString FileWriter::writeFile(const QString &path, QByteArrayView bytes, Dash dash)
+{
+    FileWriter file(path, dash);
+    if (!file.open() || !file.write(bytes) || !file.commit())
+        return file.message();
+    return {};
+}

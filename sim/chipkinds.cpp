@@ -1,0 +1,184 @@
+#include "sim/chipkinds.h"
+
+#include "sim/addaconverter.h"
+#include "sim/descriptionvalues.h"
+#include "sim/eeprom.h"
+#include "sim/ioexpander.h"
+#include "sim/lcddriver.h"
+#include "sim/temperaturesensor.h"
+
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+template <class Chip>
+std::unique_ptr<SimChip> make()
+{
+    return std::make_unique<Chip>();
+}
+
+// The chip of a key's kind: the registry hands a key only chips of its kind.
+template <class Chip>
+Chip &as(SimChip &chip)
+{
+    return static_cast<Chip &>(chip);
+}
+
+// --- PCF8574 -----------------------------------------------------------
+// outside=BYTE: what drives the pins from outside; a 0 bit pulls that pin
+// low (default 0xFF, nothing connected).
+QString setOutside(SimChip &chip, const QString &value)
+{
+    const std::optional<uint8_t> b = parseDescriptionByte(value);
+    if (!b)
+        return badValueMessage(QStringLiteral("outside"), value);
+    as<SimIoExpander>(chip).setOutsideDrive(*b);
+    return QString();
+}
+
+// --- PCF8591 -----------------------------------------------------------
+// uref=VOLTS (default 5), ain0= .. ain3=VOLTS (default 0).
+QString setReference(SimChip &chip, const QString &value)
+{
+    const std::optional<double> v = parseDescriptionReal(value);
+    if (!v)
+        return badValueMessage(QStringLiteral("uref"), value);
+    if (!(*v > 0.0))
+        return QStringLiteral("uref muss größer als 0 sein, nicht %1").arg(value);
+    as<SimAddaConverter>(chip).setReference(*v);
+    return QString();
+}
+
+template <int channel>
+QString setInput(SimChip &chip, const QString &value)
+{
+    const std::optional<double> v = parseDescriptionReal(value);
+    if (!v)
+        return badValueMessage(QStringLiteral("ain%1").arg(channel), value);
+    as<SimAddaConverter>(chip).setInput(channel, *v);
+    return QString();
+}
+
+// --- 24C02 -------------------------------------------------------------
+// fill=BYTE: every cell (default 0xFF).
+QString setFill(SimChip &chip, const QString &value)
+{
+    const std::optional<uint8_t> b = parseDescriptionByte(value);
+    if (!b)
+        return badValueMessage(QStringLiteral("fill"), value);
+    as<SimEeprom>(chip).fill(*b);
+    return QString();
+}
+
+// data=ADDRESS:HH,HH,...: bytes (hex) from ADDRESS on, within the 256 cells.
+QString setData(SimChip &chip, const QString &value)
+{
+    const qsizetype colon = value.indexOf(QLatin1Char(':'));
+    const std::optional<int> start = colon > 0 ? parseDescriptionInteger(value.left(colon)) : std::nullopt;
+    if (!start || *start < 0 || *start >= SimEeprom::kSize)
+        return QStringLiteral("data braucht die Form ADRESSE:HH,HH,... mit einer Adresse von 0 bis 255, nicht %1")
+            .arg(quotedWord(value));
+    QByteArray bytes;
+    const QStringList items = value.mid(colon + 1).split(QLatin1Char(','));
+    for (QString item : items) {
+        if (item.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+            item = item.mid(2);
+        bool ok = false;
+        const int b = item.toInt(&ok, 16);
+        if (!ok || item.isEmpty() || item.size() > 2 || b < 0)
+            return QStringLiteral("%1 in data ist kein Byte aus zwei Hexadezimalziffern").arg(quotedWord(item));
+        bytes.append(char(b));
+    }
+    if (*start + bytes.size() > SimEeprom::kSize)
+        return QStringLiteral("data reicht über das Ende des EEPROM (Adresse 255) hinaus");
+    as<SimEeprom>(chip).load(*start, bytes);
+    return QString();
+}
+
+// write_cycle_ms=MS: how long a write keeps the chip busy (default 5).
+QString setWriteCycle(SimChip &chip, const QString &value)
+{
+    const std::optional<double> ms = parseDescriptionReal(value);
+    if (!ms)
+        return badValueMessage(QStringLiteral("write_cycle_ms"), value);
+    if (*ms < 0.0 || *ms > 1000.0)
+        return QStringLiteral("write_cycle_ms muss zwischen 0 und 1000 liegen, nicht %1").arg(value);
+    as<SimEeprom>(chip).setWriteCycle(std::chrono::nanoseconds(std::llround(*ms * 1e6)));
+    return QString();
+}
+
+// --- PCF8576 -----------------------------------------------------------
+// subaddress=0..7: the level of the pins A0-A2 (default 0).
+QString setSubaddress(SimChip &chip, const QString &value)
+{
+    const std::optional<int> a = parseDescriptionInteger(value);
+    if (!a || *a < 0 || *a > 7)
+        return badValueMessage(QStringLiteral("subaddress"), value);
+    as<SimLcdDriver>(chip).setHardwareSubaddress(*a);
+    return QString();
+}
+
+// --- LM75 --------------------------------------------------------------
+// temperature=DEGREES: what the sensor measures, -55 to 125 (default 25).
+QString setTemperature(SimChip &chip, const QString &value)
+{
+    const std::optional<double> t = parseDescriptionReal(value);
+    if (!t)
+        return badValueMessage(QStringLiteral("temperature"), value);
+    if (*t < -55.0 || *t > 125.0)
+        return QStringLiteral("temperature muss zwischen -55 und 125 liegen, nicht %1").arg(value);
+    as<SimTemperatureSensor>(chip).setTemperature(*t);
+    return QString();
+}
+
+} // namespace
+
+const std::vector<ChipKind> &chipKinds()
+{
+    static const std::vector<ChipKind> kinds = {
+        {SimIoExpander::kPartName, make<SimIoExpander>, {{"outside", setOutside}}},
+        {SimAddaConverter::kPartName,
+         make<SimAddaConverter>,
+         {{"uref", setReference},
+          {"ain0", setInput<0>},
+          {"ain1", setInput<1>},
+          {"ain2", setInput<2>},
+          {"ain3", setInput<3>}}},
+        {SimEeprom::kPartName,
+         make<SimEeprom>,
+         {{"fill", setFill}, {"data", setData}, {"write_cycle_ms", setWriteCycle}}},
+        {SimLcdDriver::kPartName, make<SimLcdDriver>, {{"subaddress", setSubaddress}}},
+        {SimTemperatureSensor::kPartName, make<SimTemperatureSensor>, {{"temperature", setTemperature}}},
+    };
+    return kinds;
+}
+
+const ChipKind *findChipKind(const QString &partName)
+{
+    for (const ChipKind &kind : chipKinds()) {
+        if (partName.compare(QLatin1String(kind.partName), Qt::CaseInsensitive) == 0)
+            return &kind;
+    }
+    return nullptr;
+}
+
+QString chipKindList()
+{
+    QStringList names;
+    for (const ChipKind &kind : chipKinds())
+        names << QLatin1String(kind.partName);
+    return names.join(QLatin1String(", "));
+}
+
+QString ChipKind::apply(SimChip &chip, const QString &key, const QString &value) const
+{
+    QStringList known;
+    for (const ChipKey &k : keys) {
+        if (key == QLatin1String(k.name))
+            return k.apply(chip, value);
+        known << QLatin1String(k.name);
+    }
+    return QStringLiteral("unbekannte Angabe %1 beim %2 (möglich: %3)")
+        .arg(quotedWord(key), QLatin1String(partName), known.join(QLatin1String(", ")));
+}
