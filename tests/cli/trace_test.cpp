@@ -4,8 +4,11 @@
 // a real adapter's master learns.
 
 #include "bus/ports.h"
+#include "setup/busoptions.h"
 #include "tests/cli/tooltesting.h"
+#include "tests/common/filesizelimit.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -144,6 +147,51 @@ TEST(Trace, AFileThatCannotBeCreatedIsNamedAndNothingIsSent)
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, QStringLiteral("brevatel-i2c: Datei /nonexistent/dir/bus.vcd kann nicht erstellt werden\n"));
     EXPECT_EQ(t.bus->transcript(), QString());
+}
+
+// A disk that fills up while the bus runs: the trace stops at once with its
+// message and leaves no temporary file, the bus goes on, and the end of the
+// run names the failure again. The old trace stays as it was.
+TEST(Trace, AFullDiskStopsTheRecordingOnTheWayAndTheBusGoesOn)
+{
+    QTemporaryDir dir;
+    const QString vcd = dir.filePath("bus.vcd");
+    const QByteArray old = "an older trace\n";
+    {
+        QFile f(vcd);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    ToolBus t;
+    BusOptions options;
+    options.simulate = true;
+    options.trace = vcd;
+    const QString message = "In " + vcd + " kann nicht geschrieben werden";
+    QStringList failures;
+    auto entries = [&] { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); };
+    {
+        FileSizeLimit limit(200 * 1024);
+        BusSetup setup;
+        ASSERT_EQ(setUpBus(options, setup, t.bus), QString());
+        setup.setFailureHandler([&](const QString &m) { failures << m; });
+        const std::shared_ptr<ModemLines> previous = COM_Handle;
+        Open_COM(1);
+        int reads = 0;
+        for (; reads < 1000 && failures.isEmpty(); ++reads)
+            ASSERT_EQ(chips::readTransfer(0x9E, 2).bytes.size(), 2);
+        EXPECT_LT(reads, 1000);
+        EXPECT_EQ(failures, QStringList{message});
+        EXPECT_EQ(entries(), QStringList{"bus.vcd"});
+        // The bus goes on without its trace.
+        EXPECT_EQ(chips::readTransfer(0x9E, 2).bytes, (std::vector<uint8_t>{0x16, 0x80}));
+        Close_COM();
+        COM_Handle = previous;
+        EXPECT_EQ(setup.finish(), QStringList{message});
+        EXPECT_EQ(failures.size(), 1);
+    }
+    QFile f(vcd);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
 }
 
 TEST(Log, TheLogFileHoldsEachTransferAsALine)
