@@ -59,7 +59,7 @@ QString commandUsage(const Command &c)
                                             : QStringLiteral("--%1").arg(QLatin1String(o.name));
         if (o.valueName)
             name += QLatin1Char(' ') + QLatin1String(o.valueName);
-        text += QStringLiteral("  %1 %2\n").arg(name.leftJustified(18), QString::fromUtf8(o.help));
+        text += QStringLiteral("  %1 %2\n").arg(name.leftJustified(19), QString::fromUtf8(o.help));
     }
     return text;
 }
@@ -152,22 +152,17 @@ QString lineFaultMessage(const BusOptions &bus)
 }
 
 // The command on the open bus, with the bus check at hand for its first
-// transaction. A failed line call outweighs whatever the command made of the
-// levels it read.
+// transaction and the port's line faults for its messages and its output.
 int runOnBus(Run &run, const BusOptions &bus)
 {
-    run.busCheck = [&run, &bus] {
+    run.portFault = [&bus] { return lineFaultMessage(bus); };
+    run.busCheck = [&run] {
         const LineCheck check = checkBus();
-        if (check.ok())
-            return kExitDone;
-        const QString fault = lineFaultMessage(bus);
-        return run.fail(fault.isEmpty() ? lineCheckText(check) : fault);
+        return check.ok() ? kExitDone : run.fail(lineCheckText(check));
     };
     const int code = run.command.run(run);
-    if (code != kExitRefused) {
-        if (const QString fault = lineFaultMessage(bus); !fault.isEmpty())
-            return run.fail(fault);
-    }
+    if (code == kExitDone)
+        return run.publish();
     return code;
 }
 
@@ -225,7 +220,7 @@ int runI2cTool(const QStringList &rawArgs, ToolIo &io)
 
     QCommandLineParser parser;
     addCommandOptions(parser, *command);
-    Run run{*command, io, parser, {}, 0, false, false, {}, false};
+    Run run{*command, io, parser, {}, 0, false, false, {}, false, {}};
     if (!parser.parse(QStringList{kProgram} + rest.mid(1)))
         return run.usage(parserError(parser));
     if (const QString twice = givenTwice(global.optionNames() + parser.optionNames()); !twice.isEmpty())

@@ -287,6 +287,22 @@ TEST(Usage, RefusedCommandLinesExitWithTwo)
         {"get", "0x50", "--com", "2"},
         {"get", "0x50", "--com", "0"},
         {"get", "0x50", "--com", "x"},
+        // Each command takes its own options only, each once.
+        {"get", "--watch", "0x20"},
+        {"temp", "--size", "3", "--uref", "9", "0x4f"},
+        {"cable", "--size", "5"},
+        {"dump", "-y", "0x50"},
+        {"--port", "A", "--port", "B", "get", "0x20"},
+        {"--simulate", "get", "0x20"},
+        {"get", "-v", "-v", "0x20"},
+        {"-v", "get", "--verbose", "0x20"},
+        {"temp", "0x4f", "--watch", "--watch"},
+        {"temp", "0x4f", "--interval", "1"},
+        {"temp", "0x4f", "--watch", "--interval", "0.05"},
+        {"temp", "0x4f", "--watch", "--interval", "3601"},
+        // An EEPROM's word address write would change another chip.
+        {"eeprom", "read", "0x20", "x.bin"},
+        {"eeprom", "read", "0x58", "-"},
     };
     for (const QStringList &args : bad) {
         SCOPED_TRACE(qPrintable(args.join(' ')));
@@ -377,6 +393,12 @@ TEST(Chips, ThePagesOperationsPrintPlainValues)
         {{"dac", "-y", "0x48", "2.5"}, "128\n", "START\n0x90 W ACK\n0x44 ACK\n0x80 ACK\nSTOP"},
         {{"dac", "-y", "0x48", "1", "--uref", "2"}, "128\n", "START\n0x90 W ACK\n0x44 ACK\n0x80 ACK\nSTOP"},
         {{"dac", "-y", "0x48", "5"}, "255\n", "START\n0x90 W ACK\n0x44 ACK\n0xFF ACK\nSTOP"},
+        {{"dac", "-y", "0x48", "2,5", "--uref", "5,0"}, "128\n", "START\n0x90 W ACK\n0x44 ACK\n0x80 ACK\nSTOP"},
+        // -f: the EEPROM commands at any address, here the IO expander's,
+        // whose outputs the word address 0 drives low.
+        {{"eeprom", "read", "-f", "--size", "1", "0x20", "-"}, "     0  1  2  3  4  5  6  7  8  9  a  b  c  d  e  f    0123456789abcdef\n"
+         "00: 00                                                 .               \n",
+         "START\n0x40 W ACK\n0x00 ACK\nSTOP\nSTART\n0x41 R ACK\nREAD 0x00 NACK\nSTOP"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(qPrintable(c.args.join(' ')));

@@ -25,6 +25,8 @@ struct ToolBus {
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     // The default bus of --simulate, recording its transcript.
     std::shared_ptr<SimulatedBus> bus = createDefaultBus(clock);
+    // False: ARGS choose the port themselves (--port DEVICE).
+    bool simulate = true;
 
     // brevatel-i2c --simulate ARGS on this bus. On a terminal, answer is
     // typed to every question.
@@ -46,7 +48,7 @@ struct ToolBus {
         I2CBus i2c(nullptr);
         i2c.setTurnLength(BusTurnLength::zero());
         const UseBus use(i2c);
-        result.code = runI2cTool(QStringList{"brevatel-i2c", "--simulate"} + args, io);
+        result.code = runI2cTool(QStringList{"brevatel-i2c"} + (simulate ? QStringList{"--simulate"} : QStringList{}) + args, io);
         chips::setPollClock(previous);
         out.flush();
         err.flush();
