@@ -337,7 +337,9 @@ void TFO_I2C::PB_LookfordevicesClick()
         LongWorkProgress progress(progressViewsFor(this, SB1), QStringLiteral("Suche Bausteine"));
         result = Scan_Bus(IC_List.get(), progress.reporter());
     }
-    if (!result.cableOk) {
+    // A port that failed during the scan answered nothing the chips said:
+    // the scan counts as a failed cable test.
+    if (!result.cableOk || defaultBus().faulted()) {
         SB1->setBackground(Qt::red);
         showBusResult(kCableMessage);
         Enable_Pages(false);
