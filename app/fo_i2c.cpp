@@ -11,6 +11,7 @@
 #include "files/filehandling.h"
 #include "files/filesfolder.h"
 #include "files/privateprofile.h"
+#include "monitor/busmonitor.h"
 #include "pages/pagewidgets.h"
 #include "support/dialogs.h"
 #include "support/dispatch.h"
@@ -83,6 +84,7 @@ TFO_I2C::TFO_I2C(const QString &programFolder, QWidget *parent)
     SB1->setPanelText(0, QStringLiteral("Systemmeldung"));
     setStatusBar(SB1);
 
+    createMonitor();
     FormCreate();
 }
 
@@ -165,8 +167,6 @@ void TFO_I2C::createPages()
     const auto statusLine = [this](const QString &text) { SB1->setPanelText(0, text); };
     TS_IO1->setStatusLine(statusLine);
     TS_EEPROM->setStatusLine(statusLine);
-    TS_EEPROM->setProgressViews(
-        [this](const QString &caption) { return progressViewFor(this, SB1, caption); });
     TS_Temperature->setStatusLine(statusLine);
 
     connect(TS_System->PB_Lookfordevices, &QPushButton::clicked, this,
@@ -177,12 +177,26 @@ void TFO_I2C::createPages()
             guarded([this] { CB_RunWithoutCheckClick(); }));
 }
 
+void TFO_I2C::createMonitor()
+{
+    DW_Busmonitor = new TBusMonitor(
+        [](uint8_t address) { return IC_List ? chipNameOf(*IC_List, address) : QString(); }, this);
+    addDockWidget(Qt::BottomDockWidgetArea, DW_Busmonitor);
+    DW_Busmonitor->hide();
+    QMenu *view = menuBar()->addMenu(QStringLiteral("Ansicht"));
+    view->setObjectName(QStringLiteral("MI_View"));
+    view->addAction(DW_Busmonitor->toggleAction());
+    // Long bus work shows the monitor's rows as it goes.
+    TS_EEPROM->setProgressViews(withMonitor(progressViewsFor(this, SB1), DW_Busmonitor));
+}
+
 void TFO_I2C::FormCreate()
 {
     // One handler: an error that escapes a step ends the steps after it.
     runHandler([this] {
         Load_Config();
         Open_COM(1);
+        DW_Busmonitor->attachToBus();
         IO_List = std::make_unique<QList<TIO>>();
         IC_List = std::make_unique<QList<TICDef>>();
         const QString folder = m_programFolder;
@@ -335,7 +349,8 @@ void TFO_I2C::PB_LookfordevicesClick()
     BusScanResult result;
     {
         // A slow adapter (a USB converter) makes the scan last seconds.
-        LongWorkProgress progress(progressViewsFor(this, SB1), QStringLiteral("Suche Bausteine"));
+        LongWorkProgress progress(withMonitor(progressViewsFor(this, SB1), DW_Busmonitor),
+                                  QStringLiteral("Suche Bausteine"));
         result = Scan_Bus(IC_List.get(), progress.reporter());
     }
     if (!result.cableOk) {
@@ -501,6 +516,7 @@ void TFO_I2C::Load_Config()
         ini.ReadString(kADDA, QStringLiteral("UOUT"), TS_ADDA1->ED_UoutADDA1->text()));
     TS_ADDA1->CB_AutoIncADDA1->setChecked(
         ini.ReadBool(kADDA, QStringLiteral("Autoincrement"), TS_ADDA1->CB_AutoIncADDA1->isChecked()));
+    DW_Busmonitor->loadSettings(ini);
 }
 
 void TFO_I2C::Save_Config()
@@ -518,4 +534,5 @@ void TFO_I2C::Save_Config()
     ini.WriteString(kADDA, QStringLiteral("UREF"), TS_ADDA1->ED_UrefADDA1->text());
     ini.WriteString(kADDA, QStringLiteral("UOUT"), TS_ADDA1->ED_UoutADDA1->text());
     ini.WriteBool(kADDA, QStringLiteral("Autoincrement"), TS_ADDA1->CB_AutoIncADDA1->isChecked());
+    DW_Busmonitor->saveSettings(ini);
 }
