@@ -2,6 +2,7 @@
 
 #include "app/busscan.h"
 #include "app/comcb.h"
+#include "app/configkeys.h"
 #include "app/pagecontrol.h"
 #include "app/progressviews.h"
 #include "app/scaling.h"
@@ -30,8 +31,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
-#include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -411,37 +410,7 @@ void TFO_I2C::MI_NewIOClick()
 
 void TFO_I2C::Create_IO_Page(const QString &name, int k)
 {
-    const QString number = QString::number(k);
-    auto *page = new QWidget(PC1);
-    page->setObjectName(QStringLiteral("tabs_") + number);
-
-    auto *list = new QTreeWidget(page);
-    list->setObjectName(QStringLiteral("LVX_") + number);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSize(8);
-    list->setFont(font);
-    list->setColumnCount(3);
-    list->setHeaderLabels({QStringLiteral("Nr"), QStringLiteral("Name"), QStringLiteral("Pin")});
-    list->setRootIsDecorated(false);
-    list->setItemsExpandable(false);
-    list->setIconSize(QSize(16, 16));
-    list->header()->setStretchLastSection(false);
-    list->setColumnWidth(1, 250);
-    list->setColumnWidth(2, 50);
-    for (int n = 1; n <= 8; ++n) {
-        auto *row = new QTreeWidgetItem(list);
-        row->setText(0, QString::number(n));
-        row->setText(1, QStringLiteral("Bit") + QString::number(n));
-        row->setText(2, kIoOutputKind);
-        row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        row->setCheckState(0, Qt::Unchecked);
-        TS_IO1->setImageIndex(row, kIoOutputImage);
-    }
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(list);
-
-    PC1->setCurrentIndex(PC1->addTab(page, name));
+    PC1->setCurrentIndex(PC1->addTab(TS_IO1->newIOPage(k, PC1), name));
 }
 
 // The IO point commands act on the selected row of the IO page's list.
@@ -486,6 +455,50 @@ int boundedExtent(int value)
 {
     return std::clamp(value, kMinExtent, kMaxExtent);
 }
+
+// The ten keys of QUORAN.ini with their controls, in the order they are
+// read and written; each is applied or written before the next is looked at.
+std::vector<ConfigKey> configKeys(TFO_I2C &window)
+{
+    TCOMCB *chooser = window.TS_System->COMCB1;
+    ADDAPage *adda = window.TS_ADDA1;
+    TRadioGroup *inputs = adda->RG_ainadda1;
+    const auto flag = [](QCheckBox *box) {
+        return ConfigBinding<bool>{[box] { return box->isChecked(); }, [box](bool on) { box->setChecked(on); }};
+    };
+    const auto text = [](QLineEdit *edit) {
+        return ConfigBinding<QString>{[edit] { return edit->text(); },
+                                      [edit](const QString &t) { edit->setText(t); }};
+    };
+    return {
+        {kConfiguration, QStringLiteral("COMPort"),
+         ConfigBinding<int32_t>{[chooser] { return chooser->currentIndex() + 1; },
+                                [chooser](int32_t port) {
+                                    chooser->setCurrentIndex(port >= 1 && port <= chooser->count() ? port - 1 : -1);
+                                }}},
+        {kView, QStringLiteral("Left"),
+         ConfigBinding<int32_t>{[&window] { return window.x(); },
+                                [&window](int32_t v) { window.move(boundedCoordinate(v), window.y()); }}},
+        {kView, QStringLiteral("Top"),
+         ConfigBinding<int32_t>{[&window] { return window.y(); },
+                                [&window](int32_t v) { window.move(window.x(), boundedCoordinate(v)); }}},
+        {kView, QStringLiteral("Width"),
+         ConfigBinding<int32_t>{[&window] { return window.width(); },
+                                [&window](int32_t v) { window.resize(boundedExtent(v), window.height()); }}},
+        {kView, QStringLiteral("Height"),
+         ConfigBinding<int32_t>{[&window] { return window.height(); },
+                                [&window](int32_t v) { window.resize(window.width(), boundedExtent(v)); }}},
+        {kADDA, QStringLiteral("AIConfig"),
+         ConfigBinding<int32_t>{[inputs] { return inputs->ItemIndex(); },
+                                [inputs](int32_t index) {
+                                    inputs->setItemIndex(std::clamp(index, -1, int(inputs->Items().size()) - 1));
+                                }}},
+        {kADDA, QStringLiteral("AOut"), flag(adda->CB_AoutAdda1)},
+        {kADDA, QStringLiteral("UREF"), text(adda->ED_UrefADDA1)},
+        {kADDA, QStringLiteral("UOUT"), text(adda->ED_UoutADDA1)},
+        {kADDA, QStringLiteral("Autoincrement"), flag(adda->CB_AutoIncADDA1)},
+    };
+}
 } // namespace
 
 void TFO_I2C::Load_Config()
@@ -493,29 +506,8 @@ void TFO_I2C::Load_Config()
     // A missing file or key, or a value that is no integer, leaves its
     // control as it is.
     const TIniFile ini(configPath());
-
-    TCOMCB *chooser = TS_System->COMCB1;
-    const int port = ini.ReadInteger(kConfiguration, QStringLiteral("COMPort"), chooser->currentIndex() + 1);
-    chooser->setCurrentIndex(port >= 1 && port <= chooser->count() ? port - 1 : -1);
-
-    // Each applied at once, in this order.
-    move(boundedCoordinate(ini.ReadInteger(kView, QStringLiteral("Left"), x())), y());
-    move(x(), boundedCoordinate(ini.ReadInteger(kView, QStringLiteral("Top"), y())));
-    resize(boundedExtent(ini.ReadInteger(kView, QStringLiteral("Width"), width())), height());
-    resize(width(), boundedExtent(ini.ReadInteger(kView, QStringLiteral("Height"), height())));
-
-    TRadioGroup *inputs = TS_ADDA1->RG_ainadda1;
-    const int lastInput = int(inputs->Items().size()) - 1;
-    inputs->setItemIndex(std::clamp(
-        ini.ReadInteger(kADDA, QStringLiteral("AIConfig"), inputs->ItemIndex()), -1, lastInput));
-    TS_ADDA1->CB_AoutAdda1->setChecked(
-        ini.ReadBool(kADDA, QStringLiteral("AOut"), TS_ADDA1->CB_AoutAdda1->isChecked()));
-    TS_ADDA1->ED_UrefADDA1->setText(
-        ini.ReadString(kADDA, QStringLiteral("UREF"), TS_ADDA1->ED_UrefADDA1->text()));
-    TS_ADDA1->ED_UoutADDA1->setText(
-        ini.ReadString(kADDA, QStringLiteral("UOUT"), TS_ADDA1->ED_UoutADDA1->text()));
-    TS_ADDA1->CB_AutoIncADDA1->setChecked(
-        ini.ReadBool(kADDA, QStringLiteral("Autoincrement"), TS_ADDA1->CB_AutoIncADDA1->isChecked()));
+    for (const ConfigKey &key : configKeys(*this))
+        key.load(ini);
     DW_Busmonitor->loadSettings(ini);
 }
 
@@ -524,15 +516,7 @@ void TFO_I2C::Save_Config()
     // Each key goes to the file at once; a failed write raises its error
     // and the keys after it are not written.
     TIniFile ini(configPath());
-    ini.WriteInteger(kConfiguration, QStringLiteral("COMPort"), TS_System->COMCB1->currentIndex() + 1);
-    ini.WriteInteger(kView, QStringLiteral("Left"), x());
-    ini.WriteInteger(kView, QStringLiteral("Top"), y());
-    ini.WriteInteger(kView, QStringLiteral("Width"), width());
-    ini.WriteInteger(kView, QStringLiteral("Height"), height());
-    ini.WriteInteger(kADDA, QStringLiteral("AIConfig"), TS_ADDA1->RG_ainadda1->ItemIndex());
-    ini.WriteBool(kADDA, QStringLiteral("AOut"), TS_ADDA1->CB_AoutAdda1->isChecked());
-    ini.WriteString(kADDA, QStringLiteral("UREF"), TS_ADDA1->ED_UrefADDA1->text());
-    ini.WriteString(kADDA, QStringLiteral("UOUT"), TS_ADDA1->ED_UoutADDA1->text());
-    ini.WriteBool(kADDA, QStringLiteral("Autoincrement"), TS_ADDA1->CB_AutoIncADDA1->isChecked());
+    for (const ConfigKey &key : configKeys(*this))
+        key.save(ini);
     DW_Busmonitor->saveSettings(ini);
 }

@@ -48,9 +48,8 @@ public:
     // Appends an IO point "IO" and the new count to IO_List and adds a page
     // for it through Create_IO_Page.
     void MI_NewIOClick();
-    // A further IO page after the others, made the active page: tab sheet
-    // "tabs_k" captioned `name`, filled by the list "LVX_k" of eight output
-    // rows Bit1 to Bit8. It has no commands of its own.
+    // A further IO page after the others, captioned `name`, made the active
+    // page: the IO page's tab sheet "tabs_k" (IOPage::newIOPage).
     void Create_IO_Page(const QString &name, int k);
     void ypndern1Click();
     void MI_IOPoint_NameClick();

@@ -1,6 +1,8 @@
 #include "app/fo_i2c.h"
 #include "app/fontpreload.h"
+#include "app/nodisplay.h"
 #include "app/options.h"
+#include "app/qttranslations.h"
 #include "app/widgetdialogs.h"
 #include "support/dialogs.h"
 
@@ -8,6 +10,7 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <atomic>
+#include <optional>
 #include <csignal>
 #include <cstdio>
 
@@ -59,10 +62,21 @@ int main(int argc, char *argv[])
             return code;
     }
 
+    // No display to show the window on: one line instead of Qt's abort.
+    if (settledEarly) {
+        if (const QString missing = missingDisplayMessage(program, QProcessEnvironment::systemEnvironment());
+            !missing.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(missing));
+            return 1;
+        }
+    }
+
     // The font configuration is read while the application object connects
     // to the window system.
     FontConfigPreload fonts;
+    std::optional<DisplayConnectionGuard> displayGuard(std::in_place, program);
     QApplication app(argc, argv);
+    displayGuard.reset();
     fonts.wait();
     if (!settledEarly) {
         parsed = parseCommandLine(QCoreApplication::arguments());
@@ -75,6 +89,8 @@ int main(int argc, char *argv[])
             return code;
     }
 
+    // After the command line: its messages are Brevatel's own.
+    installQtTranslations();
     setDialogs(std::make_unique<WidgetDialogs>([] { return static_cast<QWidget *>(FO_I2C); }));
 
     int code;

@@ -21,8 +21,8 @@
 // and what the next clock carries, and drives the line itself.
 //
 // Each event carries the time handed in with the level that caused it. The
-// line path costs a few comparisons and a virtual call per event; nothing
-// allocates and no text is built.
+// line path costs a few comparisons and a virtual call per event and per
+// falling clock edge; nothing allocates and no text is built.
 
 #include "bus/busevent.h"
 

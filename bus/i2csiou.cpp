@@ -1,5 +1,6 @@
 #include "bus/i2csiou.h"
 
+#include "bus/buscheck.h"
 #include "bus/ports.h"
 
 #include <algorithm>
@@ -175,21 +176,7 @@ uint8_t I2C_ReadByte_NoAck() { return readByte(false); }
 
 bool Check_Cable()
 {
-    bool sdaOk = false;
-    bool sclOk = false;
-    SDA_Low();
-    if (!Read_SDA()) {
-        SDA_High();
-        sdaOk = Read_SDA();
-    }
-    SCL_Low();
-    if (!Read_SCL()) {
-        SCL_High();
-        sclOk = Read_SCL();
-    }
-    SDA_Low();
-    SCL_Low();
-    return sdaOk && sclOk;
+    return cableCheck().ok();
 }
 
 BusTurnLength busTurnLength() { return g_turnLength; }

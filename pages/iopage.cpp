@@ -156,27 +156,59 @@ void IOPage::setImageIndex(QTreeWidgetItem *row, int index) const
     row->setIcon(0, index >= 0 && index < m_il1.size() ? m_il1.at(index) : QIcon());
 }
 
+QTreeWidgetItem *IOPage::newOutputRow(QTreeWidget *list, int n) const
+{
+    auto *row = new QTreeWidgetItem(list);
+    row->setText(0, QString::number(n));
+    row->setText(kNameColumn, QStringLiteral("Bit") + QString::number(n));
+    row->setText(kKindColumn, kIoOutputKind);
+    row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    row->setCheckState(0, Qt::Unchecked);
+    setImageIndex(row, kIoOutputImage);
+    return row;
+}
+
 void IOPage::Fill_IO_View()
 {
     LV_IO1->clear();
     const qsizetype records = IO_List ? IO_List->size() : 0;
     for (int n = 1; n <= kRows; ++n) {
-        auto *row = new QTreeWidgetItem(LV_IO1);
-        row->setText(0, QString::number(n));
-        row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        row->setCheckState(0, Qt::Unchecked);
+        QTreeWidgetItem *row = newOutputRow(LV_IO1, n);
         if (n <= records) {
             const TIO &point = IO_List->at(n - 1);
             row->setText(kNameColumn, point.Name);
-            if (point.Kind == kIoOutputKind || point.Kind == kIoInputKind)
-                row->setText(kKindColumn, point.Kind);
+            row->setText(kKindColumn, point.Kind == kIoOutputKind || point.Kind == kIoInputKind ? point.Kind
+                                                                                                : QString());
             setImageIndex(row, point.Kind == kIoOutputKind ? kIoOutputImage : kIoInputImage);
-        } else {
-            row->setText(kNameColumn, QStringLiteral("Bit") + QString::number(n));
-            row->setText(kKindColumn, kIoOutputKind);
-            setImageIndex(row, kIoOutputImage);
         }
     }
+}
+
+QWidget *IOPage::newIOPage(int k, QWidget *parent) const
+{
+    const QString number = QString::number(k);
+    auto *page = new QWidget(parent);
+    page->setObjectName(QStringLiteral("tabs_") + number);
+
+    auto *list = new QTreeWidget(page);
+    list->setObjectName(QStringLiteral("LVX_") + number);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSize(8);
+    list->setFont(font);
+    list->setColumnCount(3);
+    list->setHeaderLabels({QStringLiteral("Nr"), QStringLiteral("Name"), QStringLiteral("Pin")});
+    list->setRootIsDecorated(false);
+    list->setItemsExpandable(false);
+    list->setIconSize(QSize(16, 16));
+    list->header()->setStretchLastSection(false);
+    list->setColumnWidth(1, 250);
+    list->setColumnWidth(2, 50);
+    for (int n = 1; n <= kRows; ++n)
+        newOutputRow(list, n);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(list);
+    return page;
 }
 
 void IOPage::setStatusLine(std::function<void(const QString &)> statusLine)

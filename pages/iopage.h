@@ -40,6 +40,11 @@ public:
     // shorter; records beyond the eighth stay as they are.
     void storeRowsIn(QList<TIO> &list) const;
 
+    // A further IO page, for an expander added at run time: the tab sheet
+    // "tabs_k" filled by the list "LVX_k" of eight output rows Bit1 to Bit8,
+    // shown with IL1. It has no commands of its own.
+    QWidget *newIOPage(int k, QWidget *parent) const;
+
     // The address byte of the selector's text: the hexadecimal digits (either
     // case) up to the first other character; none give 0.
     static uint8_t selectorAddress(const QString &text);
@@ -68,6 +73,9 @@ public:
     TPageStatusBar *SB_IO1;
 
 private:
+    // Row n of an IO point list as it starts: an unchecked output named "Bit"
+    // and n.
+    QTreeWidgetItem *newOutputRow(QTreeWidget *list, int n) const;
     void showStatus(const QString &text) const;
     // The selected row of LV_IO1, or nullptr after "Keine PIN angewählt!".
     QTreeWidgetItem *selectedRow() const;

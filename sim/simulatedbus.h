@@ -125,12 +125,12 @@ public:
     BusFault fault() const { return m_fault; }
 
     // --- Unplugging ------------------------------------------------------
-    // The adapter is pulled out before the calls-th line call from now on
+    // Pulls the adapter out just before the calls-th line call from now on
     // (setOutput and status alike): that call and every one after it fails
     // with EIO, named as a serial port names it (TIOCMBIS, TIOCMBIC,
-    // TIOCMGET), does nothing, takes no time, and status() answers 0. Nothing
-    // heals it, no re-open of the port either: the lines stay as they were
-    // handed. 0 disarms an unplug not yet happened.
+    // TIOCMGET), does nothing and takes no time; status() answers 0. Nothing
+    // heals it, a re-open of the port neither, since the port map hands the
+    // same lines again. 0 disarms an unplug that has not yet happened.
     void unplugAfter(int calls);
     bool unplugged() const { return bool(m_lineFault); }
 

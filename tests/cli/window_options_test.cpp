@@ -4,6 +4,7 @@
 
 #include "app/options.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -47,12 +48,14 @@ TEST(WindowCommandLine, TraceLogVerboseAndVersion)
     EXPECT_TRUE(usageText("brevatel").contains("--trace"));
 }
 
-QProcess *start(const QStringList &args)
+QProcess *start(const QStringList &args, const QString &display = QString())
 {
     auto *p = new QProcess;
     QProcessEnvironment headless = QProcessEnvironment::systemEnvironment();
     headless.remove(QStringLiteral("DISPLAY"));
     headless.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    if (!display.isEmpty())
+        headless.insert(QStringLiteral("DISPLAY"), display);
     headless.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     p->setProcessEnvironment(headless);
     p->start(QStringLiteral(BREVATEL_PROGRAM), args);
@@ -69,6 +72,43 @@ TEST(WindowCommandLine, VersionAndAnUncreatableTraceAreSettledWithoutADisplay)
     std::unique_ptr<QProcess> trace(start({"--simulate", "--trace", "/nonexistent/dir/bus.vcd"}));
     EXPECT_EQ(trace->exitCode(), 1);
     EXPECT_TRUE(QString::fromUtf8(trace->readAllStandardError()).contains("/nonexistent/dir/bus.vcd"));
+}
+
+// Over SSH, say: no display, or one that cannot be reached. One German line
+// that says so and how to start, exit 1, and nothing of Qt's abort.
+TEST(WindowCommandLine, WithoutADisplayOneLineSaysHowToStart)
+{
+    // A display number no X server here serves.
+    int number = 977;
+    while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+        ++number;
+    const QString unreachable = QStringLiteral(":%1").arg(number);
+    const struct {
+        QString display;
+        QStringList args;
+        const char *says;
+    } cases[] = {
+        {QString(), {"--simulate"}, "keine Anzeige (DISPLAY ist nicht gesetzt)"},
+        {QString(), {}, "keine Anzeige (DISPLAY ist nicht gesetzt)"},
+        {unreachable, {"--simulate"}, "ist nicht erreichbar"},
+        // Qt's own option: the check is Qt's, the line the same.
+        {unreachable, {"-platform", "xcb", "--simulate"}, "ist nicht erreichbar"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(qPrintable(c.display + QLatin1Char(' ') + c.args.join(' ')));
+        std::unique_ptr<QProcess> p(start(c.args, c.display));
+        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p->exitCode(), 1);
+        const QString err = QString::fromUtf8(p->readAllStandardError());
+        const QStringList lines = err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 1) << err.toStdString();
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("brevatel: "))) << err.toStdString();
+        EXPECT_TRUE(lines[0].contains(QLatin1String(c.says))) << err.toStdString();
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("xvfb-run brevatel --simulate"))) << err.toStdString();
+        if (!c.display.isEmpty()) {
+            EXPECT_TRUE(lines[0].contains(c.display)) << err.toStdString();
+        }
+    }
 }
 
 } // namespace
