@@ -104,8 +104,9 @@ TEST(BusRecorder, TransfersAreTheTransferLogsLinesWithTheirOperations)
         const LineOperation &last = r.recorder->operation(t[i].lastOperation);
         EXPECT_EQ(last.kind, LineOperation::Kind::Dtr);
         EXPECT_EQ(last.bits, 1);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GT(t[i].firstOperation, t[i - 1].lastOperation);
+        }
     }
 }
 
