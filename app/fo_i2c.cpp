@@ -195,7 +195,6 @@ void TFO_I2C::FormCreate()
     runHandler([this] {
         Load_Config();
         Open_COM(1);
-        DW_Busmonitor->attachToBus();
         IO_List = std::make_unique<QList<TIO>>();
         IC_List = std::make_unique<QList<TICDef>>();
         const QString folder = m_programFolder;

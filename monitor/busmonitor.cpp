@@ -1,6 +1,6 @@
 #include "monitor/busmonitor.h"
 
-#include "bus/i2csiou.h"
+#include "bus/i2cbus.h"
 #include "bus/lineobserver.h"
 #include "bus/recordexport.h"
 #include "files/privateprofile.h"
@@ -179,36 +179,31 @@ TBusMonitor::TBusMonitor(ChipNames names, QWidget *parent)
 
 TBusMonitor::~TBusMonitor()
 {
-    if (m_observed && COM_Handle == m_observed)
-        COM_Handle = m_bare;
+    detachFromBus();
 }
 
 void TBusMonitor::switchedOn(bool on)
 {
-    m_recorder->setRecording(on);
     if (on) {
         m_written = true;
-        attachToBus();
+        m_recorder->setRecording(true);
+        // Watching from now on, also over a reopening of the port.
+        defaultBus().setLineObserver(m_recorder);
         TI_MonitorRefresh->start();
         refresh();
     } else {
         TI_MonitorRefresh->stop();
         // Off the line path: the bus costs what it costs without a monitor.
-        if (m_observed && COM_Handle == m_observed)
-            COM_Handle = m_bare;
-        m_observed.reset();
-        m_bare.reset();
+        detachFromBus();
+        m_recorder->setRecording(false);
     }
     setVisible(on);
 }
 
-void TBusMonitor::attachToBus()
+void TBusMonitor::detachFromBus()
 {
-    if (!m_recorder->recording() || !COM_Handle || (m_observed && COM_Handle == m_observed))
-        return;
-    m_bare = COM_Handle;
-    m_observed = std::make_shared<ObservedLines>(m_bare, std::vector<std::shared_ptr<LineObserver>>{m_recorder});
-    COM_Handle = m_observed;
+    if (defaultBus().lineObserver() == m_recorder)
+        defaultBus().setLineObserver(nullptr);
 }
 
 void TBusMonitor::closeEvent(QCloseEvent *event)

@@ -5,9 +5,8 @@
 // log's text. A thin view: the recording is BusRecorder's, the rows
 // TransferModel's, the waveform's geometry waveformGeometry()'s.
 //
-// It records only while it is switched on; then it sits on the bus port as
-// an observer of every line operation, otherwise it is not on the line path
-// at all.
+// It records only while it is switched on; then it is the default bus's
+// line observer, otherwise it is not on the line path at all.
 
 #include "bus/busrecorder.h"
 #include "monitor/transfermodel.h"
@@ -37,10 +36,6 @@ public:
     // "Busmonitor", Ctrl+M: shows or hides the monitor, and records while
     // it is checked.
     QAction *toggleAction() const { return MI_Busmonitor; }
-
-    // Puts the recorder on the bus port, if one is open and the monitor is
-    // on; call after the port is opened.
-    void attachToBus();
 
     // Section "Busmonitor" of QUORAN.ini: Visible (0/1) and Height (pixels).
     // The section is written once the monitor has been shown, or when the
@@ -84,6 +79,7 @@ protected:
 
 private:
     void switchedOn(bool on);
+    void detachFromBus();
     void clearClick();
     void selectionChanged();
     void filterChanged();
@@ -93,8 +89,6 @@ private:
     std::vector<const RecordedTransfer *> chosen() const;
 
     std::shared_ptr<BusRecorder> m_recorder;
-    std::shared_ptr<class ModemLines> m_bare;     // COM_Handle as it was before the monitor sat on it
-    std::shared_ptr<class ModemLines> m_observed; // what the monitor put there
     TransferModel *m_model;
     TransferFilter *m_filter;
     bool m_written = false; // the settings' section is to be written

@@ -20,8 +20,8 @@ inline void PrintTo(const QString &text, std::ostream *os)
 
 namespace {
 
-// The default simulated bus behind COM_Handle, watched by a recorder and a
-// transfer log.
+// The default simulated bus behind a bus of its own, the default while the
+// test runs, watched by a recorder and a transfer log.
 class RecordedBus {
 public:
     explicit RecordedBus(size_t capacity = BusRecorder::kDefaultCapacity)
@@ -29,12 +29,10 @@ public:
           recorder(std::make_shared<BusRecorder>(capacity)),
           log(std::make_shared<TransferLog>([this](const QString &line) { logged << line; }))
     {
-        m_previous = COM_Handle;
-        COM_Handle = std::make_shared<ObservedLines>(bus, std::vector<std::shared_ptr<LineObserver>>{recorder, log});
-        Delay_Factor = 0;
+        i2c.setTurnLength(BusTurnLength::zero());
+        i2c.setHandle(std::make_shared<ObservedLines>(bus, std::vector<std::shared_ptr<LineObserver>>{recorder, log}));
         recorder->setRecording(true);
     }
-    ~RecordedBus() { COM_Handle = m_previous; }
 
     QStringList recorded() const
     {
@@ -48,9 +46,8 @@ public:
     std::shared_ptr<BusRecorder> recorder;
     std::shared_ptr<TransferLog> log;
     QStringList logged;
-
-private:
-    std::shared_ptr<ModemLines> m_previous;
+    I2CBus i2c{nullptr};
+    UseBus use{i2c};
 };
 
 void writeBytes(uint8_t address, std::initializer_list<uint8_t> data)
@@ -82,7 +79,7 @@ TEST(BusRecorder, TransfersAreTheTransferLogsLinesWithTheirOperations)
     writeBytes(0x42, {0x01});
     registerRead();
     r.recorder->settle(); // the last stop, before any further operation
-    COM_Handle->close();
+    Close_COM();
     ASSERT_EQ(r.recorded(), r.logged);
     ASSERT_EQ(r.recorded().size(), 4);
     EXPECT_EQ(r.recorded()[3], "START / 0x9E W ACK / 0x00 ACK / RESTART / 0x9F R ACK / READ 0x16 ACK / READ 0x80 NACK / STOP");

@@ -68,11 +68,11 @@ protected:
         writeProgramFile(dir, QStringLiteral("IOs.txt"), "\"1\",\"Taster\"\r\n");
     }
     // Whether the monitor sits on the bus port's line path.
-    static bool observed() { return dynamic_cast<ObservedLines *>(COM_Handle.get()) != nullptr; }
+    static bool observed() { return defaultBus().lineObserver() != nullptr; }
     void TearDown() override
     {
         window.reset();
-        setProgressClock({});
+        setProgressClock(nullptr);
         resetProgramState();
     }
 
@@ -272,7 +272,7 @@ TEST_F(MonitorInTheWindow, HiddenAtFirstRecordingNothingCtrlMShowsItAndTheIniKee
 TEST_F(MonitorInTheWindow, RowsAppearWhileLongWorkRuns)
 {
     start();
-    setProgressClock([c = clock] { return c->now(); });
+    setProgressClock(clock);
     bus->setLatency(500us);
     // The row counts of the list at each of its paints.
     struct PaintCounter : QObject {
