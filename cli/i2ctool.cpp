@@ -147,9 +147,7 @@ QString portName(const BusOptions &bus)
 // The first failed line call of the open port, in words; empty when none.
 QString lineFaultMessage(const BusOptions &bus)
 {
-    if (!COM_Handle)
-        return {};
-    const LineFault fault = COM_Handle->lineFault();
+    const LineFault fault = defaultBus().fault().line;
     return fault ? lineFaultText(portName(bus), fault) : QString();
 }
 
@@ -261,16 +259,14 @@ int runI2cTool(const QStringList &rawArgs, ToolIo &io)
     if (const QString problem = setUpBus(bus, setup, io.simulation, verbose); !problem.isEmpty())
         return run.fail(problem);
 
-    const std::shared_ptr<ModemLines> previous = COM_Handle;
     Open_COM(1);
     int code;
-    if (!COM_Handle) {
+    if (!defaultBus().handle()) {
         code = run.fail(QStringLiteral("%1 kann nicht geöffnet werden").arg(portName(bus)));
     } else {
         code = runOnBus(run, bus);
         Close_COM();
     }
-    COM_Handle = previous;
     out.flush();
     for (const QString &problem : setup.finish()) {
         run.fail(problem);

@@ -44,10 +44,12 @@ struct ToolBus {
         io.readLine = [answer] { return answer; };
         io.simulation = bus;
         // The pause between acknowledge polls passes on the bus's clock.
-        const chips::PollClock previous = chips::setPollClock(
-            {[clock = clock] { return clock->now(); }, [clock = clock](std::chrono::nanoseconds t) { clock->advance(t); }});
+        const std::shared_ptr<const Clock> previous = chips::setPollClock(clock);
         io.wait = {};
-        Delay_Factor = 0;
+        // Each run a program of its own: a bus at its start-up state.
+        I2CBus i2c(nullptr);
+        i2c.setTurnLength(BusTurnLength::zero());
+        const UseBus use(i2c);
         result.code = runI2cTool(QStringList{"brevatel-i2c"} + (simulate ? QStringList{"--simulate"} : QStringList{}) + args, io);
         chips::setPollClock(previous);
         out.flush();
