@@ -199,7 +199,7 @@ TEST(Progress, LongWorkShowsItsShareOnATerminalAndNothingOtherwise)
             ToolBus t;
             // A USB adapter's line calls: the work lasts seconds on the bus's clock.
             t.bus->setLatency(std::chrono::microseconds(500));
-            setProgressClock([c = t.clock] { return c->now(); });
+            setProgressClock(t.clock);
             const ToolRun r = t.run(w.args, false, {}, terminal);
             setProgressClock({});
             EXPECT_EQ(r.code, 0) << qPrintable(r.err);
@@ -214,7 +214,7 @@ TEST(Progress, LongWorkShowsItsShareOnATerminalAndNothingOtherwise)
     }
     // Work shorter than the delay shows nothing, terminal or not.
     ToolBus t;
-    setProgressClock([c = t.clock] { return c->now(); });
+    setProgressClock(t.clock);
     const ToolRun r = t.run({"eeprom", "read", "0x50", "-"}, false, {}, true);
     setProgressClock({});
     EXPECT_EQ(r.err, QString());
