@@ -55,10 +55,8 @@ std::optional<Watch> watchOptions(Run &r, int *code)
 template <typename Read>
 int watchOrOnce(Run &r, const Watch &w, const QString &csvHeader, Read read)
 {
-    if (w.csv) {
+    if (w.csv)
         r.out() << csvHeader;
-        r.out().flush();
-    }
     for (;;) {
         int code = kExitDone;
         const std::optional<QString> line = read(&code);
@@ -68,7 +66,8 @@ int watchOrOnce(Run &r, const Watch &w, const QString &csvHeader, Read read)
             return code;
         }
         r.out() << *line;
-        r.out().flush();
+        if (const int unusable = r.publish())
+            return unusable;
         if (!w.on)
             return kExitDone;
         if (!r.io.wait || !r.io.wait(w.interval))

@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace {
@@ -240,11 +241,12 @@ TEST_F(Window, WithoutAdapterTheDevicePagesAreDisabled)
     startWindow();
 
     EXPECT_EQ(pages(), kAllDisabled);
-    EXPECT_EQ(statusLine(), kCableMessage);
+    // The red lamps of a failed cable test, and why: the port did not open.
+    EXPECT_EQ(statusLine(), QStringLiteral("Schnittstelle COM1: ") + systemErrorText(ENODEV));
     EXPECT_EQ(window->SB1->background(), QColor(Qt::red));
     EXPECT_EQ(rows(), QString());
     EXPECT_EQ(scanStatus(), QStringLiteral("Status"));
-    EXPECT_EQ(dialogs->messages, QStringList()); // the port's failure is not reported itself
+    EXPECT_EQ(dialogs->messages, QStringList()); // no message box for it
 }
 
 TEST_F(Window, WithoutSupplyNothingIsProbed)
@@ -566,7 +568,8 @@ TEST_F(Window, LayoutOfTheFixedParts)
     }
     EXPECT_EQ(menu.join(QLatin1Char('\n')), QStringLiteral("Datei: &Speichern\n"
                                                            "IO1: Neu, I/O-Punkt (Typ ändern, Name)\n"
-                                                           "Test: Anschalten"));
+                                                           "Test: Anschalten\n"
+                                                           "Ansicht: Busmonitor"));
 }
 
 TEST_F(Window, SwitchingOnTheDisplayPageAlone)
@@ -730,7 +733,7 @@ TEST_F(Window, AStartUpOnAPseudoTerminalListsThePortsOnce)
     ASSERT_NO_FATAL_FAILURE(startWindow());
 
     EXPECT_EQ(ports.listings, 1);
-    EXPECT_TRUE(COM_Handle) << "the bus holds the pseudo-terminal";
+    EXPECT_TRUE(defaultBus().handle()) << "the bus holds the pseudo-terminal";
     EXPECT_EQ(window->TS_System->COMCB1->COMCount(), 1);
 }
 } // namespace

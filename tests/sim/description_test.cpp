@@ -310,11 +310,12 @@ TEST(CreateSimulation, FileBusAnswersThroughTheDriver)
     Simulation sim = createSimulation(path);
     ASSERT_TRUE(sim.lines);
     EXPECT_EQ(sim.error, QString());
-    const std::shared_ptr<ModemLines> previous = COM_Handle;
-    COM_Handle = sim.lines;
+    I2CBus i2c(nullptr);
+    i2c.setTurnLength(BusTurnLength::zero());
+    i2c.setHandle(sim.lines);
+    const UseBus use(i2c);
     EXPECT_EQ(readTransfer(0x45, 1), std::vector<int>{0x5A});
     EXPECT_FALSE(writeTransfer(0x40, {}));
-    COM_Handle = previous;
 }
 
 } // namespace
