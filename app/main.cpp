@@ -9,13 +9,44 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QTimer>
+#include <QWindow>
 #include <atomic>
+#include <chrono>
 #include <optional>
 #include <csignal>
 #include <cstdio>
 
 namespace {
 std::atomic<bool> g_terminated{false};
+
+// With BREVATEL_STARTUP_MARK set, the moment the window is first on the
+// screen (exposed, and painted by the expose's handling) goes to standard
+// output as "shown N", N the steady clock's nanoseconds, which every
+// process shares: the start-up benchmark times the real program by it, and
+// tests know when a started window can be closed.
+class StartupMark : public QObject {
+public:
+    explicit StartupMark(QWidget &window) : QObject(&window)
+    {
+        window.winId();
+        window.windowHandle()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [] {
+                const auto now = std::chrono::steady_clock::now().time_since_epoch();
+                std::printf("shown %lld\n",
+                            static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+                std::fflush(stdout);
+            });
+        }
+        return false;
+    }
+};
 
 void terminated(int)
 {
@@ -98,6 +129,8 @@ int main(int argc, char *argv[])
         // The constructor runs the start-up (FO_I2C is set from its start),
         // closing the window the shut-down.
         TFO_I2C window;
+        if (qEnvironmentVariableIsSet("BREVATEL_STARTUP_MARK"))
+            new StartupMark(window);
         window.show();
         // Ctrl-C or a termination closes the window as its close button
         // does, so the shut-down runs and a trace or log is stored.
