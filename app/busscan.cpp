@@ -1,6 +1,7 @@
 #include "app/busscan.h"
 
 #include "bus/i2csiou.h"
+#include "chips/transfer.h"
 #include "support/conversions.h"
 
 int scanRouteOf(int32_t address)
@@ -34,9 +35,9 @@ BusScanResult Scan_Bus(const QList<TICDef> *definitions, const ProgressReport &p
     const QList<TICDef> &defs = definitions ? *definitions : none;
     ProgressSteps probes(progress, 256);
     for (int a = 0; a <= 255; ++a) {
-        I2C_Start(10);
-        I2C_WriteByte(uint8_t(a));
-        if (Ack_Received && a % 2 == 0) {
+        // An odd byte is a read address: a chip that answers it is seen on
+        // the bus but not listed (its read is ended inside the probe).
+        if (chips::probe(uint8_t(a)) && a % 2 == 0) {
             // Every definition that holds the address routes it, later ones
             // too, though only the first one's name is listed.
             const int route = scanRouteOf(a);
@@ -45,14 +46,7 @@ BusScanResult Scan_Bus(const QList<TICDef> *definitions, const ProgressReport &p
                     result.selectorEntries[size_t(route)] << ByteToHex(uint8_t(a));
             }
             result.rows << ScanRow{int(result.rows.size()) + 1, chipNameOf(defs, a), uint8_t(a)};
-        } else if (Ack_Received) {
-            // A chip that answers its read address starts sending at once;
-            // if its first bit is 0 it would hold SDA through the stop and
-            // garble the probes after it. One byte without acknowledge tells
-            // it the read is over, as every master-receiver must.
-            I2C_ReadByte_NoAck();
         }
-        I2C_Stop();
         probes.done(a + 1);
     }
     return result;

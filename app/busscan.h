@@ -56,11 +56,11 @@ enum class ScanOutcome {
 };
 ScanOutcome scanOutcome(const BusScanResult &result);
 
-// Check_Cable, then, if it passed, I2C_Start(10), I2C_WriteByte(a) and
-// I2C_Stop for every a from 0 to 255, odd bytes included (a chip that
-// answers its read address only is thereby seen on the bus but not listed).
-// An acknowledged odd address is followed by one byte read without
-// acknowledge before the stop, which ends the read the chip began.
+// Check_Cable, then, if it passed, a probe (chips::probe: I2C_Start(10),
+// I2C_WriteByte(a), I2C_Stop) for every a from 0 to 255, odd bytes included
+// (a chip that answers its read address only is thereby seen on the bus but
+// not listed). An acknowledged odd address is followed by one byte read
+// without acknowledge before the stop, which ends the read the chip began.
 // Each definition whose range holds an answering even address routes it
 // once; an address held by none is listed under the last definition's name,
 // or kUnknownChipName when there are no definitions, and routed nowhere.

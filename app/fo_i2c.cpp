@@ -161,7 +161,7 @@ void TFO_I2C::createPages()
     PC1->setCurrentIndex(0);
     TS_IO1->setEnabled(false);
 
-    const auto statusLine = [this](const QString &text) { SB1->setPanelText(0, text); };
+    const auto statusLine = [this](const QString &text) { showBusResult(text); };
     TS_IO1->setStatusLine(statusLine);
     TS_EEPROM->setStatusLine(statusLine);
     TS_EEPROM->setProgressViews(
@@ -339,13 +339,13 @@ void TFO_I2C::PB_LookfordevicesClick()
     }
     if (!result.cableOk) {
         SB1->setBackground(Qt::red);
-        SB1->setPanelText(0, kCableMessage);
+        showBusResult(kCableMessage);
         Enable_Pages(false);
         return;
     }
     Enable_Pages(true);
     SB1->setBackground(TStatusPanels::buttonFace());
-    SB1->setPanelText(0, QStringLiteral("Anschluss gefunden!"));
+    showBusResult(QStringLiteral("Anschluss gefunden!"));
     TS_System->showScan(result);
     for (size_t i = 0; i < kScanRoutes.size(); ++i) {
         auto *selector = findChild<QComboBox *>(QLatin1String(kScanRoutes[i].selector));
@@ -359,6 +359,14 @@ void TFO_I2C::PB_LookfordevicesClick()
         if (selector->count() > 0)
             selector->setCurrentIndex(0);
     }
+}
+
+// Once the port has failed, no result after it comes from the chips: the
+// failed system call is what the user must know.
+void TFO_I2C::showBusResult(const QString &text)
+{
+    const I2CBus &bus = defaultBus();
+    SB1->setPanelText(0, bus.faulted() ? QStringLiteral("Schnittstelle COM1: ") + bus.faultReason() : text);
 }
 
 void TFO_I2C::PB_CheckCableClick()

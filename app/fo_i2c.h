@@ -97,6 +97,9 @@ private:
     void FormShow();
     void FormClose();
     void scaleContents(int percent);
+    // Panel 0 of SB1, where bus work reports its result; a port that failed
+    // reports its reason there instead.
+    void showBusResult(const QString &text);
 
     QString m_programFolder;
     bool m_shown = false;

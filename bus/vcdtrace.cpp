@@ -1,6 +1,5 @@
 #include "bus/vcdtrace.h"
 
-#include <QSaveFile>
 
 namespace {
 // VCD identifiers, one printable character per signal, in Signal order.
@@ -13,22 +12,22 @@ constexpr std::chrono::nanoseconds kMargin{1000};
 
 std::shared_ptr<VcdTrace> VcdTrace::create(const QString &path, QString *error, WireProbe probe)
 {
-    auto file = std::make_unique<QSaveFile>(path);
-    if (!file->open(QIODevice::WriteOnly)) {
+    auto file = std::make_unique<FileWriter>(path);
+    if (!file->open()) {
         if (error)
-            *error = QStringLiteral("Datei %1 kann nicht erstellt werden").arg(path);
+            *error = file->message();
         return nullptr;
     }
     return std::shared_ptr<VcdTrace>(new VcdTrace(std::move(file), std::move(probe)));
 }
 
-VcdTrace::VcdTrace(std::unique_ptr<QSaveFile> file, WireProbe probe)
+VcdTrace::VcdTrace(std::unique_ptr<FileWriter> file, WireProbe probe)
     : m_file(std::move(file)),
       m_probe(std::move(probe)),
       m_levels([this](std::chrono::nanoseconds time, int signal, bool level) { change(time, signal, level); })
 {
     QByteArray header = "$version Brevatel bus trace $end\n"
-                        "$timescale 1 ns $end\n"
+                        "$timescale 100 ns $end\n"
                         "$scope module bus $end\n";
     for (int s = 0; s < SignalCount; ++s)
         header += QByteArray("$var wire 1 ") + kIds[s] + ' ' + kNames[s] + " $end\n";
@@ -44,10 +43,22 @@ VcdTrace::~VcdTrace()
 void VcdTrace::write(const QByteArray &text)
 {
     m_buffer += text;
-    if (m_buffer.size() >= 1 << 16) {
-        m_file->write(m_buffer);
+    if (m_buffer.size() >= 1 << 16)
+        flush();
+}
+
+void VcdTrace::flush()
+{
+    if (m_file->write(m_buffer)) {
         m_buffer.clear();
+        return;
     }
+    // The disk is full or failing: the run goes on without its trace.
+    m_buffer.clear();
+    m_finished = true;
+    m_failure = m_file->message();
+    if (m_failed)
+        m_failed(m_failure);
 }
 
 // The state before the first operation: both outputs as the port was
@@ -57,7 +68,8 @@ void VcdTrace::begin(std::chrono::nanoseconds time)
 {
     m_started = true;
     m_origin = time - kMargin;
-    m_written = std::chrono::nanoseconds(0);
+    m_latest = std::chrono::nanoseconds(0);
+    m_written = 0;
     QByteArray init = "#0\n$dumpvars\n";
     init += QByteArray(m_wires[0] ? "1" : "0") + kIds[Sda] + '\n';
     init += QByteArray(m_wires[1] ? "1" : "0") + kIds[Scl] + '\n';
@@ -67,12 +79,17 @@ void VcdTrace::begin(std::chrono::nanoseconds time)
 
 void VcdTrace::change(std::chrono::nanoseconds time, int signal, bool level)
 {
+    // A change later than the last one written gets a later step, even
+    // when the two fall into the same 100 ns (pauses of no length in a
+    // test, the chip's answer to the master's edge): a decoder must see
+    // them in their order.
     const auto at = time - m_origin;
-    if (at > m_written) {
+    if (at > m_latest) {
+        m_written = std::max(qint64(at / kStep), m_written + 1);
+        m_latest = at;
         m_buffer += '#';
-        m_buffer += QByteArray::number(qint64(at.count()));
+        m_buffer += QByteArray::number(m_written);
         m_buffer += '\n';
-        m_written = at;
     }
     m_buffer += level ? '1' : '0';
     m_buffer += kIds[signal];
@@ -157,9 +174,8 @@ void VcdTrace::finish()
     if (!m_started)
         begin(kMargin);
     m_levels.finish();
-    write('#' + QByteArray::number(qint64((m_written + kMargin).count())) + '\n');
-    m_file->write(m_buffer);
+    m_buffer += '#' + QByteArray::number(m_written + kMargin / kStep) + '\n';
+    if (!m_file->write(m_buffer) || !m_file->commit())
+        m_failure = m_file->message();
     m_buffer.clear();
-    if (!m_file->commit())
-        m_failure = QStringLiteral("In %1 kann nicht geschrieben werden").arg(m_file->fileName());
 }

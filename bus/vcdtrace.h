@@ -4,8 +4,10 @@
 //
 //     sigrok-cli -I vcd -i bus.vcd -P i2c:scl=scl:sda=sda
 //
-// Six one-bit signals, times in nanoseconds of the steady clock from the
-// first line operation on:
+// Six one-bit signals, times in steps of 100 ns of the steady clock from
+// the first line operation on (an SCL phase of at least 4 µs keeps 40 steps;
+// a finer scale makes sigrok expand a long session into more samples than
+// it can decode):
 //     dtr, rts   the outputs as driven (1 = asserted = line released)
 //     cts, dcd   the inputs as sensed, changing at each status query
 //     sda, scl   the bus levels, for a protocol decoder
@@ -14,20 +16,20 @@
 // (linelevels.h): a released line takes the level it is next sensed at in
 // that clock phase, from the moment of its release.
 //
-// The file is written to a temporary file beside it and takes its name only
-// when the trace ends (finish(), at the end of the run), so an old trace is
-// never half overwritten.
+// The file is written to a temporary file beside it as the run goes and
+// takes its name only when the trace ends (finish(), at the end of the run),
+// so an old trace is never half overwritten (files/filewriter.h). When a
+// write fails on the way (a full disk), the recording stops there.
 
 #include "bus/linelevels.h"
 #include "bus/lineobserver.h"
+#include "files/filewriter.h"
 
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
-
-class QSaveFile;
 
 class VcdTrace : public LineObserver {
 public:
@@ -39,6 +41,13 @@ public:
     static std::shared_ptr<VcdTrace> create(const QString &path, QString *error, WireProbe probe = {});
     ~VcdTrace() override;
 
+    // The time step of the file.
+    static constexpr std::chrono::nanoseconds kStep{100};
+
+    // Called once, with the message ("In %s kann nicht geschrieben
+    // werden"), when the recording stops because the file cannot be written.
+    void setFailureHandler(std::function<void(const QString &)> handler) { m_failed = std::move(handler); }
+
     void lineDriven(ModemOutput line, bool asserted, std::chrono::nanoseconds time) override;
     void lineSensed(uint32_t status, std::chrono::nanoseconds time) override;
     void linesClosed() override;
@@ -46,27 +55,31 @@ public:
     // Ends the trace and stores the file; line operations after it are not
     // recorded. The trace spans the whole run, over any reopening of the port.
     void finish();
-    // Whether the trace was ended and stored; with the reason when not.
+    // Whether the trace was ended (by finish() or a failed write); with the
+    // reason when it was not stored.
     bool finished() const { return m_finished; }
     QString failure() const { return m_failure; }
 
 private:
     enum Signal { Sda = LineLevels::kSda, Scl = LineLevels::kScl, Dtr, Rts, Cts, Dcd, SignalCount };
-    VcdTrace(std::unique_ptr<QSaveFile> file, WireProbe probe);
+    VcdTrace(std::unique_ptr<FileWriter> file, WireProbe probe);
 
     void begin(std::chrono::nanoseconds time);
     void change(std::chrono::nanoseconds time, int signal, bool level);
     void noteWires(std::chrono::nanoseconds time, std::optional<Signal> first);
     void write(const QByteArray &text);
+    void flush();
 
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<FileWriter> m_file;
+    std::function<void(const QString &)> m_failed;
     WireProbe m_probe;
     LineLevels m_levels;
     bool m_started = false;
     bool m_finished = false;
     QString m_failure;
     std::chrono::nanoseconds m_origin{0};
-    std::chrono::nanoseconds m_written{-1}; // the last time stamp written
+    std::chrono::nanoseconds m_latest{-1};  // the latest time a change was written at
+    qint64 m_written = -1;                  // the last time stamp written, in steps
     int m_sensed = -1;                      // last status bits written (cts, dcd)
     bool m_wires[2] = {true, true};         // probed levels last written
     int m_driven[2] = {1, 1};               // dtr, rts last written

@@ -65,6 +65,9 @@ OutputCode outputCode(double uout, double uref);
 
 // The voltage the DAC drives for a code.
 constexpr double outputVoltage(uint8_t code, double uref) { return uref * code / 256.0; }
+// The input voltage an ADC code stands for: the converter counts steps of
+// Uref / 256 as the DAC does.
+constexpr double inputVoltage(uint8_t code, double uref) { return outputVoltage(code, uref); }
 
 // Write transfer: address, control byte, output code (sent also while the
 // output is disabled). A missing acknowledge ends it with a stop; Data index

@@ -3,14 +3,130 @@
 #include "bus/i2csiou.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace chips {
+
+namespace {
+std::atomic<bool> g_stopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "requestStop is called from signal handlers");
+} // namespace
+
+void requestStop()
+{
+    g_stopRequested.store(true, std::memory_order_relaxed);
+}
+
+bool stopRequested()
+{
+    return g_stopRequested.load(std::memory_order_relaxed);
+}
+
+void clearStopRequest()
+{
+    g_stopRequested.store(false, std::memory_order_relaxed);
+}
 
 bool writeAcked(uint8_t b)
 {
     I2C_WriteByte(b);
-    return Ack_Received;
+    return ackReceived();
+}
+
+Message Message::writeTo(uint8_t address, std::span<const uint8_t> data)
+{
+    return Message{false, address, std::vector<uint8_t>(data.begin(), data.end()), 0};
+}
+
+Message Message::readFrom(uint8_t address, int n)
+{
+    return readFromByte(readAddress(address), n);
+}
+
+Message Message::readFromByte(uint8_t readAddressByte, int n)
+{
+    return Message{true, readAddressByte, {}, n};
+}
+
+Outcome transfer(std::span<const Message> messages, const Progress &progress, int every)
+{
+    int total = 0;
+    for (const Message &m : messages)
+        total += m.read ? std::max(m.length, 0) : 0;
+    every = std::max(every, 1);
+    auto failed = [](Nack at, int message, int index = -1) {
+        I2C_Stop();
+        Outcome out = Outcome::failed(at, index);
+        out.message = message;
+        return out;
+    };
+    auto interrupted = [](Outcome out) {
+        I2C_Stop();
+        out.interrupted = true;
+        return out;
+    };
+
+    Outcome out;
+    out.bytes.reserve(size_t(total));
+    for (size_t n = 0; n < messages.size(); ++n) {
+        const Message &m = messages[n];
+        if (stopRequested()) {
+            // Nothing was started yet: nothing to end on the bus.
+            if (n == 0) {
+                out.interrupted = true;
+                return out;
+            }
+            return interrupted(std::move(out));
+        }
+        // The first message begins with a start, every later one with a repeated start.
+        I2C_Start(10);
+        if (!writeAcked(m.addressByte))
+            return failed(m.read ? Nack::ReadAddress : Nack::Address, int(n));
+        if (!m.read) {
+            for (size_t i = 0; i < m.data.size(); ++i) {
+                if (stopRequested())
+                    return interrupted(std::move(out));
+                if (!writeAcked(m.data[i]))
+                    return failed(Nack::Data, int(n), int(i));
+            }
+            continue;
+        }
+        for (int i = 0; i < m.length; ++i) {
+            // A stop asked for makes this byte the read's last.
+            const bool last = i + 1 == m.length || stopRequested();
+            out.bytes.push_back(last ? I2C_ReadByte_NoAck() : I2C_ReadByte_Ack());
+            const int done = int(out.bytes.size());
+            if (progress && (done % every == 0 || done == total))
+                progress(done, total);
+            if (last && i + 1 < m.length)
+                return interrupted(std::move(out));
+        }
+    }
+    I2C_Stop();
+    // Bytes read from a port that failed on the way are a fixed answer, not
+    // the chip's: the transfer ends as if its read address went unanswered.
+    if (defaultBus().faulted()) {
+        for (size_t n = 0; n < messages.size(); ++n) {
+            if (messages[n].read) {
+                Outcome none = Outcome::failed(Nack::ReadAddress);
+                none.message = int(n);
+                return none;
+            }
+        }
+    }
+    return out;
+}
+
+bool probe(uint8_t addressByte)
+{
+    const Message message = addressByte % 2 == 0 ? Message::writeTo(addressByte) : Message::readFromByte(addressByte, 1);
+    return transfer(std::span(&message, 1)).nack == Nack::None;
+}
+
+Outcome registerRead(uint8_t address, uint8_t pointer, int n)
+{
+    const uint8_t pointerByte[] = {pointer};
+    const Message messages[] = {Message::writeTo(address, pointerByte), Message::readFromByte(uint8_t(address + 1), n)};
+    return transfer(messages);
 }
 
 Outcome beginWrite(uint8_t address, std::span<const uint8_t> data)
@@ -31,10 +147,8 @@ Outcome beginWrite(uint8_t address, std::span<const uint8_t> data)
 
 Outcome writeTransfer(uint8_t address, std::span<const uint8_t> data)
 {
-    Outcome out = beginWrite(address, data);
-    if (out.ok())
-        I2C_Stop();
-    return out;
+    const Message message = Message::writeTo(address, data);
+    return transfer(std::span(&message, 1));
 }
 
 Outcome readTransfer(uint8_t address, int n)
@@ -49,68 +163,42 @@ Outcome readTransfer(uint8_t address, int n, const Progress &progress, int every
 
 Outcome readTransferFrom(uint8_t readAddressByte, int n, const Progress &progress, int every)
 {
-    I2C_Start(10);
-    if (!writeAcked(readAddressByte)) {
-        I2C_Stop();
-        return Outcome::failed(Nack::ReadAddress);
-    }
-    Outcome out;
-    out.bytes.reserve(size_t(n > 0 ? n : 0));
-    every = std::max(every, 1);
-    for (int i = 0; i < n; ++i) {
-        out.bytes.push_back(i + 1 < n ? I2C_ReadByte_Ack() : I2C_ReadByte_NoAck());
-        if (progress && ((i + 1) % every == 0 || i + 1 == n))
-            progress(i + 1, n);
-    }
-    I2C_Stop();
-    return out;
+    const Message message = Message::readFromByte(readAddressByte, n);
+    return transfer(std::span(&message, 1), progress, every);
 }
 
 namespace {
-PollClock &installedPollClock()
+std::shared_ptr<const Clock> &installedPollClock()
 {
-    static PollClock clock = steadyPollClock();
+    static std::shared_ptr<const Clock> clock;
     return clock;
 }
 } // namespace
 
-PollClock steadyPollClock()
+const Clock &pollClock()
 {
-    return {
-        [] {
-            return std::chrono::duration_cast<std::chrono::nanoseconds>(
-                std::chrono::steady_clock::now().time_since_epoch());
-        },
-        [](std::chrono::nanoseconds d) { std::this_thread::sleep_for(d); },
-    };
+    const std::shared_ptr<const Clock> &clock = installedPollClock();
+    return clock ? *clock : steadyClock();
 }
 
-const PollClock &pollClock()
+std::shared_ptr<const Clock> setPollClock(std::shared_ptr<const Clock> clock)
 {
-    return installedPollClock();
-}
-
-PollClock setPollClock(PollClock clock)
-{
-    PollClock previous = std::move(installedPollClock());
-    installedPollClock() = clock.now && clock.pause ? std::move(clock) : steadyPollClock();
+    std::shared_ptr<const Clock> previous = std::move(installedPollClock());
+    installedPollClock() = std::move(clock);
     return previous;
 }
 
 bool pollAcknowledge(uint8_t address, std::chrono::nanoseconds bound, std::chrono::nanoseconds interval)
 {
-    const PollClock &clock = pollClock();
+    const Clock &clock = pollClock();
     const std::chrono::nanoseconds deadline = clock.now() + bound;
     for (;;) {
-        I2C_Start(10);
-        const bool acked = writeAcked(address);
-        I2C_Stop();
-        if (acked)
+        if (probe(address))
             return true;
         const std::chrono::nanoseconds now = clock.now();
-        if (now >= deadline)
+        if (now >= deadline || stopRequested())
             return false;
-        clock.pause(std::min(interval, deadline - now));
+        clock.pass(std::min(interval, deadline - now));
     }
 }
 

@@ -1,13 +1,18 @@
 #pragma once
-// What a chip transaction tells its caller, and the few transfer shapes the
+// What a chip transaction tells its caller, the one message-based transfer
+// every free-form transaction goes through, and the few transfer shapes the
 // chip files build their transactions from.
 //
 // The chip layer sends bytes and reports what happened; it knows no texts,
 // widgets or dialogs. A page or the command line turns an outcome into words.
 
+#include "support/clock.h"
+
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -25,8 +30,10 @@ struct Outcome {
     std::vector<uint8_t> bytes;  // the bytes read, in bus order
     Nack nack = Nack::None;
     int dataIndex = -1;          // with Nack::Data: index of that byte among the written data bytes
+    int message = -1;            // with a nack in transfer(): the index of the message it ended
+    bool interrupted = false;    // a stop was requested (requestStop) and the transfer ended early
 
-    bool ok() const { return nack == Nack::None; }
+    bool ok() const { return nack == Nack::None && !interrupted; }
     static Outcome failed(Nack at, int index = -1) { return Outcome{{}, at, index}; }
 };
 
@@ -36,6 +43,63 @@ constexpr uint8_t readAddress(uint8_t address) { return uint8_t(address | 1); }
 // I2C_WriteByte, answering whether the byte was acknowledged.
 bool writeAcked(uint8_t b);
 
+// Told after every few bytes of a long transfer how many of how many are done;
+// the last call reports done == total. May be empty.
+using Progress = std::function<void(int done, int total)>;
+
+// --- The message transfer ---------------------------------------------------
+
+// One message of a combined transfer, as a struct i2c_msg of Linux: a write
+// of its data or a read of `length` bytes, each with its own address byte.
+struct Message {
+    bool read = false;
+    uint8_t addressByte = 0;   // as it goes on the bus, the read bit included
+    std::vector<uint8_t> data; // a write's bytes
+    int length = 0;            // a read's number of bytes
+
+    // A write from the write address byte `address`.
+    static Message writeTo(uint8_t address, std::span<const uint8_t> data = {});
+    // A read of n bytes from the read address of `address`.
+    static Message readFrom(uint8_t address, int n);
+    // A read with the read address byte given as it goes on the bus.
+    static Message readFromByte(uint8_t readAddressByte, int n);
+};
+
+// The messages in one transfer: I2C_Start(10) before the first, a repeated
+// start (I2C_Start(10) again) before each later one, one I2C_Stop at the end.
+// A read acknowledges each byte but its last, so the chip lets go of SDA
+// before what follows. The first byte not acknowledged (an address, or a
+// write's data byte) ends the transfer with a stop; the outcome names it
+// (Nack::Address for a write's address, Nack::ReadAddress for a read's,
+// Nack::Data with its index among that write's data) and Outcome::message
+// says in which message. bytes holds what every read message read, in bus
+// order, and nothing when a byte went unacknowledged. `progress` hears of
+// every `every` bytes read, counted over all read messages. A stop request
+// ends the transfer after the byte in progress (a read ends with its next
+// byte unacknowledged), with a stop, and the outcome is interrupted.
+Outcome transfer(std::span<const Message> messages, const Progress &progress = {}, int every = 16);
+
+// A probe of one address byte: start, the byte, stop. A chip that
+// acknowledges its read address (an odd byte) starts sending at once; one
+// byte read without acknowledge ends that read before the stop, as every
+// master-receiver must, so the chip does not hold SDA through it. True when
+// the byte was acknowledged.
+bool probe(uint8_t addressByte);
+
+// A register read with a repeated start: the write address and the
+// register pointer, then n bytes from the read address. The nack as in
+// transfer(), with Nack::Data index 0 for the pointer.
+Outcome registerRead(uint8_t address, uint8_t pointer, int n);
+
+// --- Stopping from outside --------------------------------------------------
+
+// A request to stop the running work (Ctrl-C), honoured after the byte in
+// progress by every transfer here. Safe to call in a signal handler.
+void requestStop();
+bool stopRequested();
+// Forgets the request; the next work runs to its end again.
+void clearStopRequest();
+
 // I2C_Start(10) (a repeated start inside a transfer), the address byte, then
 // the data, leaving the transfer open for what follows. The first byte that
 // is not acknowledged ends the transfer with a stop, and the outcome names it
@@ -43,18 +107,14 @@ bool writeAcked(uint8_t b);
 Outcome beginWrite(uint8_t address, std::span<const uint8_t> data = {});
 
 // One write transfer framed by I2C_Start(10) and I2C_Stop: the address, then
-// the data. The first byte that is not acknowledged ends the transfer with a
-// stop, and the outcome names it.
+// the data (transfer() of one write message). The first byte that is not
+// acknowledged ends the transfer with a stop, and the outcome names it.
 Outcome writeTransfer(uint8_t address, std::span<const uint8_t> data);
 
-// One read transfer from the read address of `address`: n bytes, each
-// acknowledged but the last, then a stop. An unacknowledged read address ends
+// One read transfer from the read address of `address` (transfer() of one
+// read message): n bytes, each acknowledged but the last, then a stop. An unacknowledged read address ends
 // the transfer with a stop and reads nothing.
 Outcome readTransfer(uint8_t address, int n);
-
-// Told after every few bytes of a long transfer how many of how many are done;
-// the last call reports done == total. May be empty.
-using Progress = std::function<void(int done, int total)>;
 
 // readTransfer, reporting to `progress` every `every` bytes and at the end.
 Outcome readTransfer(uint8_t address, int n, const Progress &progress, int every = 16);
@@ -65,23 +125,20 @@ Outcome readTransferFrom(uint8_t readAddressByte, int n, const Progress &progres
 
 // --- Waiting for a busy chip ------------------------------------------------
 
-// The time base of acknowledge polling: what time it is, and how to let time
-// pass between two attempts. The program runs on the steady clock and sleeps;
-// tests put a manual clock here that the pause advances.
-struct PollClock {
-    std::function<std::chrono::nanoseconds()> now;
-    std::function<void(std::chrono::nanoseconds)> pause;
-};
-PollClock steadyPollClock();
-const PollClock &pollClock();
-// Installs a clock for every poll from now on and returns the one before.
-PollClock setPollClock(PollClock clock);
+// The clock acknowledge polling runs on: what time it is, and letting time
+// pass between two attempts. The program sleeps on the steady clock; tests
+// put in the manual clock their simulated chips run on.
+const Clock &pollClock();
+// Installs a clock for every poll from now on (null: the steady clock) and
+// returns the one before.
+std::shared_ptr<const Clock> setPollClock(std::shared_ptr<const Clock> clock);
 
 // Acknowledge polling: start, address, stop, again and again until the chip
 // acknowledges its address, one attempt every `interval` by pollClock(), the
 // last one no later than `bound` after the first. A chip busy with an
 // internal cycle (an EEPROM writing its cells) answers nothing until it is
-// done. True once the address was acknowledged.
+// done. True once the address was acknowledged; false also when a stop was
+// requested between two attempts.
 bool pollAcknowledge(uint8_t address, std::chrono::nanoseconds bound, std::chrono::nanoseconds interval);
 
 }  // namespace chips

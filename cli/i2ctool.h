@@ -4,10 +4,14 @@
 // i2cdump's layout, i2ctransfer's messages, -y to write without asking).
 // Results go to standard output for scripts, one-line messages to standard
 // error. Exit codes: 0 done, 1 the bus or a chip failed (the message names
-// what was not acknowledged), 2 the command line was refused.
+// what was not acknowledged or which line failed), 2 the command line was
+// refused, 130 stopped by Ctrl-C (chips::requestStop) after the byte in
+// progress.
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -19,14 +23,19 @@ struct ToolIo {
     QTextStream *err = nullptr;
     // Standard input and output are a terminal: writes may ask first.
     bool terminal = false;
+    // Standard error is a terminal: long work shows its progress there.
+    bool progressTerminal = false;
     // The answer typed to a question.
     std::function<QString()> readLine;
     // I2CDef.txt, for the chip names of detect --list.
     QString definitionsFile;
     // Stands in for the default simulated bus of --simulate (tests).
     std::shared_ptr<SimulatedBus> simulation;
-    // temp --watch: waits a second; answers false when watching is to end.
-    std::function<bool()> waitSecond;
+    // --watch: waits the interval; answers false when watching is to end
+    // (Ctrl-C). Empty: the watch ends after the first reading.
+    std::function<bool(std::chrono::milliseconds)> wait;
+    // The time of a reading, in milliseconds since the epoch (--csv).
+    std::function<qint64()> nowMsecs;
 };
 
 // args as the program receives them, the program's name first.

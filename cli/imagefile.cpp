@@ -6,7 +6,8 @@
 
 bool isHexFileName(const QString &path)
 {
-    return path.endsWith(QLatin1String(".hex"), Qt::CaseInsensitive);
+    return path.endsWith(QLatin1String(".hex"), Qt::CaseInsensitive) ||
+           path.endsWith(QLatin1String(".ihx"), Qt::CaseInsensitive);
 }
 
 QByteArray intelHex(const QByteArray &bytes)
@@ -45,11 +46,20 @@ std::optional<MemoryImage> parseIntelHex(const QByteArray &text, QString *error)
         const bool wellFormed = line.startsWith(':') && line.size() % 2 == 1 && bytes.size() >= 5 &&
                                 QByteArray(line.mid(1)).toUpper() == bytes.toHex().toUpper() &&
                                 bytes.size() == 5 + uint8_t(bytes[0]);
-        uint8_t sum = 0;
-        for (char c : bytes)
-            sum = uint8_t(sum + uint8_t(c));
-        if (!wellFormed || sum != 0) {
+        if (!wellFormed) {
             *error = QStringLiteral("Zeile %1: kein Intel-HEX-Satz").arg(lineNumber);
+            return std::nullopt;
+        }
+        // The checksum makes the sum of all bytes of the record 0.
+        uint8_t sum = 0;
+        for (char c : bytes.chopped(1))
+            sum = uint8_t(sum + uint8_t(c));
+        const uint8_t expected = uint8_t(-sum);
+        if (uint8_t(bytes.back()) != expected) {
+            *error = QStringLiteral("Zeile %1: Prüfsumme 0x%2 falsch, richtig wäre 0x%3")
+                         .arg(lineNumber)
+                         .arg(uint8_t(bytes.back()), 2, 16, QLatin1Char('0'))
+                         .arg(expected, 2, 16, QLatin1Char('0'));
             return std::nullopt;
         }
         const int count = uint8_t(bytes[0]);

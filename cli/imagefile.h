@@ -1,10 +1,12 @@
 #pragma once
 // Memory images in files: raw binary, or Intel HEX when the name ends in
-// .hex (data records of 16 bytes, then the end record), and the
+// .hex or .ihx (data records of 16 bytes, then the end record), and the
 // i2cdump-like text for a terminal:
 //
 //          0  1  2  3  4  5  6  7  8  9  a  b  c  d  e  f    0123456789abcdef
 //     00: 42 72 65 76 61 74 65 6c ff ff ff ff ff ff ff ff    Brevatel........
+
+#include "chips/eeprom24c02.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,7 +15,7 @@
 #include <vector>
 
 // The bytes of an image by their address; an Intel HEX file may leave gaps.
-using MemoryImage = std::vector<std::optional<uint8_t>>;
+using MemoryImage = chips::eeprom24c02::Image;
 
 bool isHexFileName(const QString &path);
 
@@ -26,6 +28,9 @@ std::optional<MemoryImage> readImageFile(const QString &path, int size, QString 
 QString writeImageFile(const QString &path, const QByteArray &bytes);
 
 QByteArray intelHex(const QByteArray &bytes);
+// The image an Intel HEX text holds; nullopt with *error naming the line of
+// a malformed record ("Zeile 3: kein Intel-HEX-Satz") or of a wrong checksum
+// ("Zeile 3: Prüfsumme 0x12 falsch, richtig wäre 0x34").
 std::optional<MemoryImage> parseIntelHex(const QByteArray &text, QString *error);
 
 // Sixteen bytes a row, rows from first & ~0xF; cells outside first..last

@@ -1,12 +1,13 @@
 // brevatel-i2c: the bus from the command line (cli/i2ctool.h). No window, no
 // display: Qt Core only.
 
+#include "chips/transfer.h"
 #include "cli/i2ctool.h"
 #include "files/filesfolder.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QTextStream>
-#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <thread>
@@ -18,11 +19,27 @@
 #endif
 
 namespace {
-std::atomic<bool> g_interrupted{false};
-
+// Ctrl-C and SIGTERM stop the command after the byte in progress; the
+// transfer ends with a stop, the trace and the log are still completed.
 void interrupted(int)
 {
-    g_interrupted = true;
+    chips::requestStop();
+}
+
+void stopOnSignals()
+{
+#ifdef Q_OS_WIN
+    std::signal(SIGINT, interrupted);
+    std::signal(SIGTERM, interrupted);
+#else
+    // Without SA_RESTART, so that a question waiting for its answer gives up.
+    struct sigaction action = {};
+    action.sa_handler = interrupted;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+#endif
 }
 } // namespace
 
@@ -34,22 +51,27 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
     QTextStream in(stdin);
 
-    // Ctrl-C ends temp --watch after the running read, so the trace and the
-    // log are still completed and stored.
-    std::signal(SIGINT, interrupted);
-    std::signal(SIGTERM, interrupted);
+    stopOnSignals();
 
     ToolIo io;
     io.out = &out;
     io.err = &err;
     io.terminal = ::isatty(0) && ::isatty(2);
+    io.progressTerminal = ::isatty(2);
     io.readLine = [&in] { return in.readLine(); };
     // The window's I2CDef.txt (files/filesfolder.h).
     io.definitionsFile = filesFolder() + QStringLiteral("I2CDef.txt");
-    io.waitSecond = [] {
-        for (int i = 0; i < 20 && !g_interrupted; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return !g_interrupted.load();
+    io.wait = [](std::chrono::milliseconds interval) {
+        // In short steps, so that Ctrl-C ends the wait at once.
+        const auto end = std::chrono::steady_clock::now() + interval;
+        while (!chips::stopRequested()) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= end)
+                return true;
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(end - now, std::chrono::milliseconds(20)));
+        }
+        return false;
     };
+    io.nowMsecs = [] { return QDateTime::currentMSecsSinceEpoch(); };
     return runI2cTool(QCoreApplication::arguments(), io);
 }

@@ -1,19 +1,10 @@
 #include "cli/messages.h"
 
-#include "bus/i2csiou.h"
+#include "cli/arguments.h"
 
-std::optional<long long> parseNumber(const QString &text)
+std::optional<std::vector<chips::Message>> parseMessages(const QStringList &args, int first, int last, QString *error)
 {
-    bool ok = false;
-    const long long value = text.toLongLong(&ok, 0);
-    if (!ok)
-        return std::nullopt;
-    return value;
-}
-
-std::optional<std::vector<I2cMessage>> parseMessages(const QStringList &args, int first, int last, QString *error)
-{
-    std::vector<I2cMessage> messages;
+    std::vector<chips::Message> messages;
     std::optional<int> address;
     qsizetype i = 0;
     while (i < args.size()) {
@@ -23,7 +14,7 @@ std::optional<std::vector<I2cMessage>> parseMessages(const QStringList &args, in
             *error = QStringLiteral("keine Nachricht (r|wLÄNGE[@ADRESSE]): %1").arg(desc);
             return std::nullopt;
         }
-        I2cMessage m;
+        chips::Message m;
         m.read = kind == QLatin1Char('r');
         const qsizetype at = desc.indexOf(QLatin1Char('@'));
         const auto length = parseNumber(desc.mid(1, at < 0 ? -1 : at - 1));
@@ -47,7 +38,7 @@ std::optional<std::vector<I2cMessage>> parseMessages(const QStringList &args, in
             *error = QStringLiteral("die erste Nachricht braucht eine Adresse: %1").arg(desc);
             return std::nullopt;
         }
-        m.address = uint8_t(*address);
+        m.addressByte = uint8_t(*address << 1 | (m.read ? 1 : 0));
         if (!m.read) {
             while (int(m.data.size()) < m.length) {
                 if (i >= args.size()) {
@@ -83,35 +74,4 @@ std::optional<std::vector<I2cMessage>> parseMessages(const QStringList &args, in
         return std::nullopt;
     }
     return messages;
-}
-
-TransferResult runTransfer(const std::vector<I2cMessage> &messages)
-{
-    TransferResult result;
-    for (size_t n = 0; n < messages.size(); ++n) {
-        const I2cMessage &m = messages[n];
-        // The first message begins with a start, every other with a repeated start.
-        const uint8_t addressByte = uint8_t(m.address << 1);
-        if (!m.read) {
-            if (chips::Outcome out = chips::beginWrite(addressByte, m.data); !out.ok()) {
-                result.failedMessage = int(n);
-                result.outcome = out;
-                return result;
-            }
-            continue;
-        }
-        I2C_Start(10);
-        if (!chips::writeAcked(chips::readAddress(addressByte))) {
-            I2C_Stop();
-            result.failedMessage = int(n);
-            result.outcome = chips::Outcome::failed(chips::Nack::ReadAddress);
-            return result;
-        }
-        std::vector<uint8_t> bytes;
-        for (int i = 0; i < m.length; ++i)
-            bytes.push_back(i + 1 < m.length ? I2C_ReadByte_Ack() : I2C_ReadByte_NoAck());
-        result.reads.push_back(std::move(bytes));
-    }
-    I2C_Stop();
-    return result;
 }

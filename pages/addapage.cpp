@@ -4,6 +4,7 @@
 #include "controls/digitalanzeige.h"
 #include "pages/outcometext.h"
 #include "pages/pagewidgets.h"
+#include "pages/readingsplot.h"
 #include "pages/selectoraddress.h"
 #include "support/conversions.h"
 #include "support/dialogs.h"
@@ -13,11 +14,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace {
@@ -101,6 +105,11 @@ ADDAPage::ADDAPage(QWidget *parent) : QWidget(parent)
     PB_RW_Analog = new QPushButton(QStringLiteral("&Bearbeiten"), frame);
     PB_RW_Analog->setObjectName(QStringLiteral("PB_RW_Analog"));
     PB_RW_Analog->setMinimumWidth(121);
+    CB_ContADDA1 = new QCheckBox(QStringLiteral("Kontinuierlich"), frame);
+    CB_ContADDA1->setObjectName(QStringLiteral("CB_ContADDA1"));
+    TI_ADDARead = new QTimer(this);
+    TI_ADDARead->setObjectName(QStringLiteral("TI_ADDARead"));
+    TI_ADDARead->setInterval(1000);
 
     // The four input codes as read, raw.
     auto *inputs = new QGroupBox(QStringLiteral("Analog Eingänge"), frame);
@@ -120,6 +129,21 @@ ADDAPage::ADDAPage(QWidget *parent) : QWidget(parent)
         row->addStretch(1);
     }
 
+    CH_ADDA1 = new ReadingsPlot(QStringLiteral("CH_ADDA1"), QStringLiteral("Code"),
+                                {{QStringLiteral("AI1"), QColor(200, 0, 0)},
+                                 {QStringLiteral("AI2"), QColor(0, 140, 0)},
+                                 {QStringLiteral("AI3"), QColor(0, 70, 200)},
+                                 {QStringLiteral("AI4"), QColor(200, 130, 0)}},
+                                this);
+    CH_ADDA1->setMinimumHeight(160);
+    CH_ADDA1->setValueRange(0, chips::pcf8591::kHighestCode);
+    PB_SaveADDAHistory = new QPushButton(QStringLiteral("Verlauf speichern…"), this);
+    PB_SaveADDAHistory->setObjectName(QStringLiteral("PB_SaveADDAHistory"));
+    PB_SaveADDAHistory->setMinimumWidth(121);
+    PB_ClearADDAHistory = new QPushButton(QStringLiteral("Verlauf leeren"), this);
+    PB_ClearADDAHistory->setObjectName(QStringLiteral("PB_ClearADDAHistory"));
+    PB_ClearADDAHistory->setMinimumWidth(121);
+
     SB_ADDA1 = new TPageStatusBar(QStringLiteral("SB_ADDA1"), QStringLiteral("Status"), 300, this);
 
     auto *settings = new QHBoxLayout;
@@ -130,6 +154,8 @@ ADDAPage::ADDAPage(QWidget *parent) : QWidget(parent)
 
     auto *action = new QHBoxLayout;
     action->addWidget(PB_RW_Analog);
+    action->addSpacing(16);
+    action->addWidget(CB_ContADDA1);
     action->addStretch(1);
 
     auto *frameLayout = new QVBoxLayout(frame);
@@ -140,7 +166,12 @@ ADDAPage::ADDAPage(QWidget *parent) : QWidget(parent)
     auto *content = new QVBoxLayout;
     content->setContentsMargins(8, 8, 8, 8);
     content->addWidget(frame);
-    content->addStretch(1);
+    content->addWidget(CH_ADDA1, 1);
+    auto *historyButtons = new QHBoxLayout;
+    historyButtons->addStretch(1);
+    historyButtons->addWidget(PB_SaveADDAHistory);
+    historyButtons->addWidget(PB_ClearADDAHistory);
+    content->addLayout(historyButtons);
 
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
@@ -148,6 +179,27 @@ ADDAPage::ADDAPage(QWidget *parent) : QWidget(parent)
     page->addWidget(SB_ADDA1);
 
     connect(PB_RW_Analog, &QPushButton::clicked, this, guarded([this] { PB_RW_AnalogClick(); }));
+    connect(CB_ContADDA1, &QCheckBox::toggled, this, guarded([this] { CB_ContADDA1Click(); }));
+    connect(TI_ADDARead, &QTimer::timeout, this, guarded([this] { TI_ADDAReadTimer(); }));
+    connect(PB_SaveADDAHistory, &QPushButton::clicked, this, guarded([this] { PB_SaveADDAHistoryClick(); }));
+    connect(PB_ClearADDAHistory, &QPushButton::clicked, this, guarded([this] { PB_ClearADDAHistoryClick(); }));
+    // The volts axis follows Uref1 as it is typed.
+    connect(ED_UrefADDA1, &QLineEdit::textChanged, this, [this] { plotHistory(); });
+
+    m_now = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    plotHistory();
+}
+
+void ADDAPage::setClock(std::function<qint64()> nowMsecs)
+{
+    m_now = std::move(nowMsecs);
+    plotHistory();
+}
+
+void ADDAPage::setHistoryCapacity(qsizetype capacity)
+{
+    m_history = readings::History<readings::InputsReading>(capacity);
+    plotHistory();
 }
 
 uint8_t ADDAPage::Build_ADDA_Control() const
@@ -156,7 +208,7 @@ uint8_t ADDAPage::Build_ADDA_Control() const
                                        CB_AutoIncADDA1->isChecked());
 }
 
-uint8_t ADDAPage::Calc_ADDA_Output() const
+chips::pcf8591::OutputCode ADDAPage::checkedOutputCode() const
 {
     // A text that is no number counts as 0.
     const double uref = double(readReal(ED_UrefADDA1->text()).value_or(0));
@@ -172,6 +224,12 @@ uint8_t ADDAPage::Calc_ADDA_Output() const
     case chips::pcf8591::CodeFault::OutOfRange:
         throw RangeError();
     }
+    return out;
+}
+
+uint8_t ADDAPage::Calc_ADDA_Output() const
+{
+    const chips::pcf8591::OutputCode out = checkedOutputCode();
     if (out.aboveReference)
         dialogs().message(QStringLiteral("Fehler: Ausgangsspannung ist grösser als Referenzspannung!"));
     return out.code;
@@ -183,6 +241,7 @@ void ADDAPage::PB_RW_AnalogClick()
     const uint8_t control = Build_ADDA_Control();
     const uint8_t code = Calc_ADDA_Output();
     const uint8_t readAddress = readAddressByte(address);
+    m_lastTransfersOk = false;
 
     // A failed write does not stop the read. A failed read's message
     // replaces the write's, but a read that works does not turn a refused
@@ -199,14 +258,70 @@ void ADDAPage::PB_RW_AnalogClick()
         read, {.readAddress = QStringLiteral("FEHLER Kein ACK fuer Lesen von Adr ") + ByteToHex(readAddress)});
     if (!read.ok()) {
         SB_ADDA1->setPanelText(status);
+        m_history.append({m_now(), std::nullopt});
+        plotHistory();
         return;
     }
     TDigitalanzeige *const readouts[] = {DA1, DA2, DA3, DA4};
+    readings::InputCodes codes{};
     for (int i = 0; i < chips::pcf8591::kInputs; ++i) {
         const uint8_t value = read.bytes[size_t(i)];
+        codes[size_t(i)] = value;
         status += QLatin1Char(' ') + ByteToHex(value);
         readouts[i]->setValue(QString::number(value));
     }
     if (written.ok())
         SB_ADDA1->setPanelText(status);
+    m_lastTransfersOk = written.ok();
+    m_history.append({m_now(), codes});
+    plotHistory();
+}
+
+void ADDAPage::CB_ContADDA1Click()
+{
+    if (CB_ContADDA1->isChecked())
+        TI_ADDARead->start();
+    else
+        TI_ADDARead->stop();
+}
+
+void ADDAPage::TI_ADDAReadTimer()
+{
+    // Stopped while the operation runs, so that no tick comes while one of
+    // its message boxes is open; started again only when all went well.
+    TI_ADDARead->stop();
+    bool carryOn = false;
+    const auto next = qScopeGuard([&] {
+        if (carryOn)
+            TI_ADDARead->start();
+        else
+            CB_ContADDA1->setChecked(false);
+    });
+    const bool warns = checkedOutputCode().aboveReference;
+    m_lastTransfersOk = false;
+    PB_RW_AnalogClick();
+    carryOn = m_lastTransfersOk && !warns && CB_ContADDA1->isChecked();
+}
+
+void ADDAPage::PB_SaveADDAHistoryClick()
+{
+    saveHistoryFile(readings::csvText(m_history));
+}
+
+void ADDAPage::PB_ClearADDAHistoryClick()
+{
+    m_history.clear();
+    plotHistory();
+}
+
+void ADDAPage::plotHistory()
+{
+    const auto [from, to] = readings::timeWindow(m_history, kShownMsecs, m_now());
+    CH_ADDA1->setTimeWindow(from, to);
+    for (int input = 0; input < chips::pcf8591::kInputs; ++input)
+        CH_ADDA1->setSegments(input, readings::inputSegments(m_history, from, input));
+    // A reference that is no positive number has no volts to show.
+    const double uref = double(readReal(ED_UrefADDA1->text()).value_or(0));
+    if (uref > 0)
+        CH_ADDA1->setSecondAxis(QStringLiteral("Volt"), 0, chips::pcf8591::inputVoltage(chips::pcf8591::kHighestCode, uref));
 }

@@ -1,14 +1,22 @@
 #pragma once
 // The page "ADDA": an 8-bit converter with four analog inputs and one analog
 // output. One press of "&Bearbeiten" writes the control byte and the output
-// code, then reads the four input codes into the readouts DA1 to DA4.
+// code, then reads the four input codes into the readouts DA1 to DA4;
+// "Kontinuierlich" repeats that once a second. Every reading is kept and
+// plotted below.
+
+#include "chips/pcf8591.h"
+#include "readings/readings.h"
 
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
 class QPushButton;
+class QTimer;
+class ReadingsPlot;
 class TPageStatusBar;
 class TDigitalanzeige;
 class THLEdit;
@@ -29,6 +37,25 @@ public:
     // and gives 0; a code that cannot exist raises the floating-point or
     // range error that finds it.
     uint8_t Calc_ADDA_Output() const;
+    // "Kontinuierlich": the timer on or off.
+    void CB_ContADDA1Click();
+    // The whole operation once more; the first transfer that fails (or a
+    // message about the output voltage) ends continuous operation, with
+    // its message left in the status line.
+    void TI_ADDAReadTimer();
+    // "Verlauf speichern…": the readings kept as CSV, through the save dialog.
+    void PB_SaveADDAHistoryClick();
+    // "Verlauf leeren": the readings kept are forgotten.
+    void PB_ClearADDAHistoryClick();
+
+    // Where the readings' times come from; the wall clock until set.
+    void setClock(std::function<qint64()> nowMsecs);
+    // Every reading of this run, the last day of them.
+    const readings::History<readings::InputsReading> &history() const { return m_history; }
+    // Only for measuring and testing the bound: keeps the last `capacity`.
+    void setHistoryCapacity(qsizetype capacity);
+    // The time the plot shows, up to the last reading.
+    static constexpr qint64 kShownMsecs = 10 * 60 * 1000;
 
     QComboBox *CB_ADRADDA1;
     THLEdit *ED_UrefADDA1;
@@ -37,9 +64,27 @@ public:
     QCheckBox *CB_AoutAdda1;
     THLEdit *ED_UoutADDA1;
     QPushButton *PB_RW_Analog;
+    QCheckBox *CB_ContADDA1;
+    // One operation per second while "Kontinuierlich" is checked.
+    QTimer *TI_ADDARead;
     TDigitalanzeige *DA1;
     TDigitalanzeige *DA2;
     TDigitalanzeige *DA3;
     TDigitalanzeige *DA4;
     TPageStatusBar *SB_ADDA1;
+    // AI1 to AI4 over time, raw codes on the left, volts against Uref1 on
+    // the right.
+    ReadingsPlot *CH_ADDA1;
+    QPushButton *PB_SaveADDAHistory;
+    QPushButton *PB_ClearADDAHistory;
+
+private:
+    // The output code with its faults raised, before any message.
+    chips::pcf8591::OutputCode checkedOutputCode() const;
+    void plotHistory();
+
+    std::function<qint64()> m_now;
+    readings::History<readings::InputsReading> m_history;
+    // Whether the last operation's transfers both went through.
+    bool m_lastTransfersOk = false;
 };

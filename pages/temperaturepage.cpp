@@ -4,12 +4,14 @@
 #include "controls/digitalanzeige.h"
 #include "pages/outcometext.h"
 #include "pages/pagewidgets.h"
+#include "pages/readingsplot.h"
 #include "pages/selectoraddress.h"
 #include "support/conversions.h"
 #include "support/dispatch.h"
 #include "support/numbers.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -206,6 +208,15 @@ TemperaturePage::TemperaturePage(QWidget *parent) : QWidget(parent)
     TI_TemperatureRead->setObjectName(QStringLiteral("TI_TemperatureRead"));
     TI_TemperatureRead->setInterval(1000);
 
+    CH_Temp = new ReadingsPlot(QStringLiteral("CH_Temp"), QStringLiteral("°C"),
+                               {{QStringLiteral("Temperatur"), QColor(200, 0, 0)},
+                                {QStringLiteral("Alarm"), QColor(230, 120, 0), Qt::DashLine},
+                                {QStringLiteral("Alarmlöschung"), QColor(0, 90, 200), Qt::DashLine}},
+                               this);
+    CH_Temp->setMinimumSize(240, 200);
+    PB_SaveTempHistory = newButton(QStringLiteral("PB_SaveTempHistory"), QStringLiteral("Verlauf speichern…"), 121, this);
+    PB_ClearTempHistory = newButton(QStringLiteral("PB_ClearTempHistory"), QStringLiteral("Verlauf leeren"), 121, this);
+
     auto *reading = new QHBoxLayout;
     reading->setContentsMargins(24, 0, 0, 0);
     reading->addWidget(PB_ReadTemp);
@@ -218,14 +229,32 @@ TemperaturePage::TemperaturePage(QWidget *parent) : QWidget(parent)
     readout->addWidget(DA_Temp);
     readout->addStretch(1);
 
+    auto *single = new QVBoxLayout;
+    single->addLayout(reading);
+    single->addSpacing(40);
+    single->addLayout(readout);
+    single->addStretch(1);
+
+    auto *historyButtons = new QHBoxLayout;
+    historyButtons->addStretch(1);
+    historyButtons->addWidget(PB_SaveTempHistory);
+    historyButtons->addWidget(PB_ClearTempHistory);
+    auto *history = new QVBoxLayout;
+    history->addWidget(CH_Temp, 1);
+    history->addLayout(historyButtons);
+
+    // The plot takes the room right of the readout, the largest free part
+    // of the page at the window's size.
+    auto *lower = new QHBoxLayout;
+    lower->addLayout(single);
+    lower->addSpacing(8);
+    lower->addLayout(history, 1);
+
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(4, 4, 4, 8);
     page->addWidget(sensor);
     page->addSpacing(12);
-    page->addLayout(reading);
-    page->addSpacing(40);
-    page->addLayout(readout);
-    page->addStretch(1);
+    page->addLayout(lower, 1);
 
     connect(PB_ReadTemp, &QPushButton::clicked, this, guarded([this] { PB_ReadTempClick(); }));
     connect(PB_ReadAlarmTemp, &QPushButton::clicked, this, guarded([this] { PB_ReadAlarmTempClick(); }));
@@ -236,6 +265,23 @@ TemperaturePage::TemperaturePage(QWidget *parent) : QWidget(parent)
     // Each change of the check mark.
     connect(CB_ContTempRead, &QCheckBox::toggled, this, guarded([this] { CB_ContTempReadClick(); }));
     connect(TI_TemperatureRead, &QTimer::timeout, this, guarded([this] { TI_TemperatureReadTimer(); }));
+    connect(PB_SaveTempHistory, &QPushButton::clicked, this, guarded([this] { PB_SaveTempHistoryClick(); }));
+    connect(PB_ClearTempHistory, &QPushButton::clicked, this, guarded([this] { PB_ClearTempHistoryClick(); }));
+
+    m_now = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    plotHistory();
+}
+
+void TemperaturePage::setClock(std::function<qint64()> nowMsecs)
+{
+    m_now = std::move(nowMsecs);
+    plotHistory();
+}
+
+void TemperaturePage::setHistoryCapacity(qsizetype capacity)
+{
+    m_history = readings::History<readings::TemperatureReading>(capacity);
+    plotHistory();
 }
 
 void TemperaturePage::setStatusLine(std::function<void(const QString &)> statusLine)
@@ -281,18 +327,26 @@ void TemperaturePage::PB_ReadTempClick()
     // "E" rather than a temperature nobody measured.
     const std::optional<double> degrees = readRegister(chips::lm75::kTemperature);
     DA_Temp->setValue(degrees ? FloatToStr(*degrees) + QChar(0xB0) + QLatin1Char('C') : QStringLiteral("E"));
+    m_history.append({m_now(), degrees});
+    plotHistory();
 }
 
 void TemperaturePage::PB_ReadAlarmTempClick()
 {
-    if (const std::optional<double> degrees = readRegister(chips::lm75::kOverTemperature))
+    if (const std::optional<double> degrees = readRegister(chips::lm75::kOverTemperature)) {
         ED_AlarmTemp->setText(FloatToStr(*degrees));
+        m_alarm = degrees;
+        plotHistory();
+    }
 }
 
 void TemperaturePage::PB_ReadTHystClick()
 {
-    if (const std::optional<double> degrees = readRegister(chips::lm75::kHysteresis))
+    if (const std::optional<double> degrees = readRegister(chips::lm75::kHysteresis)) {
         ED_ClearTemp->setText(FloatToStr(*degrees));
+        m_clear = degrees;
+        plotHistory();
+    }
 }
 
 void TemperaturePage::PB_AlarmTempWriteClick()
@@ -310,7 +364,16 @@ void TemperaturePage::Write_Temp_Threshold(uint8_t pointer, int value)
     if (value < chips::lm75::kLowestDegrees || value > chips::lm75::kHighestDegrees)
         value = 80;
     const std::array<uint8_t, 2> bytes = chips::lm75::thresholdBytes(value);
-    showStatus(outcomeText(chips::lm75::writeThreshold(sensorAddress(), pointer, bytes)));
+    const chips::Outcome written = chips::lm75::writeThreshold(sensorAddress(), pointer, bytes);
+    showStatus(outcomeText(written));
+    // A threshold the sensor did not take is not drawn as if it held it.
+    if (written.ok()) {
+        if (pointer == chips::lm75::kOverTemperature)
+            m_alarm = value;
+        else if (pointer == chips::lm75::kHysteresis)
+            m_clear = value;
+        plotHistory();
+    }
     if (pointer == chips::lm75::kOverTemperature)
         LB_AlarmMSB->setText(byteText(bytes[0]));
     else if (pointer == chips::lm75::kHysteresis)
@@ -342,4 +405,32 @@ void TemperaturePage::CB_ContTempReadClick()
 void TemperaturePage::TI_TemperatureReadTimer()
 {
     PB_ReadTempClick();
+}
+
+void TemperaturePage::PB_SaveTempHistoryClick()
+{
+    saveHistoryFile(readings::csvText(m_history));
+}
+
+void TemperaturePage::PB_ClearTempHistoryClick()
+{
+    m_history.clear();
+    plotHistory();
+}
+
+void TemperaturePage::plotHistory()
+{
+    const auto [from, to] = readings::timeWindow(m_history, kShownMsecs, m_now());
+    const std::vector<readings::Segment> segments = readings::temperatureSegments(m_history, from);
+    std::vector<double> levels;
+    for (const std::optional<double> &t : {m_alarm, m_clear}) {
+        if (t)
+            levels.push_back(*t);
+    }
+    const auto [low, high] = readings::valueRange(segments, levels, 1, {15, 30});
+    CH_Temp->setTimeWindow(from, to);
+    CH_Temp->setValueRange(low, high);
+    CH_Temp->setSegments(kTemperatureLine, segments);
+    CH_Temp->setLevel(kAlarmLine, m_alarm);
+    CH_Temp->setLevel(kClearLine, m_clear);
 }

@@ -1,7 +1,11 @@
 #pragma once
 // The page "Temperatur": a digital temperature sensor addressed through a
 // register pointer (0 temperature, 1 configuration, 2 hysteresis, 3 alarm
-// threshold). The temperature is read once or once a second into DA_Temp.
+// threshold). The temperature is read once or once a second into DA_Temp,
+// and every reading is kept and plotted beside it with the thresholds last
+// read or written.
+
+#include "readings/readings.h"
 
 #include <QWidget>
 #include <cstdint>
@@ -12,6 +16,7 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTimer;
+class ReadingsPlot;
 class TCheckListBox;
 class TComboBox_SAVE;
 class TDigitalanzeige;
@@ -43,6 +48,21 @@ public:
     void PB_WriteTempConfigClick();
     void CB_ContTempReadClick();
     void TI_TemperatureReadTimer();
+    // "Verlauf speichern…": the readings kept as CSV, through the save dialog.
+    void PB_SaveTempHistoryClick();
+    // "Verlauf leeren": the readings kept are forgotten.
+    void PB_ClearTempHistoryClick();
+
+    // Where the readings' times come from; the wall clock until set.
+    void setClock(std::function<qint64()> nowMsecs);
+    // Every reading of this run, the last day of them.
+    const readings::History<readings::TemperatureReading> &history() const { return m_history; }
+    // Only for measuring and testing the bound: keeps the last `capacity`.
+    void setHistoryCapacity(qsizetype capacity);
+    // The time the plot shows, up to the last reading.
+    static constexpr qint64 kShownMsecs = 10 * 60 * 1000;
+    // The plot's lines.
+    enum PlotLine { kTemperatureLine, kAlarmLine, kClearLine };
 
     TComboBox_SAVE *CB_AdrTemp;
     THLLabeledEdit *ED_AlarmTemp;
@@ -65,6 +85,9 @@ public:
     // One reading per second while "Kontinuierlich lesen" is checked;
     // disabled at start.
     QTimer *TI_TemperatureRead;
+    ReadingsPlot *CH_Temp;
+    QPushButton *PB_SaveTempHistory;
+    QPushButton *PB_ClearTempHistory;
 
 private:
     // The selector's address byte, refused before any traffic when it has
@@ -74,6 +97,12 @@ private:
     // status line says which.
     std::optional<double> readRegister(uint8_t pointer);
     void showStatus(const QString &text);
+    void plotHistory();
 
     std::function<void(const QString &)> m_statusLine;
+    std::function<qint64()> m_now;
+    readings::History<readings::TemperatureReading> m_history;
+    // The thresholds as the sensor holds them, once read or written.
+    std::optional<double> m_alarm;
+    std::optional<double> m_clear;
 };

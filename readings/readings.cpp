@@ -107,4 +107,20 @@ std::pair<double, double> valueRange(const std::vector<Segment> &segments, const
     return {std::floor(low / margin) * margin - margin, std::ceil(high / margin) * margin + margin};
 }
 
+double tickInterval(double low, double high, int most)
+{
+    const double span = high - low;
+    if (!(span > 0) || most < 1)
+        return 1;
+    const double least = span / most;
+    double power = std::pow(10.0, std::floor(std::log10(least)));
+    for (;;) {
+        for (const double factor : {1.0, 2.0, 5.0}) {
+            if (factor * power >= least * (1 - 1e-9))
+                return factor * power;
+        }
+        power *= 10;
+    }
+}
+
 } // namespace readings

@@ -143,4 +143,8 @@ std::pair<qint64, qint64> timeWindow(const History<Reading> &history, qint64 spa
 std::pair<double, double> valueRange(const std::vector<Segment> &segments, const std::vector<double> &extra, double margin,
                                      std::pair<double, double> fallback);
 
+// The step between a value axis's labels: 1, 2 or 5 times a power of ten,
+// the smallest that leaves at most `most` steps from low to high.
+double tickInterval(double low, double high, int most);
+
 } // namespace readings

@@ -4,10 +4,10 @@
 #include "bus/ports.h"
 #include "bus/transferlog.h"
 #include "bus/vcdtrace.h"
+#include "files/filewriter.h"
 #include "sim/simulatedbus.h"
 #include "sim/simulation.h"
 
-#include <QSaveFile>
 #include <cstdio>
 
 namespace {
@@ -20,17 +20,18 @@ QString fileMessage(const QString &option)
 }
 
 // The log file and standard error as the transfer log's sink. The file
-// takes its name when the log ends.
+// ("-": standard output) takes its name when the log ends; when it cannot
+// be written on the way, the file's recording stops there, and -v goes on.
 class LogOutput : public LineObserver {
 public:
     using Sink = std::function<void(const QString &)>;
-    static std::shared_ptr<LogOutput> create(const QString &path, Sink verbose, QString *error)
+    static std::shared_ptr<LogOutput> create(const QString &path, Sink verbose, Sink failed, QString *error)
     {
-        auto out = std::shared_ptr<LogOutput>(new LogOutput(std::move(verbose)));
+        auto out = std::shared_ptr<LogOutput>(new LogOutput(std::move(verbose), std::move(failed)));
         if (!path.isEmpty()) {
-            out->m_file = std::make_unique<QSaveFile>(path);
-            if (!out->m_file->open(QIODevice::WriteOnly)) {
-                *error = QStringLiteral("Datei %1 kann nicht erstellt werden").arg(path);
+            out->m_file = std::make_unique<FileWriter>(path, FileWriter::Dash::StandardOutput);
+            if (!out->m_file->open()) {
+                *error = out->m_file->message();
                 return nullptr;
             }
         }
@@ -54,26 +55,27 @@ public:
         if (!m_file || m_done)
             return {};
         m_done = true;
-        if (!m_file->commit())
-            return QStringLiteral("In %1 kann nicht geschrieben werden").arg(m_file->fileName());
-        return {};
+        m_file->commit();
+        return m_file->message();
     }
 
 private:
-    explicit LogOutput(Sink verbose)
-        : m_verbose(std::move(verbose)), m_log([this](const QString &line) { write(line); })
+    LogOutput(Sink verbose, Sink failed)
+        : m_verbose(std::move(verbose)), m_failed(std::move(failed)),
+          m_log([this](const QString &line) { write(line); })
     {
     }
     void write(const QString &line)
     {
-        if (m_file)
-            m_file->write(line.toUtf8() + '\n');
+        if (m_file && !m_file->failed() && !m_file->write(QByteArray(line.toUtf8() + '\n')) && m_failed)
+            m_failed(m_file->message());
         if (m_verbose)
             m_verbose(line);
     }
 
     Sink m_verbose;
-    std::unique_ptr<QSaveFile> m_file;
+    Sink m_failed;
+    std::unique_ptr<FileWriter> m_file;
     bool m_done = false;
     TransferLog m_log;
 };
@@ -206,6 +208,12 @@ QString setUpBus(const BusOptions &options, BusSetup &setup, std::shared_ptr<Sim
         ports = std::move(system);
     }
 
+    // A trace or log whose file fails on the way says so at once, through
+    // what setup's owner asked for.
+    auto failed = [s = &setup](const QString &message) {
+        if (s->m_failed)
+            s->m_failed(message);
+    };
     std::vector<std::shared_ptr<LineObserver>> observers;
     if (!options.trace.isEmpty()) {
         VcdTrace::WireProbe probe;
@@ -215,6 +223,7 @@ QString setUpBus(const BusOptions &options, BusSetup &setup, std::shared_ptr<Sim
         auto trace = VcdTrace::create(options.trace, &error, probe);
         if (!trace)
             return error;
+        trace->setFailureHandler(failed);
         observers.push_back(trace);
     }
     if (!options.log.isEmpty() || options.verbose) {
@@ -225,7 +234,7 @@ QString setUpBus(const BusOptions &options, BusSetup &setup, std::shared_ptr<Sim
                 std::fflush(stderr);
             };
         }
-        auto log = LogOutput::create(options.log, options.verbose ? verbose : nullptr, &error);
+        auto log = LogOutput::create(options.log, options.verbose ? verbose : nullptr, failed, &error);
         if (!log)
             return error;
         observers.push_back(log);

@@ -53,6 +53,9 @@ public:
     // of the port, and puts the previous port map back. Call it after
     // Close_COM. The problems found in storing them, one message each.
     QStringList finish();
+    // Called with the message when a trace's or log's file cannot be
+    // written on the way and its recording stops; finish() names it again.
+    void setFailureHandler(std::function<void(const QString &)> handler) { m_failed = std::move(handler); }
 
 private:
     friend QString setUpBus(const BusOptions &, BusSetup &, std::shared_ptr<SimulatedBus>,
@@ -60,6 +63,7 @@ private:
     std::vector<std::shared_ptr<LineObserver>> m_observers;
     std::unique_ptr<PortMap> m_previous;
     bool m_replaced = false;
+    std::function<void(const QString &)> m_failed;
 };
 
 // Puts the bus the options choose behind COM1 (the simulated adapter, a

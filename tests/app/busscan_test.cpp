@@ -125,7 +125,7 @@ TEST(BusScan, ProbesEveryAddressByteAndStopsAfterEach)
         expected << QStringLiteral("STOP");
     }
     EXPECT_EQ(chips.events().join(QLatin1Char('\n')), expected.join(QLatin1Char('\n')));
-    EXPECT_EQ(Delay_Factor, 10);
+    EXPECT_EQ(bus.bus().Delay_Factor, 10);
 }
 
 TEST(BusScan, FailedCableTestProbesNothing)
@@ -189,10 +189,11 @@ TEST(BusScan, AChipThatAnswersItsReadAddressIsReleasedBeforeTheStop)
 {
     auto bus = std::make_shared<SimulatedBus>();
     bus->attach<SimTemperatureSensor>(0x9E).setTemperature(22.5);
-    const auto saved = COM_Handle;
-    COM_Handle = bus;
+    I2CBus i2c(nullptr);
+    i2c.setTurnLength(BusTurnLength::zero());
+    i2c.setHandle(bus);
+    const UseBus use(i2c);
     const BusScanResult result = Scan_Bus(&kDefinitions);
-    COM_Handle = saved;
 
     EXPECT_EQ(describe(result), QStringLiteral("1 | LM75 Temperatursensor | 158 | 9E\n"
                                                "CB_AdrTemp: 9E"));

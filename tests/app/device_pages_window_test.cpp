@@ -284,7 +284,7 @@ TEST(IoPageOnAFakeBus, AReadRefusedAtItsReadAddressIsReportedDespiteTheSendsOk)
         {
             IO_List.reset();
             IC_List.reset();
-            COM_Handle.reset();
+            defaultBus().setHandle(nullptr);
         }
     } cleanup;
     auto window = std::make_unique<TFO_I2C>(dir.path() + QLatin1Char('/'));

@@ -32,6 +32,8 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 namespace {
 const QByteArray kDefinitionFile = "Bausteine fuer die Tests\r\n"
                                    "\"PCF8574 IO-Erweiterung\",\"64\",\"78\"\r\n"
@@ -238,11 +240,12 @@ TEST_F(Window, WithoutAdapterTheDevicePagesAreDisabled)
     startWindow();
 
     EXPECT_EQ(pages(), kAllDisabled);
-    EXPECT_EQ(statusLine(), kCableMessage);
+    // The red lamps of a failed cable test, and why: the port did not open.
+    EXPECT_EQ(statusLine(), QStringLiteral("Schnittstelle COM1: ") + systemErrorText(ENODEV));
     EXPECT_EQ(window->SB1->background(), QColor(Qt::red));
     EXPECT_EQ(rows(), QString());
     EXPECT_EQ(scanStatus(), QStringLiteral("Status"));
-    EXPECT_EQ(dialogs->messages, QStringList()); // the port's failure is not reported itself
+    EXPECT_EQ(dialogs->messages, QStringList()); // no message box for it
 }
 
 TEST_F(Window, WithoutSupplyNothingIsProbed)
@@ -712,7 +715,7 @@ TEST_F(Window, AStartUpOnAPseudoTerminalListsThePortsOnce)
     ASSERT_NO_FATAL_FAILURE(startWindow());
 
     EXPECT_EQ(ports.listings, 1);
-    EXPECT_TRUE(COM_Handle) << "the bus holds the pseudo-terminal";
+    EXPECT_TRUE(defaultBus().handle()) << "the bus holds the pseudo-terminal";
     EXPECT_EQ(window->TS_System->COMCB1->COMCount(), 1);
 }
 } // namespace

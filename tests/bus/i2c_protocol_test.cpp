@@ -88,7 +88,7 @@ TEST(I2CProtocol, AcknowledgeIsSdaSensedLowInTheNinthClock)
         // The slave's answer to the ninth clock is the only status query.
         bus.lines().queueStatus({slaveHoldsSda ? ModemStatus::Dcd : kBothHigh});
         I2C_WriteByte(0x90);
-        EXPECT_EQ(Ack_Received, slaveHoldsSda);
+        EXPECT_EQ(bus.bus().Ack_Received, slaveHoldsSda);
     }
 }
 
@@ -102,10 +102,10 @@ TEST(I2CProtocol, OnlyWriteByteTouchesTheAcknowledge)
     for (const bool before : {true, false}) {
         RecordingBus bus;
         bus.lines().setResponder([](bool, bool) { return ModemStatus::Dcd; }); // SDA low throughout
-        Ack_Received = before;
+        bus.bus().Ack_Received = before;
         for (const auto &op : others)
             op();
-        EXPECT_EQ(Ack_Received, before);
+        EXPECT_EQ(bus.bus().Ack_Received, before);
     }
 }
 
@@ -132,13 +132,13 @@ TEST(I2CProtocol, ReadByteAssemblesMsbFirstThenAcknowledgesOrNot)
 TEST(I2CProtocol, StartStoresTheDelayFactorAndServesAsRepeatedStart)
 {
     RecordingBus bus;
-    EXPECT_EQ(Delay_Factor, 0);
+    EXPECT_EQ(bus.bus().Delay_Factor, 0);
     I2C_Start(10);
-    EXPECT_EQ(Delay_Factor, 10);
+    EXPECT_EQ(bus.bus().Delay_Factor, 10);
     I2C_WriteByte(0x90);
     bus.lines().clearLog();
     I2C_Start(7);
-    EXPECT_EQ(Delay_Factor, 7);
+    EXPECT_EQ(bus.bus().Delay_Factor, 7);
     // From SCL low / SDA low: release SDA first, then raise SCL, then the start.
     EXPECT_EQ(bus.lines().transcript(),
               lines({"SCL low", "SDA high", "SCL high", "SDA low", "SCL low"}));

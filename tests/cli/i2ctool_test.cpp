@@ -14,14 +14,14 @@ namespace {
 
 const QString kDefaultGrid = QStringLiteral(
     "     0  1  2  3  4  5  6  7  8  9  a  b  c  d  e  f\n"
-    "00:                         -- -- -- -- -- -- -- --\n"
-    "10: -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- --\n"
-    "20: 20 -- -- -- -- -- -- -- -- -- -- -- -- -- -- --\n"
-    "30: -- -- -- -- -- -- -- -- 38 -- -- -- -- -- -- --\n"
-    "40: -- -- -- -- -- -- -- -- 48 -- -- -- -- -- -- 4f\n"
-    "50: 50 -- -- -- -- -- -- -- -- -- -- -- -- -- -- --\n"
-    "60: -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- --\n"
-    "70: -- -- -- -- -- -- -- --                        \n");
+    "00:                         -- -- -- -- -- -- -- -- \n"
+    "10: -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- \n"
+    "20: 20 -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- \n"
+    "30: -- -- -- -- -- -- -- -- 38 -- -- -- -- -- -- -- \n"
+    "40: -- -- -- -- -- -- -- -- 48 -- -- -- -- -- -- 4f \n"
+    "50: 50 -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- \n"
+    "60: -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- \n"
+    "70: -- -- -- -- -- -- -- --                         \n");
 
 TEST(Detect, GridOfTheDefaultBus)
 {
@@ -40,20 +40,20 @@ TEST(Detect, RangesAndProbes)
         const char *rows; // the grid without its header
     } cases[] = {
         {{"detect", "0x20", "0x2f"}, false,
-         "00:                                                \n"
-         "10:                                                \n"
-         "20: 20 -- -- -- -- -- -- -- -- -- -- -- -- -- -- --\n"},
+         "00:                                                 \n"
+         "10:                                                 \n"
+         "20: 20 -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- \n"},
         {{"detect", "-a", "0x00", "0x0f"}, false,
-         "00: -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- --\n"},
+         "00: -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- \n"},
         {{"detect", "-r", "0x48", "0x50"}, false,
-         "00:                                                \n"
-         "10:                                                \n"
-         "20:                                                \n"
-         "30:                                                \n"
-         "40:                         48 -- -- -- -- -- -- 4f\n"
-         "50: 50                                             \n"},
+         "00:                                                 \n"
+         "10:                                                 \n"
+         "20:                                                 \n"
+         "30:                                                 \n"
+         "40:                         48 -- -- -- -- -- -- 4f \n"
+         "50: 50                                              \n"},
         {{"detect", "0x08", "0x0f"}, true,
-         "00:                         -- -- -- -- -- -- -- --\n"},
+         "00:                         -- -- -- -- -- -- -- -- \n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(qPrintable(c.args.join(' ')));
@@ -81,7 +81,7 @@ TEST(Detect, AnEmptyBusGivesDashesEverywhere)
     EXPECT_EQ(r.code, 0);
     QString expected = kDefaultGrid;
     for (const char *found : {"20", "38", "48", "4f", "50"})
-        expected.replace(QStringLiteral(" %1").arg(QLatin1String(found)), QStringLiteral(" --"));
+        expected.replace(QStringLiteral(" %1 ").arg(QLatin1String(found)), QStringLiteral(" -- "));
     EXPECT_EQ(r.out, expected);
 }
 
@@ -135,7 +135,8 @@ TEST(Cable, OkAndNotOk)
     EXPECT_EQ(r.out, QStringLiteral("Cable Not OK\n"));
     r = t.run({"detect"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, QStringLiteral("brevatel-i2c: Kabel defekt oder keine Spannung an Slave-Bausteinen!\n"));
+    EXPECT_EQ(r.err, QStringLiteral("brevatel-i2c: Kabeltest: SDA bleibt low, wenn DTR die Leitung loslässt "
+                                    "(Kabel defekt oder keine Spannung an Slave-Bausteinen)\n"));
 }
 
 TEST(Registers, GetSetDumpAndWhatTheChipsReceived)
@@ -166,7 +167,7 @@ TEST(Registers, GetSetDumpAndWhatTheChipsReceived)
         EXPECT_EQ(r.code, 0) << qPrintable(r.err);
         EXPECT_EQ(r.out, QString::fromUtf8(c.out));
         if (c.transcript) {
-            EXPECT_EQ(t.bus->transcript(), QString::fromUtf8(c.transcript));
+            EXPECT_EQ(afterBusCheck(t.bus->transcript()), QString::fromUtf8(c.transcript));
         }
     }
 }
@@ -225,7 +226,7 @@ TEST(Transfer, MessagesJoinedByRepeatedStarts)
     const ToolRun r = t.run({"transfer", "-y", "w1@0x50", "0x10", "r4", "r2@0x4f"});
     EXPECT_EQ(r.code, 0) << qPrintable(r.err);
     EXPECT_EQ(r.out, QStringLiteral("0x42 0x72 0x65 0x76\n0x16 0x80\n"));
-    EXPECT_EQ(t.bus->transcript(),
+    EXPECT_EQ(afterBusCheck(t.bus->transcript()),
               QStringLiteral("START\n0xA0 W ACK\n0x10 ACK\nRESTART\n0xA1 R ACK\nREAD 0x42 ACK\nREAD 0x72 ACK\n"
                              "READ 0x65 ACK\nREAD 0x76 NACK\nRESTART\n0x9F R ACK\nREAD 0x16 ACK\nREAD 0x80 NACK\nSTOP"));
 }
@@ -286,6 +287,22 @@ TEST(Usage, RefusedCommandLinesExitWithTwo)
         {"get", "0x50", "--com", "2"},
         {"get", "0x50", "--com", "0"},
         {"get", "0x50", "--com", "x"},
+        // Each command takes its own options only, each once.
+        {"get", "--watch", "0x20"},
+        {"temp", "--size", "3", "--uref", "9", "0x4f"},
+        {"cable", "--size", "5"},
+        {"dump", "-y", "0x50"},
+        {"--port", "A", "--port", "B", "get", "0x20"},
+        {"--simulate", "get", "0x20"},
+        {"get", "-v", "-v", "0x20"},
+        {"-v", "get", "--verbose", "0x20"},
+        {"temp", "0x4f", "--watch", "--watch"},
+        {"temp", "0x4f", "--interval", "1"},
+        {"temp", "0x4f", "--watch", "--interval", "0.05"},
+        {"temp", "0x4f", "--watch", "--interval", "3601"},
+        // An EEPROM's word address write would change another chip.
+        {"eeprom", "read", "0x20", "x.bin"},
+        {"eeprom", "read", "0x58", "-"},
     };
     for (const QStringList &args : bad) {
         SCOPED_TRACE(qPrintable(args.join(' ')));
@@ -376,6 +393,12 @@ TEST(Chips, ThePagesOperationsPrintPlainValues)
         {{"dac", "-y", "0x48", "2.5"}, "128\n", "START\n0x90 W ACK\n0x44 ACK\n0x80 ACK\nSTOP"},
         {{"dac", "-y", "0x48", "1", "--uref", "2"}, "128\n", "START\n0x90 W ACK\n0x44 ACK\n0x80 ACK\nSTOP"},
         {{"dac", "-y", "0x48", "5"}, "255\n", "START\n0x90 W ACK\n0x44 ACK\n0xFF ACK\nSTOP"},
+        {{"dac", "-y", "0x48", "2,5", "--uref", "5,0"}, "128\n", "START\n0x90 W ACK\n0x44 ACK\n0x80 ACK\nSTOP"},
+        // -f: the EEPROM commands at any address, here the IO expander's,
+        // whose outputs the word address 0 drives low.
+        {{"eeprom", "read", "-f", "--size", "1", "0x20", "-"}, "     0  1  2  3  4  5  6  7  8  9  a  b  c  d  e  f    0123456789abcdef\n"
+         "00: 00                                                 .               \n",
+         "START\n0x40 W ACK\n0x00 ACK\nSTOP\nSTART\n0x41 R ACK\nREAD 0x00 NACK\nSTOP"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(qPrintable(c.args.join(' ')));
@@ -384,7 +407,7 @@ TEST(Chips, ThePagesOperationsPrintPlainValues)
         const ToolRun r = t.run(c.args);
         EXPECT_EQ(r.code, 0) << qPrintable(r.err);
         EXPECT_EQ(r.out, QString::fromUtf8(c.out));
-        EXPECT_EQ(t.bus->transcript(), QString::fromUtf8(c.transcript));
+        EXPECT_EQ(afterBusCheck(t.bus->transcript()), QString::fromUtf8(c.transcript));
     }
 }
 
@@ -431,7 +454,7 @@ TEST(Chips, TemperatureWatchedPrintsALineEachSecondUntilTold)
     io.err = &err;
     io.simulation = t.bus;
     int seconds = 0;
-    io.waitSecond = [&] { return ++seconds < 3; };
+    io.wait = [&](std::chrono::milliseconds) { return ++seconds < 3; };
     r.code = runI2cTool({"brevatel-i2c", "--simulate", "temp", "0x4f", "--watch"}, io);
     out.flush();
     EXPECT_EQ(r.code, 0);

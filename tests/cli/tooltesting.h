@@ -9,7 +9,9 @@
 #include "sim/simulatedbus.h"
 #include "sim/simulation.h"
 
+#include <QStringList>
 #include <QTextStream>
+#include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
 
@@ -23,6 +25,8 @@ struct ToolBus {
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     // The default bus of --simulate, recording its transcript.
     std::shared_ptr<SimulatedBus> bus = createDefaultBus(clock);
+    // False: ARGS choose the port themselves (--port DEVICE).
+    bool simulate = true;
 
     // brevatel-i2c --simulate ARGS on this bus. On a terminal, answer is
     // typed to every question.
@@ -38,17 +42,36 @@ struct ToolBus {
         io.readLine = [answer] { return answer; };
         io.simulation = bus;
         // The pause between acknowledge polls passes on the bus's clock.
-        const chips::PollClock previous = chips::setPollClock(
-            {[clock = clock] { return clock->now(); }, [clock = clock](std::chrono::nanoseconds t) { clock->advance(t); }});
-        io.waitSecond = [] { return false; };
-        Delay_Factor = 0;
-        result.code = runI2cTool(QStringList{"brevatel-i2c", "--simulate"} + args, io);
+        const std::shared_ptr<const Clock> previous = chips::setPollClock(clock);
+        io.wait = {};
+        // Each run a program of its own: a bus at its start-up state.
+        I2CBus i2c(nullptr);
+        i2c.setTurnLength(BusTurnLength::zero());
+        const UseBus use(i2c);
+        result.code = runI2cTool(QStringList{"brevatel-i2c"} + (simulate ? QStringList{"--simulate"} : QStringList{}) + args, io);
         chips::setPollClock(previous);
         out.flush();
         err.flush();
         return result;
     }
 };
+
+// What every command but cable sends before its first transaction, as the
+// chips see it: the cable test (a start and a stop), then the nine clocks
+// and the stop that end the transfer it leaves open.
+inline const QStringList kBusCheckEvents{"START", "STOP", "START", "0xFF R NACK", "STOP"};
+inline const QStringList kBusCheckLog{"START / STOP", "START / 0xFF R NACK / STOP"};
+
+// The events after the bus check, which they must begin with.
+inline QStringList afterBusCheck(const QStringList &events, const QStringList &check = kBusCheckEvents)
+{
+    EXPECT_EQ(events.mid(0, check.size()), check);
+    return events.mid(check.size());
+}
+inline QString afterBusCheck(const QString &transcript)
+{
+    return afterBusCheck(transcript.split('\n')).join('\n');
+}
 
 inline void PrintTo(const QString &s, std::ostream *os)
 {

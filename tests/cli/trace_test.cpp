@@ -4,8 +4,11 @@
 // a real adapter's master learns.
 
 #include "bus/ports.h"
+#include "setup/busoptions.h"
 #include "tests/cli/tooltesting.h"
+#include "tests/common/filesizelimit.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -80,7 +83,12 @@ Traced traceOf(const QStringList &command, Levels levels)
         traced.code = runI2cTool(QStringList{"brevatel-i2c", "--trace", vcd} + command, io);
         setPortMap(std::move(previous));
     }
-    traced.expected = lowerHex(t.bus->events());
+    // The cable test's first start and stop come before any clock, where
+    // sigrok's decoder looks for nothing but a clock; from the start after
+    // them on, its decode is the chips' transcript.
+    const QStringList events = t.bus->events();
+    EXPECT_EQ(events.mid(0, 2), (QStringList{"START", "STOP"}));
+    traced.expected = lowerHex(events.mid(2));
 
     QProcess sigrok;
     sigrok.start(QStringLiteral("sigrok-cli"),
@@ -104,12 +112,7 @@ TEST_P(TraceDecoded, Scan)
 {
     const Traced t = traceOf({"detect"}, GetParam());
     ASSERT_EQ(t.code, 0);
-    // The cable test's first start and stop come before any clock, where
-    // sigrok's decoder looks for nothing but a clock; from the start after
-    // them on, its decode is the chips' transcript.
-    ASSERT_GE(t.expected.size(), 2);
-    EXPECT_EQ(t.expected.mid(0, 2), (QStringList{"start", "stop"}));
-    EXPECT_EQ(lowerHex(sigrokTranscript(t.sigrok)), t.expected.mid(2));
+    EXPECT_EQ(lowerHex(sigrokTranscript(t.sigrok)), t.expected);
     EXPECT_TRUE(t.expected.contains("0xa0 w ack"));
 }
 
@@ -120,7 +123,7 @@ TEST_P(TraceDecoded, EepromRead)
     ASSERT_EQ(t.code, 0);
     const QStringList decoded = lowerHex(sigrokTranscript(t.sigrok));
     EXPECT_EQ(decoded, t.expected);
-    EXPECT_EQ(decoded.size(), 3 + 3 + 256 + 1);
+    EXPECT_EQ(decoded.size(), 3 + 3 + 3 + 256 + 1);
     EXPECT_TRUE(decoded.join(' ').contains("read 0x42 ack read 0x72 ack read 0x65 ack read 0x76 ack"));
 }
 
@@ -129,7 +132,7 @@ TEST_P(TraceDecoded, TransferWithARepeatedStart)
     const Traced t = traceOf({"transfer", "-y", "w1@0x4f", "0", "r2", "w2@0x20", "0x5a", "0xa5"}, GetParam());
     ASSERT_EQ(t.code, 0);
     EXPECT_EQ(lowerHex(sigrokTranscript(t.sigrok)), t.expected);
-    EXPECT_EQ(t.expected, (QStringList{"start", "0x9e w ack", "0x00 ack", "restart", "0x9f r ack", "read 0x16 ack",
+    EXPECT_EQ(afterBusCheck(t.expected, lowerHex(kBusCheckEvents.mid(2))), (QStringList{"start", "0x9e w ack", "0x00 ack", "restart", "0x9f r ack", "read 0x16 ack",
                                        "read 0x80 nack", "restart", "0x40 w ack", "0x5a ack", "0xa5 ack", "stop"}));
 }
 
@@ -146,6 +149,52 @@ TEST(Trace, AFileThatCannotBeCreatedIsNamedAndNothingIsSent)
     EXPECT_EQ(t.bus->transcript(), QString());
 }
 
+// A disk that fills up while the bus runs: the trace stops at once with its
+// message and leaves no temporary file, the bus goes on, and the end of the
+// run names the failure again. The old trace stays as it was.
+TEST(Trace, AFullDiskStopsTheRecordingOnTheWayAndTheBusGoesOn)
+{
+    QTemporaryDir dir;
+    const QString vcd = dir.filePath("bus.vcd");
+    const QByteArray old = "an older trace\n";
+    {
+        QFile f(vcd);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    ToolBus t;
+    BusOptions options;
+    options.simulate = true;
+    options.trace = vcd;
+    const QString message = "In " + vcd + " kann nicht geschrieben werden";
+    QStringList failures;
+    auto entries = [&] { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); };
+    {
+        FileSizeLimit limit(200 * 1024);
+        I2CBus i2c(nullptr);
+        i2c.setTurnLength(BusTurnLength::zero());
+        const UseBus use(i2c);
+        BusSetup setup;
+        ASSERT_EQ(setUpBus(options, setup, t.bus), QString());
+        setup.setFailureHandler([&](const QString &m) { failures << m; });
+        Open_COM(1);
+        int reads = 0;
+        for (; reads < 1000 && failures.isEmpty(); ++reads)
+            ASSERT_EQ(chips::readTransfer(0x9E, 2).bytes.size(), 2);
+        EXPECT_LT(reads, 1000);
+        EXPECT_EQ(failures, QStringList{message});
+        EXPECT_EQ(entries(), QStringList{"bus.vcd"});
+        // The bus goes on without its trace.
+        EXPECT_EQ(chips::readTransfer(0x9E, 2).bytes, (std::vector<uint8_t>{0x16, 0x80}));
+        Close_COM();
+        EXPECT_EQ(setup.finish(), QStringList{message});
+        EXPECT_EQ(failures.size(), 1);
+    }
+    QFile f(vcd);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
+}
+
 TEST(Log, TheLogFileHoldsEachTransferAsALine)
 {
     ToolBus t;
@@ -155,7 +204,8 @@ TEST(Log, TheLogFileHoldsEachTransferAsALine)
     QFile f(log);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()),
-              QStringLiteral("START / 0xA0 W ACK / 0x10 ACK / RESTART / 0xA1 R ACK / READ 0x42 ACK / READ 0x72 NACK / STOP\n"));
+              kBusCheckLog.join('\n') +
+                  QStringLiteral("\nSTART / 0xA0 W ACK / 0x10 ACK / RESTART / 0xA1 R ACK / READ 0x42 ACK / READ 0x72 NACK / STOP\n"));
 }
 
 TEST(Log, VerboseWritesTheLogToStandardError)
@@ -165,7 +215,7 @@ TEST(Log, VerboseWritesTheLogToStandardError)
     const ToolRun r = t.run({"get", "-v", "0x20"});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, QStringLiteral("0xed\n"));
-    EXPECT_EQ(r.err, QStringLiteral("START / 0x41 R ACK / READ 0xED NACK / STOP\n"));
+    EXPECT_EQ(r.err, kBusCheckLog.join('\n') + QStringLiteral("\nSTART / 0x41 R ACK / READ 0xED NACK / STOP\n"));
 }
 
 } // namespace

@@ -1,15 +1,23 @@
 // The AD/DA page end to end on a simulated PCF8591: the bytes the converter
-// receives, the readouts and the status line.
+// receives, the readouts and the status line; continuous operation by its
+// tick, and the readings kept, plotted and saved.
 
 #include "controls/digitalanzeige.h"
 #include "controls/hledit.h"
 #include "pages/addapage.h"
 #include "pages/pagewidgets.h"
+#include "pages/readingsplot.h"
 #include "sim/addaconverter.h"
+#include "support/dispatch.h"
 #include "tests/pages/pagebus.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QValueAxis>
 #include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
@@ -34,7 +42,11 @@ struct AddaOnBus : PageOnBus<ADDAPage> {
     {
         return {page->DA1->Value(), page->DA2->Value(), page->DA3->Value(), page->DA4->Value()};
     }
+    // The readings' times come from the test: 14:00 local time on, moved
+    // only by the test.
+    void useTestClock() { page->setClock([this] { return now; }); }
     SimAddaConverter *converter = nullptr;
+    qint64 now = QDateTime(QDate(2026, 12, 25), QTime(14, 0)).toMSecsSinceEpoch();
 };
 
 // A converter that refuses the byte after its control byte, as a chip might
@@ -254,4 +266,125 @@ TEST(AddaPage, ARefusedWriteIsNotReportedAsOkByTheReadAfterIt)
                      "READ 0x80 ACK", "READ 0x00 ACK", "READ 0x00 ACK", "READ 0x00 NACK", "STOP"}));
     EXPECT_EQ(t.status(), QStringLiteral("FEHLER beim Schreiben des Analogout-Wertes"));
     EXPECT_EQ(t.readouts(), (QStringList{"128", "0", "0", "0"}));
+}
+
+TEST(AddaPage, ContinuousOperationPlotsTheFourInputsOnceASecond)
+{
+    AddaOnBus t;
+    t.useTestClock();
+    const double start = double(t.now);
+    t.clickIndicator(t->CB_AutoIncADDA1);
+    EXPECT_FALSE(t->TI_ADDARead->isActive());
+    t.clickIndicator(t->CB_ContADDA1);
+    EXPECT_TRUE(t->TI_ADDARead->isActive());
+    EXPECT_EQ(t->TI_ADDARead->interval(), 1000);
+    EXPECT_EQ(t.bus->transcript(), QString()) << "switching reads nothing by itself";
+
+    for (int tick = 0; tick < 3; ++tick) {
+        t.converter->setInput(3, tick); // AI4: 0, 1 and 2 V
+        t->TI_ADDAReadTimer();
+        t.now += 1000;
+        EXPECT_TRUE(t->TI_ADDARead->isActive());
+    }
+    EXPECT_EQ(t.status(), QStringLiteral("OK 80 7F 00 66"));
+    const double codes[][3] = {{128, 128, 128}, {127, 127, 127}, {0, 0, 0}, {0, 51, 102}};
+    for (int input = 0; input < 4; ++input) {
+        readings::Segment expected;
+        for (int tick = 0; tick < 3; ++tick)
+            expected.append(QPointF(start + 1000 * tick, codes[input][tick]));
+        EXPECT_EQ(t->CH_ADDA1->segments(input), std::vector<readings::Segment>{expected}) << input;
+    }
+    // Raw codes on the left, volts against Uref1 on the right.
+    EXPECT_EQ(t->CH_ADDA1->valueAxis()->max(), 255);
+    ASSERT_NE(t->CH_ADDA1->secondAxis(), nullptr);
+    EXPECT_DOUBLE_EQ(t->CH_ADDA1->secondAxis()->max(), 5.0 * 255 / 256);
+    t->ED_UrefADDA1->setText(QStringLiteral("2"));
+    EXPECT_DOUBLE_EQ(t->CH_ADDA1->secondAxis()->max(), 2.0 * 255 / 256);
+
+    t.clickIndicator(t->CB_ContADDA1);
+    EXPECT_FALSE(t->TI_ADDARead->isActive());
+    EXPECT_TRUE(t.dialogs->messages.isEmpty());
+}
+
+TEST(AddaPage, ContinuousOperationStopsAtTheFirstFailedTransfer)
+{
+    const struct {
+        bool refusesOutputCode; // else the converter is gone
+        const char *status;
+        bool readWorked;
+    } cases[] = {
+        {false, "FEHLER Kein ACK fuer Lesen von Adr 91", false},
+        {true, "FEHLER beim Schreiben des Analogout-Wertes", true},
+    };
+    for (const auto &c : cases) {
+        AddaOnBus t(false);
+        t.useTestClock();
+        if (c.refusesOutputCode)
+            t.bus->attach<RefusingOutputCode>(0x90).setInput(0, 2.5);
+        t.clickIndicator(t->CB_ContADDA1);
+        t->TI_ADDAReadTimer();
+        EXPECT_EQ(t.status(), QString::fromUtf8(c.status));
+        EXPECT_FALSE(t->CB_ContADDA1->isChecked()) << c.status;
+        EXPECT_FALSE(t->TI_ADDARead->isActive()) << c.status;
+        ASSERT_EQ(t->history().size(), 1);
+        EXPECT_EQ(t->history()[0].codes.has_value(), c.readWorked);
+        // A failed read is a gap, not a zero.
+        EXPECT_EQ(t->CH_ADDA1->segments(0).size(), c.readWorked ? 1u : 0u);
+        EXPECT_TRUE(t.dialogs->messages.isEmpty());
+    }
+}
+
+TEST(AddaPage, ContinuousOperationStopsAtAMessage)
+{
+    AddaOnBus t;
+    t->ED_UoutADDA1->setText(QStringLiteral("6"));
+    t.clickIndicator(t->CB_ContADDA1);
+    t->TI_ADDAReadTimer();
+    EXPECT_EQ(t.dialogs->messages, QStringList{"Fehler: Ausgangsspannung ist grösser als Referenzspannung!"});
+    EXPECT_FALSE(t->TI_ADDARead->isActive());
+    EXPECT_FALSE(t->CB_ContADDA1->isChecked());
+
+    // A refusal before the bus, raised by the tick, ends it as well.
+    t.dialogs->messages.clear();
+    t->ED_UoutADDA1->setText(QStringLiteral("-1"));
+    t.clickIndicator(t->CB_ContADDA1);
+    t.bus->clearTranscript();
+    // As the timer's connection runs it.
+    runHandler([&] { t->TI_ADDAReadTimer(); });
+    EXPECT_EQ(t.dialogs->messages, QStringList{"Fehler bei Bereichsprüfung"});
+    EXPECT_EQ(t.bus->transcript(), QString());
+    EXPECT_FALSE(t->TI_ADDARead->isActive());
+    EXPECT_FALSE(t->CB_ContADDA1->isChecked());
+}
+
+TEST(AddaPage, TheReadingsAreSavedAsCsvAndCleared)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("adda.csv"));
+    for (const bool german : {true, false}) {
+        std::unique_ptr<DefaultLocale> locale;
+        if (german)
+            locale = std::make_unique<GermanLocale>();
+        else
+            locale = std::make_unique<EnglishLocale>();
+        AddaOnBus t;
+        t.useTestClock();
+        t.clickIndicator(t->CB_AutoIncADDA1);
+        t.press();
+        t.now += 1500;
+        t.bus->setChipPresent(0x90, false);
+        t.press();
+        t.dialogs->saveAnswers.push_back(path);
+        t.click(t->PB_SaveADDAHistory);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("Zeit;AI1;AI2;AI3;AI4\r\n"
+                                             "2026-12-25T14:00:00.000;128;127;0;255\r\n"
+                                             "2026-12-25T14:00:01.500;;;;\r\n"));
+
+        t.click(t->PB_ClearADDAHistory);
+        EXPECT_TRUE(t->history().isEmpty());
+        for (int input = 0; input < 4; ++input)
+            EXPECT_TRUE(t->CH_ADDA1->segments(input).empty());
+    }
 }

@@ -1,16 +1,25 @@
 // The temperature page end to end on a simulated LM75: the register
 // transfers, the readout, the thresholds, the configuration byte, the
-// status line and continuous reading by its tick.
+// status line, continuous reading by its tick, and the readings kept,
+// plotted and saved.
 
 #include "controls/digitalanzeige.h"
 #include "controls/hllabelededit.h"
 #include "pages/pagewidgets.h"
+#include "pages/readingsplot.h"
 #include "pages/temperaturepage.h"
 #include "sim/temperaturesensor.h"
+#include "tests/common/filesizelimit.h"
 #include "tests/pages/pagebus.h"
 
 #include <QCheckBox>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
+#include <QValueAxis>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -28,9 +37,23 @@ struct TemperatureOnBus : PageOnBus<TemperaturePage> {
         page->setStatusLine([this](const QString &text) { status = text; });
     }
     QString readout() const { return page->DA_Temp->Value(); }
+    // The readings' times come from the test: 14:00 local time on, moved
+    // only by the test.
+    void useTestClock() { page->setClock([this] { return now; }); }
+    std::vector<readings::Segment> plotted(TemperaturePage::PlotLine line) const
+    {
+        return page->CH_Temp->segments(line);
+    }
     SimTemperatureSensor *sensor = nullptr;
     QString status;
+    qint64 now = QDateTime(QDate(2026, 12, 25), QTime(14, 0)).toMSecsSinceEpoch();
 };
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+}
 
 QString degrees(const char *text)
 {
@@ -282,4 +305,158 @@ TEST(TemperaturePage, TimerTicksReachTheReadout)
     t->TI_TemperatureRead->setInterval(0);
     t->TI_TemperatureRead->start();
     EXPECT_TRUE(QTest::qWaitFor([&] { return t.readout() == degrees("25"); }, 10000));
+}
+
+TEST(TemperaturePage, EveryReadingIsPlottedAndAFailedOneIsAGap)
+{
+    TemperatureOnBus t;
+    t.useTestClock();
+    const qint64 start = t.now;
+    EXPECT_EQ(t.plotted(TemperaturePage::kTemperatureLine), std::vector<readings::Segment>());
+    t.clickIndicator(t->CB_ContTempRead);
+    const std::optional<double> ticks[] = {20, 20.5, std::nullopt, 21, std::nullopt, 22};
+    for (const std::optional<double> &degrees : ticks) {
+        t.bus->setChipPresent(0x9E, degrees.has_value());
+        t.sensor->setTemperature(degrees.value_or(0));
+        t->TI_TemperatureReadTimer();
+        t.now += 1000;
+    }
+    // "Temperatur Lesen" adds its reading too.
+    t.clickIndicator(t->CB_ContTempRead);
+    t.sensor->setTemperature(23);
+    t.click(t->PB_ReadTemp);
+
+    EXPECT_EQ(t.plotted(TemperaturePage::kTemperatureLine),
+              (std::vector<readings::Segment>{{{double(start), 20}, {double(start + 1000), 20.5}},
+                                              {{double(start + 3000), 21}},
+                                              {{double(start + 5000), 22}, {double(start + 6000), 23}}}));
+    EXPECT_EQ(t->history().size(), 7);
+    // The last ten minutes up to the last reading, all the readings shown.
+    EXPECT_EQ(t->CH_Temp->timeAxis()->max().toMSecsSinceEpoch(), start + 6000);
+    EXPECT_EQ(t->CH_Temp->timeAxis()->min().toMSecsSinceEpoch(), start + 6000 - 10 * 60 * 1000);
+    EXPECT_EQ(t->CH_Temp->valueAxis()->min(), 19);
+    EXPECT_EQ(t->CH_Temp->valueAxis()->max(), 24);
+}
+
+TEST(TemperaturePage, ThresholdsLastWrittenOrReadAreLevelsAcrossThePlot)
+{
+    TemperatureOnBus t;
+    t.useTestClock();
+    t->PB_ReadTempClick();
+    const double from = double(t.now - 10 * 60 * 1000), to = double(t.now);
+    EXPECT_TRUE(t.plotted(TemperaturePage::kAlarmLine).empty());
+    EXPECT_TRUE(t.plotted(TemperaturePage::kClearLine).empty());
+
+    t->ED_AlarmTemp->setText(QStringLiteral("75"));
+    t.click(t->PB_AlarmTempWrite);
+    EXPECT_EQ(t.plotted(TemperaturePage::kAlarmLine), (std::vector<readings::Segment>{{{from, 75}, {to, 75}}}));
+    EXPECT_TRUE(t.plotted(TemperaturePage::kClearLine).empty());
+    EXPECT_EQ(t->CH_Temp->valueAxis()->max(), 76);
+
+    // Set by another program, then read.
+    writeTransfer(0x9E, {0x02, 0x3C, 0x00});
+    t.click(t->PB_ReadTHyst);
+    EXPECT_EQ(t.plotted(TemperaturePage::kClearLine), (std::vector<readings::Segment>{{{from, 60}, {to, 60}}}));
+
+    // A threshold the sensor never took is not drawn.
+    t.bus->setChipPresent(0x9E, false);
+    t->ED_AlarmTemp->setText(QStringLiteral("100"));
+    t.click(t->PB_AlarmTempWrite);
+    t.click(t->PB_ReadTHyst);
+    EXPECT_EQ(t.plotted(TemperaturePage::kAlarmLine), (std::vector<readings::Segment>{{{from, 75}, {to, 75}}}));
+    EXPECT_EQ(t.plotted(TemperaturePage::kClearLine), (std::vector<readings::Segment>{{{from, 60}, {to, 60}}}));
+
+    // The levels follow the time axis.
+    t.now += 1000;
+    t->PB_ReadTempClick();
+    EXPECT_EQ(t.plotted(TemperaturePage::kAlarmLine),
+              (std::vector<readings::Segment>{{{from + 1000, 75}, {to + 1000, 75}}}));
+}
+
+TEST(TemperaturePage, TheReadingsKeptAreBoundedOldestFirstOut)
+{
+    EXPECT_EQ(TemperaturePage().history().capacity(), 24 * 60 * 60);
+    TemperatureOnBus t;
+    t.useTestClock();
+    t->setHistoryCapacity(4);
+    const qint64 start = t.now;
+    for (int i = 0; i < 7; ++i) {
+        t.sensor->setTemperature(20 + i);
+        t->TI_TemperatureReadTimer();
+        t.now += 1000;
+    }
+    EXPECT_EQ(t->history().size(), 4);
+    const std::vector<readings::Segment> plotted = t.plotted(TemperaturePage::kTemperatureLine);
+    ASSERT_EQ(plotted.size(), 1u);
+    EXPECT_EQ(plotted[0].first(), QPointF(double(start + 3000), 23));
+    EXPECT_EQ(plotted[0].last(), QPointF(double(start + 6000), 26));
+}
+
+TEST(TemperaturePage, TheReadingsAreSavedAsCsvInBothLocalesAndCleared)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("verlauf.csv"));
+    for (const bool german : {true, false}) {
+        std::unique_ptr<DefaultLocale> locale;
+        if (german)
+            locale = std::make_unique<GermanLocale>();
+        else
+            locale = std::make_unique<EnglishLocale>();
+        TemperatureOnBus t;
+        t.useTestClock();
+        t.now += 250;
+        for (const std::optional<double> &degrees : {std::optional<double>(21.5), std::optional<double>(),
+                                                     std::optional<double>(-0.5)}) {
+            t.bus->setChipPresent(0x9E, degrees.has_value());
+            t.sensor->setTemperature(degrees.value_or(0));
+            t->TI_TemperatureReadTimer();
+            t.now += 1000;
+        }
+        t.dialogs->saveAnswers.push_back(path);
+        t.click(t->PB_SaveTempHistory);
+        EXPECT_EQ(fileBytes(path), german ? QByteArray("Zeit;Temperatur in Grad Celsius\r\n"
+                                                       "2026-12-25T14:00:00.250;21,5\r\n"
+                                                       "2026-12-25T14:00:01.250;\r\n"
+                                                       "2026-12-25T14:00:02.250;-0,5\r\n")
+                                          : QByteArray("Zeit;Temperatur in Grad Celsius\r\n"
+                                                       "2026-12-25T14:00:00.250;21.5\r\n"
+                                                       "2026-12-25T14:00:01.250;\r\n"
+                                                       "2026-12-25T14:00:02.250;-0.5\r\n"));
+        EXPECT_TRUE(t.dialogs->messages.isEmpty());
+
+        t.click(t->PB_ClearTempHistory);
+        EXPECT_TRUE(t.plotted(TemperaturePage::kTemperatureLine).empty());
+        t.dialogs->saveAnswers.push_back(path);
+        t.click(t->PB_SaveTempHistory);
+        EXPECT_EQ(fileBytes(path), QByteArray("Zeit;Temperatur in Grad Celsius\r\n"));
+    }
+}
+
+TEST(TemperaturePage, AFailedSaveKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("verlauf.csv"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("alt\r\n");
+    }
+    TemperatureOnBus t;
+    for (int i = 0; i < 10; ++i)
+        t->TI_TemperatureReadTimer();
+    {
+        FileSizeLimit full(64);
+        t.dialogs->saveAnswers.push_back(path);
+        t.click(t->PB_SaveTempHistory);
+    }
+    EXPECT_EQ(t.dialogs->messages, QStringList{"In " + path + " kann nicht geschrieben werden"});
+    EXPECT_EQ(fileBytes(path), QByteArray("alt\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"verlauf.csv"});
+
+    // Cancelled: nothing written, nothing said.
+    t.dialogs->messages.clear();
+    t.click(t->PB_SaveTempHistory);
+    EXPECT_EQ(t.dialogs->saveDialogs, 2);
+    EXPECT_TRUE(t.dialogs->messages.isEmpty());
+    EXPECT_EQ(fileBytes(path), QByteArray("alt\r\n"));
 }

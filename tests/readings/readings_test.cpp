@@ -173,3 +173,17 @@ TEST(Readings, ValueRangeHoldsTheReadingsAndTheThresholds)
     for (const auto &c : cases)
         EXPECT_EQ(valueRange(c.segments, c.extra, 1, fallback), c.range);
 }
+
+TEST(Readings, TickIntervalsAreRoundNumbers)
+{
+    const struct {
+        double low, high;
+        int most;
+        double step;
+    } cases[] = {
+        {24, 26, 6, 0.5}, {23, 81, 6, 10}, {0, 255, 6, 50}, {0, 5, 5, 1},  {0, 4.98, 6, 1},
+        {-5, 81, 6, 20},  {0, 1, 6, 0.2},  {0, 30, 6, 5},   {20, 20, 6, 1}, {0, 0.001, 4, 0.0005},
+    };
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(tickInterval(c.low, c.high, c.most), c.step) << c.low << ' ' << c.high;
+}

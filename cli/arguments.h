@@ -1,0 +1,13 @@
+#pragma once
+// One parse helper per fact of the command line, as the Linux I2C tools
+// keep them: a number, a decimal value.
+
+#include <QString>
+#include <optional>
+
+// A number as the Linux tools take it: decimal, 0x hexadecimal or 0 octal.
+std::optional<long long> parseNumber(const QString &text);
+
+// A decimal value with a point or a comma as its decimal separator
+// ("2.5", "2,5"), finite; nothing else.
+std::optional<double> parseDecimal(const QString &text);

@@ -1,0 +1,212 @@
+#include "cli/command.h"
+
+#include "cli/arguments.h"
+#include "cli/outcometext.h"
+#include "support/progress.h"
+
+#include <QTextStream>
+
+namespace {
+const QString kProgram = QStringLiteral("brevatel-i2c");
+
+// The addresses the Linux tools allow without -a: 0x00 to 0x07 and 0x78 to
+// 0x7F are reserved (general call, CBUS, high-speed codes, 10-bit).
+constexpr int kFirstRegular = 0x08;
+constexpr int kLastRegular = 0x77;
+} // namespace
+
+QString Command::synopsis() const
+{
+    QString text = QLatin1String(name);
+    QString flags;
+    QString valued;
+    for (const OptionSpec &o : options) {
+        if (o.valueName)
+            valued += QStringLiteral(" [--%1 %2]").arg(QLatin1String(o.name), QLatin1String(o.valueName));
+        else if (qstrlen(o.name) == 1)
+            flags += QStringLiteral(" [-%1]").arg(QLatin1String(o.name));
+        else
+            flags += QStringLiteral(" [--%1]").arg(QLatin1String(o.name));
+    }
+    text += flags;
+    if (*arguments)
+        text += QLatin1Char(' ') + QLatin1String(arguments);
+    return text + valued;
+}
+
+bool Command::takes(const QString &option) const
+{
+    for (const OptionSpec &o : options) {
+        if (option == QLatin1String(o.name))
+            return true;
+    }
+    return false;
+}
+
+bool Run::isSet(const char *option) const
+{
+    return command.takes(QLatin1String(option)) && parser.isSet(QLatin1String(option));
+}
+
+QString Run::value(const char *option) const
+{
+    return parser.value(QLatin1String(option));
+}
+
+int Run::ensureBus()
+{
+    if (busChecked)
+        return kExitDone;
+    busChecked = true;
+    return busCheck ? busCheck() : kExitDone;
+}
+
+int Run::trustBus() const
+{
+    const QString fault = portFault ? portFault() : QString();
+    return fault.isEmpty() ? kExitDone : fail(fault);
+}
+
+int Run::publish()
+{
+    pendingStream.flush();
+    if (const int code = trustBus()) {
+        pending.clear();
+        return code;
+    }
+    *io.out << pending;
+    io.out->flush();
+    pending.clear();
+    return kExitDone;
+}
+
+int Run::usage(const QString &message) const
+{
+    *io.err << kProgram << ": " << message << '\n'
+            << "Aufruf: " << kProgram << ' ' << command.synopsis() << '\n';
+    io.err->flush();
+    return kExitRefused;
+}
+
+int Run::fail(const QString &message) const
+{
+    const QString fault = portFault ? portFault() : QString();
+    *io.err << kProgram << ": " << (fault.isEmpty() ? message : fault) << '\n';
+    io.err->flush();
+    return kExitFailed;
+}
+
+int Run::interrupted() const
+{
+    *io.err << kProgram << ": abgebrochen (Strg-C)\n";
+    io.err->flush();
+    return kExitInterrupted;
+}
+
+int Run::failed(const chips::Outcome &outcome, const std::vector<uint8_t> &data) const
+{
+    if (outcome.interrupted)
+        return interrupted();
+    return fail(nackText(address, outcome, data));
+}
+
+int Run::firstAllowed() const
+{
+    return all ? 0x00 : kFirstRegular;
+}
+
+int Run::lastAllowed() const
+{
+    return all ? 0x7F : kLastRegular;
+}
+
+std::optional<uint8_t> Run::parseAddress(const QString &text, int *code) const
+{
+    const auto v = parseNumber(text);
+    if (!v || *v < firstAllowed() || *v > lastAllowed()) {
+        *code = usage(QStringLiteral("keine Adresse von %1 bis %2%3: %4")
+                          .arg(hex2(firstAllowed()), hex2(lastAllowed()),
+                               all ? QString() : QStringLiteral(" (mit -a 0x00 bis 0x7f)"), text));
+        return std::nullopt;
+    }
+    return uint8_t(*v);
+}
+
+std::optional<uint8_t> Run::byte(const QString &text, const QString &what, int *code) const
+{
+    const auto v = parseNumber(text);
+    if (!v || *v < 0 || *v > 255) {
+        *code = usage(QStringLiteral("%1 muss 0x00 bis 0xff sein: %2").arg(what, text));
+        return std::nullopt;
+    }
+    return uint8_t(*v);
+}
+
+std::optional<int> Run::refuseWrite(const QString &what) const
+{
+    if (yes)
+        return std::nullopt;
+    if (!io.terminal || !io.readLine) {
+        *io.err << kProgram << ": " << what << ": schreibt auf den Bus, ohne Terminal nur mit -y\n";
+        io.err->flush();
+        return kExitRefused;
+    }
+    *io.err << what << ". Fortfahren? [j/N] ";
+    io.err->flush();
+    const QString answer = io.readLine().trimmed().toLower();
+    // Ctrl-C at the question ends the read of the answer.
+    if (chips::stopRequested())
+        return interrupted();
+    if (answer.startsWith(QLatin1Char('j')) || answer.startsWith(QLatin1Char('y')))
+        return std::nullopt;
+    return fail(QStringLiteral("abgebrochen"));
+}
+
+namespace {
+// "\rLese EEPROM … 37 %" over and over on one line, ended by a line end.
+class ErrorLineProgress : public ProgressView {
+public:
+    ErrorLineProgress(QTextStream &err, const QString &caption) : m_err(err), m_caption(caption) {}
+    void begin() override {}
+    void show(int percent) override
+    {
+        m_err << '\r' << m_caption << QStringLiteral(" … ") << percent << " %";
+        m_err.flush();
+    }
+    void end() override
+    {
+        m_err << '\n';
+        m_err.flush();
+    }
+
+private:
+    QTextStream &m_err;
+    QString m_caption;
+};
+} // namespace
+
+TerminalProgress::TerminalProgress(const ToolIo &io, const QString &caption)
+{
+    if (!io.progressTerminal || !io.err)
+        return;
+    m_view = std::make_unique<ErrorLineProgress>(*io.err, caption);
+    m_delayed = std::make_unique<DelayedProgress>(*m_view);
+}
+
+TerminalProgress::~TerminalProgress()
+{
+    m_delayed.reset(); // ends the line before the view goes
+}
+
+chips::Progress TerminalProgress::counts()
+{
+    if (!m_delayed)
+        return {};
+    return countsAsPercent(m_delayed->reporter());
+}
+
+void TerminalProgress::percent(int p)
+{
+    if (m_delayed)
+        m_delayed->report(p);
+}

@@ -1,0 +1,71 @@
+#include "cli/outcometext.h"
+
+#include <cstring>
+
+QString hex2(int v)
+{
+    return QStringLiteral("0x%1").arg(v, 2, 16, QLatin1Char('0'));
+}
+
+QString hexUpper(int v)
+{
+    return QString::number(v, 16).rightJustified(2, QLatin1Char('0')).toUpper();
+}
+
+QString addressText(uint8_t address)
+{
+    return QStringLiteral("%1 (Adressbytes %2/%3)")
+        .arg(hex2(address), hexUpper(address << 1), hexUpper((address << 1) | 1));
+}
+
+QString nackText(uint8_t address, const chips::Outcome &outcome, const std::vector<uint8_t> &data)
+{
+    switch (outcome.nack) {
+    case chips::Nack::Address:
+        return QStringLiteral("%1 antwortet nicht: Adressbyte %2 nicht bestätigt")
+            .arg(hex2(address), hexUpper(address << 1));
+    case chips::Nack::ReadAddress:
+        return QStringLiteral("%1 antwortet nicht: Leseadressbyte %2 nicht bestätigt")
+            .arg(hex2(address), hexUpper((address << 1) | 1));
+    case chips::Nack::Data: {
+        QString byte;
+        if (outcome.dataIndex >= 0 && size_t(outcome.dataIndex) < data.size())
+            byte = QStringLiteral(" (%1)").arg(hex2(data[size_t(outcome.dataIndex)]));
+        return QStringLiteral("%1: Datenbyte %2%3 nicht bestätigt")
+            .arg(addressText(address))
+            .arg(outcome.dataIndex + 1)
+            .arg(byte);
+    }
+    case chips::Nack::None:
+        break;
+    }
+    return {};
+}
+
+QString lineCheckText(const LineCheck &check)
+{
+    const bool sda = check.line == BusLine::Sda;
+    const QString line = sda ? QStringLiteral("SDA") : QStringLiteral("SCL");
+    const QString output = sda ? QStringLiteral("DTR") : QStringLiteral("RTS");
+    switch (check.failure) {
+    case LineCheck::Failure::NotLow:
+        return QStringLiteral("Kabeltest: %1 bleibt high, wenn %2 die Leitung auf low zieht (Kabel oder Adapter defekt)")
+            .arg(line, output);
+    case LineCheck::Failure::NotHigh:
+        return QStringLiteral("Kabeltest: %1 bleibt low, wenn %2 die Leitung loslässt "
+                              "(Kabel defekt oder keine Spannung an Slave-Bausteinen)")
+            .arg(line, output);
+    case LineCheck::Failure::NotIdle:
+        return QStringLiteral("Bus nicht frei: %1 bleibt low, obwohl der Bus losgelassen ist").arg(line);
+    case LineCheck::Failure::None:
+        break;
+    }
+    return {};
+}
+
+QString lineFaultText(const QString &device, const LineFault &fault)
+{
+    return QStringLiteral("Schnittstelle %1: %2 (%3)")
+        .arg(device, QString::fromLocal8Bit(std::strerror(fault.error)),
+             QString::fromLatin1(fault.call ? fault.call : "?"));
+}

@@ -1,0 +1,31 @@
+#pragma once
+// brevatel-i2c's words for what the bus and the chips answered: addresses
+// as the Linux tools write them, the byte that was not acknowledged, the
+// line the bus check found wrong.
+
+#include "bus/buscheck.h"
+#include "bus/modemlines.h"
+#include "chips/transfer.h"
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+// "0x4f"
+QString hex2(int v);
+// "4F"
+QString hexUpper(int v);
+// "0x50 (Adressbytes A0/A1)": the 7-bit address with its two bytes on the bus.
+QString addressText(uint8_t address);
+
+// The one line that says which byte of a transaction with the 7-bit
+// address was not acknowledged; data are the bytes written after the
+// address, for naming a refused one.
+QString nackText(uint8_t address, const chips::Outcome &outcome, const std::vector<uint8_t> &data = {});
+
+// The one line for a failed bus check.
+QString lineCheckText(const LineCheck &check);
+
+// The one line for a line call of the port that failed, with the system's
+// reason; device names the port.
+QString lineFaultText(const QString &device, const LineFault &fault);
