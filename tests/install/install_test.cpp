@@ -418,7 +418,7 @@ TEST_F(Installed, ARenamedPointAndAChangedSettingSurviveARestart)
     setPortMap(std::move(previous));
     IO_List.reset();
     IC_List.reset();
-    COM_Handle.reset();
+    defaultBus().setHandle(nullptr);
 }
 
 } // namespace
