@@ -148,7 +148,17 @@ QString portName(const BusOptions &bus)
 QString lineFaultMessage(const BusOptions &bus)
 {
     const LineFault fault = defaultBus().fault().line;
-    return fault ? lineFaultText(portName(bus), fault) : QString();
+    return fault ? portFaultText(portName(bus), lineFaultReason(fault)) : QString();
+}
+
+// Why the port could not be opened, in the system's words.
+QString openFaultMessage(const BusOptions &bus)
+{
+    OpenFault fault = defaultBus().fault().open;
+    fault.device.clear(); // the message names the port itself
+    const QString reason = openFaultReason(fault);
+    const QString cannot = QStringLiteral("%1 kann nicht geöffnet werden").arg(portName(bus));
+    return reason.isEmpty() ? cannot : cannot + QStringLiteral(": ") + reason;
 }
 
 // The command on the open bus, with the bus check at hand for its first
@@ -262,7 +272,7 @@ int runI2cTool(const QStringList &rawArgs, ToolIo &io)
     Open_COM(1);
     int code;
     if (!defaultBus().handle()) {
-        code = run.fail(QStringLiteral("%1 kann nicht geöffnet werden").arg(portName(bus)));
+        code = run.fail(openFaultMessage(bus));
     } else {
         code = runOnBus(run, bus);
         Close_COM();

@@ -26,9 +26,9 @@ const DeadBus kDeadBuses[] = {
     {Dead::SdaStuckLow, "SdaStuckLow", "SDA bleibt low"},
     {Dead::SclStuckLow, "SclStuckLow", "SCL bleibt low"},
     // Pulled after the bus check, in the middle of the command's transfers.
-    {Dead::Unplugged, "Unplugged", "Schnittstelle COM1: "},
-    // Its line calls fail, so its lines read low.
-    {Dead::PseudoTerminal, "PseudoTerminal", "brevatel-i2c: "},
+    {Dead::Unplugged, "Unplugged", "Schnittstelle COM1: TIOCM"},
+    // It has no modem lines: its first line call fails.
+    {Dead::PseudoTerminal, "PseudoTerminal", ": TIOCM"},
 };
 
 // Line calls of the bus check and a little more: the unplug comes within
@@ -105,6 +105,20 @@ TEST_P(OnADeadBus, EveryCommandEndsWithOneLineAndKeepsTheFiles)
         EXPECT_EQ(readAll(image), old);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"image.bin"}) << "no temporary file left";
     }
+}
+
+TEST(OnAPortThatCannotBeOpened, TheReasonIsTheOneLine)
+{
+    QTemporaryDir dir;
+    ToolBus t;
+    t.simulate = false;
+    const QString missing = dir.filePath("ttyUSB9");
+    const ToolRun r = t.run({"--port", missing, "get", "0x20"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, QString());
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("brevatel-i2c: %1 kann nicht geöffnet werden: ").arg(missing)))
+        << qPrintable(r.err);
+    EXPECT_EQ(r.err.count('\n'), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Buses, OnADeadBus, ::testing::ValuesIn(kDeadBuses),

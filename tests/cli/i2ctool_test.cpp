@@ -3,6 +3,7 @@
 
 #include "sim/eeprom.h"
 #include "sim/ioexpander.h"
+#include "support/progress.h"
 #include "tests/cli/tooltesting.h"
 
 #include <QFile>
@@ -170,6 +171,53 @@ TEST(Registers, GetSetDumpAndWhatTheChipsReceived)
             EXPECT_EQ(afterBusCheck(t.bus->transcript()), QString::fromUtf8(c.transcript));
         }
     }
+}
+
+TEST(Registers, DumpReadsEachRegisterOnce)
+{
+    // A read may have side effects: no second read for a presence check.
+    ToolBus t;
+    t.bus->clearTranscript();
+    ASSERT_EQ(t.run({"dump", "0x4f", "0x00", "0x01"}).code, 0);
+    EXPECT_EQ(afterBusCheck(t.bus->transcript()),
+              QStringLiteral("START\n0x9E W ACK\n0x00 ACK\nRESTART\n0x9F R ACK\nREAD 0x16 NACK\nSTOP\n"
+                             "START\n0x9E W ACK\n0x01 ACK\nRESTART\n0x9F R ACK\nREAD 0x00 NACK\nSTOP"));
+}
+
+TEST(Progress, LongWorkShowsItsShareOnATerminalAndNothingOtherwise)
+{
+    const struct {
+        QStringList args;
+        const char *caption;
+    } work[] = {
+        {{"eeprom", "read", "0x50", "-"}, "Lese EEPROM"},
+        {{"detect"}, "Suche Bausteine"},
+    };
+    for (const auto &w : work) {
+        SCOPED_TRACE(qPrintable(w.args.join(' ')));
+        for (const bool terminal : {true, false}) {
+            ToolBus t;
+            // A USB adapter's line calls: the work lasts seconds on the bus's clock.
+            t.bus->setLatency(std::chrono::microseconds(500));
+            setProgressClock(t.clock);
+            const ToolRun r = t.run(w.args, false, {}, terminal);
+            setProgressClock({});
+            EXPECT_EQ(r.code, 0) << qPrintable(r.err);
+            if (!terminal) {
+                EXPECT_EQ(r.err, QString());
+                continue;
+            }
+            const QString caption = QString::fromUtf8(w.caption);
+            EXPECT_TRUE(r.err.startsWith(QStringLiteral("\r%1 … ").arg(caption))) << qPrintable(r.err);
+            EXPECT_TRUE(r.err.endsWith(QStringLiteral("\r%1 … 100 %\n").arg(caption))) << qPrintable(r.err);
+        }
+    }
+    // Work shorter than the delay shows nothing, terminal or not.
+    ToolBus t;
+    setProgressClock(t.clock);
+    const ToolRun r = t.run({"eeprom", "read", "0x50", "-"}, false, {}, true);
+    setProgressClock({});
+    EXPECT_EQ(r.err, QString());
 }
 
 TEST(Registers, SetReachesTheChips)

@@ -30,7 +30,8 @@ struct ToolBus {
 
     // brevatel-i2c --simulate ARGS on this bus. On a terminal, answer is
     // typed to every question.
-    ToolRun run(const QStringList &args, bool terminal = false, const QString &answer = {}) const
+    ToolRun run(const QStringList &args, bool terminal = false, const QString &answer = {},
+                bool progressTerminal = false) const
     {
         ToolRun result;
         QTextStream out(&result.out);
@@ -39,6 +40,7 @@ struct ToolBus {
         io.out = &out;
         io.err = &err;
         io.terminal = terminal;
+        io.progressTerminal = progressTerminal;
         io.readLine = [answer] { return answer; };
         io.simulation = bus;
         // The pause between acknowledge polls passes on the bus's clock.
