@@ -12,6 +12,7 @@
 #include "files/filehandling.h"
 #include "files/filesfolder.h"
 #include "files/privateprofile.h"
+#include "monitor/busmonitor.h"
 #include "pages/pagewidgets.h"
 #include "support/dialogs.h"
 #include "support/dispatch.h"
@@ -82,6 +83,7 @@ TFO_I2C::TFO_I2C(const QString &programFolder, QWidget *parent)
     SB1->setPanelText(0, QStringLiteral("Systemmeldung"));
     setStatusBar(SB1);
 
+    createMonitor();
     FormCreate();
 }
 
@@ -164,8 +166,6 @@ void TFO_I2C::createPages()
     const auto statusLine = [this](const QString &text) { showBusResult(text); };
     TS_IO1->setStatusLine(statusLine);
     TS_EEPROM->setStatusLine(statusLine);
-    TS_EEPROM->setProgressViews(
-        [this](const QString &caption) { return progressViewFor(this, SB1, caption); });
     TS_Temperature->setStatusLine(statusLine);
 
     connect(TS_System->PB_Lookfordevices, &QPushButton::clicked, this,
@@ -174,6 +174,19 @@ void TFO_I2C::createPages()
             guarded([this] { PB_CheckCableClick(); }));
     connect(TS_System->CB_RunWithoutCheck, &QCheckBox::clicked, this,
             guarded([this] { CB_RunWithoutCheckClick(); }));
+}
+
+void TFO_I2C::createMonitor()
+{
+    DW_Busmonitor = new TBusMonitor(
+        [](uint8_t address) { return IC_List ? chipNameOf(*IC_List, address) : QString(); }, this);
+    addDockWidget(Qt::BottomDockWidgetArea, DW_Busmonitor);
+    DW_Busmonitor->hide();
+    QMenu *view = menuBar()->addMenu(QStringLiteral("Ansicht"));
+    view->setObjectName(QStringLiteral("MI_View"));
+    view->addAction(DW_Busmonitor->toggleAction());
+    // Long bus work shows the monitor's rows as it goes.
+    TS_EEPROM->setProgressViews(withMonitor(progressViewsFor(this, SB1), DW_Busmonitor));
 }
 
 void TFO_I2C::FormCreate()
@@ -334,10 +347,13 @@ void TFO_I2C::PB_LookfordevicesClick()
     BusScanResult result;
     {
         // A slow adapter (a USB converter) makes the scan last seconds.
-        LongWorkProgress progress(progressViewsFor(this, SB1), QStringLiteral("Suche Bausteine"));
+        LongWorkProgress progress(withMonitor(progressViewsFor(this, SB1), DW_Busmonitor),
+                                  QStringLiteral("Suche Bausteine"));
         result = Scan_Bus(IC_List.get(), progress.reporter());
     }
-    if (!result.cableOk) {
+    // A port that failed during the scan answered nothing the chips said:
+    // the scan counts as a failed cable test.
+    if (!result.cableOk || defaultBus().faulted()) {
         SB1->setBackground(Qt::red);
         showBusResult(kCableMessage);
         Enable_Pages(false);
@@ -501,6 +517,7 @@ void TFO_I2C::Load_Config()
     const TIniFile ini(configPath());
     for (const ConfigKey &key : configKeys(*this))
         key.load(ini);
+    DW_Busmonitor->loadSettings(ini);
 }
 
 void TFO_I2C::Save_Config()
@@ -510,4 +527,5 @@ void TFO_I2C::Save_Config()
     TIniFile ini(configPath());
     for (const ConfigKey &key : configKeys(*this))
         key.save(ini);
+    DW_Busmonitor->saveSettings(ini);
 }

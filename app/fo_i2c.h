@@ -14,6 +14,7 @@
 
 class QAction;
 class QMenu;
+class TBusMonitor;
 class TPageControl;
 class TStatusPanels;
 class TSystemPage;
@@ -85,6 +86,8 @@ public:
     DisplayPage *TS_Display;
     TemperaturePage *TS_Temperature;
     TSystemPage *TS_System;
+    // The bus monitor, at the bottom, hidden at start ("Ansicht", "Busmonitor").
+    TBusMonitor *DW_Busmonitor = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -93,6 +96,7 @@ protected:
 private:
     void createMenu();
     void createPages();
+    void createMonitor();
     void FormCreate();
     void FormShow();
     void FormClose();

@@ -551,7 +551,8 @@ TEST_F(Window, LayoutOfTheFixedParts)
     }
     EXPECT_EQ(menu.join(QLatin1Char('\n')), QStringLiteral("Datei: &Speichern\n"
                                                            "IO1: Neu, I/O-Punkt (Typ ändern, Name)\n"
-                                                           "Test: Anschalten"));
+                                                           "Test: Anschalten\n"
+                                                           "Ansicht: Busmonitor"));
 }
 
 TEST_F(Window, SwitchingOnTheDisplayPageAlone)
