@@ -46,6 +46,11 @@ void stopOnSignals()
 
 int main(int argc, char *argv[])
 {
+#ifdef SIGXFSZ
+    // At a file size limit a write fails (EFBIG) and is reported with the
+    // file's name, the old file kept, instead of the signal ending the run.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     QCoreApplication app(argc, argv);
 
     QTextStream out(stdout);
