@@ -3,25 +3,18 @@
 #include "app/nodisplay.h"
 #include "app/options.h"
 #include "app/qttranslations.h"
+#include "app/terminationsignals.h"
 #include "app/widgetdialogs.h"
 #include "support/dialogs.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QTimer>
-#include <atomic>
 #include <optional>
 #include <csignal>
 #include <cstdio>
 
 namespace {
-std::atomic<bool> g_terminated{false};
-
-void terminated(int)
-{
-    g_terminated = true;
-}
-
 // Acts on the options: prints the usage or the version, or puts the
 // simulated adapter or the chosen device behind COM1, watched by the trace
 // and the log. The exit code when the program is to end now, -1 when the
@@ -46,6 +39,11 @@ int settle(const CommandLine &options, const QString &program, BusSetup &bus)
 
 int main(int argc, char *argv[])
 {
+#ifdef SIGXFSZ
+    // At a file size limit a write fails (EFBIG) and is reported with the
+    // file's name, the old file kept, instead of the signal ending the run.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     const QString program = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
     QStringList rawArgs;
     for (int i = 0; i < argc; ++i)
@@ -93,23 +91,31 @@ int main(int argc, char *argv[])
     installQtTranslations();
     setDialogs(std::make_unique<WidgetDialogs>([] { return static_cast<QWidget *>(FO_I2C); }));
 
-    int code;
+    // A trace or log whose disk fills up stops with its message; the work
+    // goes on. Shown once the bus work in progress is over.
+    bus.setFailureHandler([](const QString &message) {
+        QTimer::singleShot(0, qApp, [message] { dialogs().message(message); });
+    });
+
+    int code = 0;
     {
-        // The constructor runs the start-up (FO_I2C is set from its start),
-        // closing the window the shut-down.
-        TFO_I2C window;
-        window.show();
         // Ctrl-C or a termination closes the window as its close button
-        // does, so the shut-down runs and a trace or log is stored.
-        std::signal(SIGINT, terminated);
-        std::signal(SIGTERM, terminated);
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, &window, [&window] {
-            if (g_terminated.exchange(false))
-                window.close();
+        // does, so the shut-down runs and a trace or log is stored; during
+        // the start-up as well, whose scan then ends at its next probe.
+        TFO_I2C *opened = nullptr;
+        TerminationSignals termination([&opened] {
+            if (opened)
+                opened->close();
         });
-        watch.start(100);
-        code = QApplication::exec();
+        // The constructor runs the start-up (FO_I2C is set from its start),
+        // closing the window the shut-down (the destructor, when the window
+        // never opened).
+        TFO_I2C window;
+        opened = &window;
+        if (!terminationRequested()) {
+            window.show();
+            code = QApplication::exec();
+        }
     }
     setDialogs(nullptr);
     // The port is closed by now: the trace and the log are complete.
