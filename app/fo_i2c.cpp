@@ -1,6 +1,7 @@
 #include "app/fo_i2c.h"
 
 #include "app/busscan.h"
+#include "app/terminationsignals.h"
 #include "app/comcb.h"
 #include "app/configkeys.h"
 #include "app/pagecontrol.h"
@@ -12,6 +13,7 @@
 #include "files/filehandling.h"
 #include "files/filesfolder.h"
 #include "files/privateprofile.h"
+#include "monitor/busmonitor.h"
 #include "pages/pagewidgets.h"
 #include "support/dialogs.h"
 #include "support/dispatch.h"
@@ -82,6 +84,7 @@ TFO_I2C::TFO_I2C(const QString &programFolder, QWidget *parent)
     SB1->setPanelText(0, QStringLiteral("Systemmeldung"));
     setStatusBar(SB1);
 
+    createMonitor();
     FormCreate();
 }
 
@@ -161,11 +164,9 @@ void TFO_I2C::createPages()
     PC1->setCurrentIndex(0);
     TS_IO1->setEnabled(false);
 
-    const auto statusLine = [this](const QString &text) { SB1->setPanelText(0, text); };
+    const auto statusLine = [this](const QString &text) { showBusResult(text); };
     TS_IO1->setStatusLine(statusLine);
     TS_EEPROM->setStatusLine(statusLine);
-    TS_EEPROM->setProgressViews(
-        [this](const QString &caption) { return progressViewFor(this, SB1, caption); });
     TS_Temperature->setStatusLine(statusLine);
 
     connect(TS_System->PB_Lookfordevices, &QPushButton::clicked, this,
@@ -174,6 +175,19 @@ void TFO_I2C::createPages()
             guarded([this] { PB_CheckCableClick(); }));
     connect(TS_System->CB_RunWithoutCheck, &QCheckBox::clicked, this,
             guarded([this] { CB_RunWithoutCheckClick(); }));
+}
+
+void TFO_I2C::createMonitor()
+{
+    DW_Busmonitor = new TBusMonitor(
+        [](uint8_t address) { return IC_List ? chipNameOf(*IC_List, address) : QString(); }, this);
+    addDockWidget(Qt::BottomDockWidgetArea, DW_Busmonitor);
+    DW_Busmonitor->hide();
+    QMenu *view = menuBar()->addMenu(QStringLiteral("Ansicht"));
+    view->setObjectName(QStringLiteral("MI_View"));
+    view->addAction(DW_Busmonitor->toggleAction());
+    // Long bus work shows the monitor's rows as it goes.
+    TS_EEPROM->setProgressViews(withMonitor(progressViewsFor(this, SB1), DW_Busmonitor));
 }
 
 void TFO_I2C::FormCreate()
@@ -334,18 +348,21 @@ void TFO_I2C::PB_LookfordevicesClick()
     BusScanResult result;
     {
         // A slow adapter (a USB converter) makes the scan last seconds.
-        LongWorkProgress progress(progressViewsFor(this, SB1), QStringLiteral("Suche Bausteine"));
-        result = Scan_Bus(IC_List.get(), progress.reporter());
+        LongWorkProgress progress(withMonitor(progressViewsFor(this, SB1), DW_Busmonitor),
+                                  QStringLiteral("Suche Bausteine"));
+        result = Scan_Bus(IC_List.get(), progress.reporter(), terminationRequested);
     }
-    if (!result.cableOk) {
+    // A port that failed during the scan answered nothing the chips said:
+    // the scan counts as a failed cable test.
+    if (!result.cableOk || defaultBus().faulted()) {
         SB1->setBackground(Qt::red);
-        SB1->setPanelText(0, kCableMessage);
+        showBusResult(kCableMessage);
         Enable_Pages(false);
         return;
     }
     Enable_Pages(true);
     SB1->setBackground(TStatusPanels::buttonFace());
-    SB1->setPanelText(0, QStringLiteral("Anschluss gefunden!"));
+    showBusResult(QStringLiteral("Anschluss gefunden!"));
     TS_System->showScan(result);
     for (size_t i = 0; i < kScanRoutes.size(); ++i) {
         auto *selector = findChild<QComboBox *>(QLatin1String(kScanRoutes[i].selector));
@@ -359,6 +376,14 @@ void TFO_I2C::PB_LookfordevicesClick()
         if (selector->count() > 0)
             selector->setCurrentIndex(0);
     }
+}
+
+// Once the port has failed, no result after it comes from the chips: the
+// failed system call is what the user must know.
+void TFO_I2C::showBusResult(const QString &text)
+{
+    const I2CBus &bus = defaultBus();
+    SB1->setPanelText(0, bus.faulted() ? QStringLiteral("Schnittstelle COM1: ") + bus.faultReason() : text);
 }
 
 void TFO_I2C::PB_CheckCableClick()
@@ -493,6 +518,7 @@ void TFO_I2C::Load_Config()
     const TIniFile ini(configPath());
     for (const ConfigKey &key : configKeys(*this))
         key.load(ini);
+    DW_Busmonitor->loadSettings(ini);
 }
 
 void TFO_I2C::Save_Config()
@@ -502,4 +528,5 @@ void TFO_I2C::Save_Config()
     TIniFile ini(configPath());
     for (const ConfigKey &key : configKeys(*this))
         key.save(ini);
+    DW_Busmonitor->saveSettings(ini);
 }

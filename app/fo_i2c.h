@@ -14,6 +14,7 @@
 
 class QAction;
 class QMenu;
+class TBusMonitor;
 class TPageControl;
 class TStatusPanels;
 class TSystemPage;
@@ -85,6 +86,8 @@ public:
     DisplayPage *TS_Display;
     TemperaturePage *TS_Temperature;
     TSystemPage *TS_System;
+    // The bus monitor, at the bottom, hidden at start ("Ansicht", "Busmonitor").
+    TBusMonitor *DW_Busmonitor = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -93,10 +96,14 @@ protected:
 private:
     void createMenu();
     void createPages();
+    void createMonitor();
     void FormCreate();
     void FormShow();
     void FormClose();
     void scaleContents(int percent);
+    // Panel 0 of SB1, where bus work reports its result; a port that failed
+    // reports its reason there instead.
+    void showBusResult(const QString &text);
 
     QString m_programFolder;
     bool m_shown = false;

@@ -1,52 +1,74 @@
 #include "bus/buscheck.h"
 
-#include "bus/i2csiou.h"
+#include <algorithm>
 
-LineCheck cableCheck()
+namespace {
+
+class SoundPauses {
+public:
+    explicit SoundPauses(I2CBus &bus) : m_factor(bus.Delay_Factor), m_saved(bus.Delay_Factor)
+    {
+        m_factor = std::max(m_factor, kTransferDelayFactor);
+    }
+    ~SoundPauses() { m_factor = m_saved; }
+    SoundPauses(const SoundPauses &) = delete;
+    SoundPauses &operator=(const SoundPauses &) = delete;
+
+private:
+    int32_t &m_factor;
+    int32_t m_saved;
+};
+
+} // namespace
+
+LineCheck cableCheck(I2CBus &bus)
 {
+    const SoundPauses pauses(bus);
     LineCheck result;
     auto failed = [&result](BusLine line, LineCheck::Failure failure) {
         if (result.ok())
             result = LineCheck{failure, line};
     };
-    SDA_Low();
-    if (Read_SDA()) {
+    bus.SDA_Low();
+    if (bus.Read_SDA()) {
         failed(BusLine::Sda, LineCheck::Failure::NotLow);
     } else {
-        SDA_High();
-        if (!Read_SDA())
+        bus.SDA_High();
+        if (!bus.Read_SDA())
             failed(BusLine::Sda, LineCheck::Failure::NotHigh);
     }
-    SCL_Low();
-    if (Read_SCL()) {
+    bus.SCL_Low();
+    if (bus.Read_SCL()) {
         failed(BusLine::Scl, LineCheck::Failure::NotLow);
     } else {
-        SCL_High();
-        if (!Read_SCL())
+        bus.SCL_High();
+        if (!bus.Read_SCL())
             failed(BusLine::Scl, LineCheck::Failure::NotHigh);
     }
-    SDA_Low();
-    SCL_Low();
+    bus.SDA_Low();
+    bus.SCL_Low();
     return result;
 }
 
-void releaseBus()
+void releaseBus(I2CBus &bus)
 {
+    const SoundPauses pauses(bus);
     for (int i = 0; i < 9; ++i)
-        Send_One();
-    I2C_Stop();
+        bus.Send_One();
+    bus.I2C_Stop();
 }
 
-LineCheck checkBus()
+LineCheck checkBus(I2CBus &bus)
 {
-    const LineCheck cable = cableCheck();
+    const SoundPauses pauses(bus);
+    const LineCheck cable = cableCheck(bus);
     if (!cable.ok())
         return cable;
-    releaseBus();
+    releaseBus(bus);
     // I2C_Stop left both lines released: a line that reads low now is held.
-    if (!Read_SDA())
+    if (!bus.Read_SDA())
         return LineCheck{LineCheck::Failure::NotIdle, BusLine::Sda};
-    if (!Read_SCL())
+    if (!bus.Read_SCL())
         return LineCheck{LineCheck::Failure::NotIdle, BusLine::Scl};
     return {};
 }

@@ -34,6 +34,7 @@ public:
 
     void setOutput(ModemOutput line, bool asserted) override;
     uint32_t status() override;
+    LineFault lineFault() const override { return m_inner ? m_inner->lineFault() : LineFault{}; }
     void close() override;
 
     ModemLines *inner() const { return m_inner.get(); }
@@ -58,6 +59,7 @@ public:
     bool exists(int n) const override;
     QList<int> existing(int highest) const override;
     std::shared_ptr<ModemLines> open(int n) override;
+    OpenFault lastOpenFault() const override { return m_inner->lastOpenFault(); }
 
 private:
     std::unique_ptr<PortMap> m_inner;

@@ -1,10 +1,47 @@
 #include "bus/ports.h"
 
+#include "bus/i2cbus.h"
 #include "bus/seriallines.h"
 
 #include <QFileInfo>
 #include <QSerialPortInfo>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+QString systemErrorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString openFaultReason(const OpenFault &fault)
+{
+    if (!fault)
+        return {};
+    QString reason = systemErrorText(fault.error);
+    if (fault.error == EBUSY && fault.holderPid > 0) {
+        reason = fault.holder.isEmpty()
+                     ? QStringLiteral("belegt von PID %1").arg(fault.holderPid)
+                     : QStringLiteral("belegt von %1 (PID %2)").arg(fault.holder).arg(fault.holderPid);
+    } else if (fault.error == EACCES || fault.error == EPERM) {
+        reason += QStringLiteral(" (der Benutzer braucht die Gruppe dialout)");
+    }
+    return fault.device.isEmpty() ? reason : fault.device + QStringLiteral(": ") + reason;
+}
+
+QString lineFaultReason(const LineFault &fault)
+{
+    if (!fault)
+        return {};
+    const QString text = systemErrorText(fault.error);
+    return fault.call ? QString::fromLatin1(fault.call) + QStringLiteral(": ") + text : text;
+}
+
+OpenFault NoPortMap::lastOpenFault() const
+{
+    return OpenFault{ENODEV, {}};
+}
 
 QString SystemPortMap::defaultDevice(int n)
 {
@@ -81,14 +118,18 @@ bool SystemPortMap::existsAmong(int n, const QStringList &listed) const
 
 std::shared_ptr<ModemLines> SystemPortMap::open(int n)
 {
-    if (n < 1)
+    m_lastFault = {};
+    if (n < 1) {
+        m_lastFault = OpenFault{ENODEV, {}};
         return nullptr;
-    return SerialLines::open(device(n));
+    }
+    return SerialLines::open(device(n), &m_lastFault);
 }
 
 struct SinglePortMap::State {
     std::shared_ptr<ModemLines> lines;
     bool held = false;
+    int lastError = 0;
 };
 
 namespace {
@@ -122,11 +163,6 @@ private:
     bool *m_held;
 };
 
-std::unique_ptr<PortMap> &currentMap()
-{
-    static std::unique_ptr<PortMap> map = std::make_unique<SystemPortMap>();
-    return map;
-}
 } // namespace
 
 SinglePortMap::SinglePortMap(std::shared_ptr<ModemLines> lines)
@@ -142,25 +178,29 @@ bool SinglePortMap::exists(int n) const
 
 std::shared_ptr<ModemLines> SinglePortMap::open(int n)
 {
-    if (n != 1 || m_state->held)
+    m_state->lastError = n != 1 ? ENODEV : m_state->held ? EBUSY : 0;
+    if (m_state->lastError)
         return nullptr;
     m_state->held = true;
     return std::make_shared<HeldLines>(m_state, m_state->lines.get(), &m_state->held);
 }
 
+OpenFault SinglePortMap::lastOpenFault() const
+{
+    return OpenFault{m_state->lastError, {}};
+}
+
 PortMap &portMap()
 {
-    return *currentMap();
+    return defaultBus().ports();
 }
 
 void setPortMap(std::unique_ptr<PortMap> map)
 {
-    currentMap() = std::move(map);
+    defaultBus().setPorts(std::move(map));
 }
 
 std::unique_ptr<PortMap> takePortMap()
 {
-    std::unique_ptr<PortMap> map = std::move(currentMap());
-    currentMap() = std::make_unique<SystemPortMap>();
-    return map;
+    return defaultBus().takePorts();
 }

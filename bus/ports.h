@@ -10,6 +10,27 @@
 #include <QString>
 #include <memory>
 
+// Why a port could not be opened, in the system's terms.
+struct OpenFault {
+    int error = 0;        // errno of the open (ENOENT, EBUSY, EACCES, ...); 0: none
+    QString device;       // the device as it was named; empty when unknown
+    qint64 holderPid = 0; // EBUSY: the process named in the port's lock file
+    QString holder;       // and its command name, when it still runs
+
+    OpenFault() = default;
+    OpenFault(int error, QString device) : error(error), device(std::move(device)) {}
+    explicit operator bool() const { return error != 0; }
+};
+
+// The system's words for an error number (strerror), in the user's locale.
+QString systemErrorText(int error);
+// "DEVICE: <the system's words>", with who holds a busy port ("belegt von
+// minicom (PID 4711)") and, for a refused permission, the group the user
+// needs.
+QString openFaultReason(const OpenFault &fault);
+// "CALL: <the system's words>", as "TIOCMGET: Input/output error".
+QString lineFaultReason(const LineFault &fault);
+
 class PortMap {
 public:
     virtual ~PortMap() = default;
@@ -23,6 +44,17 @@ public:
     // Opens port n for exclusive use; empty when it is absent or held by
     // someone else.
     virtual std::shared_ptr<ModemLines> open(int n) = 0;
+    // Why the last open() gave nothing; none when the map cannot tell.
+    virtual OpenFault lastOpenFault() const { return {}; }
+};
+
+// No port at all: whatever asks for one gets nothing, and no line call can
+// reach a device of this machine.
+class NoPortMap : public PortMap {
+public:
+    bool exists(int) const override { return false; }
+    std::shared_ptr<ModemLines> open(int) override { return nullptr; }
+    OpenFault lastOpenFault() const override;
 };
 
 // The machine's own serial ports: COMn itself on Windows, /dev/ttyS(n-1) on
@@ -36,6 +68,7 @@ public:
     bool exists(int n) const override;
     QList<int> existing(int highest) const override;
     std::shared_ptr<ModemLines> open(int n) override;
+    OpenFault lastOpenFault() const override { return m_lastFault; }
 
 protected:
     // The devices behind which the system reports serial hardware: one
@@ -47,6 +80,7 @@ private:
     bool existsAmong(int n, const QStringList &listed) const;
 
     QMap<int, QString> m_devices;
+    OpenFault m_lastFault;
 };
 
 // One port, COM1, on lines given by the caller (the simulated adapter). Like
@@ -56,13 +90,15 @@ public:
     explicit SinglePortMap(std::shared_ptr<ModemLines> lines);
     bool exists(int n) const override;
     std::shared_ptr<ModemLines> open(int n) override;
+    OpenFault lastOpenFault() const override;
 
 private:
     struct State;
     std::shared_ptr<State> m_state;
 };
 
-// The map the program uses; the system's ports until replaced.
+// The map of the default bus (bus/i2cbus.h); the system's ports until
+// replaced.
 PortMap &portMap();
 void setPortMap(std::unique_ptr<PortMap> map);
 // Hands over the map in use, leaving the system's ports in its place (to

@@ -3,7 +3,6 @@
 #include "bus/i2csiou.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace chips {
 
@@ -30,7 +29,7 @@ void clearStopRequest()
 bool writeAcked(uint8_t b)
 {
     I2C_WriteByte(b);
-    return Ack_Received;
+    return ackReceived();
 }
 
 Message Message::writeTo(uint8_t address, std::span<const uint8_t> data)
@@ -103,6 +102,17 @@ Outcome transfer(std::span<const Message> messages, const Progress &progress, in
         }
     }
     I2C_Stop();
+    // Bytes read from a port that failed on the way are a fixed answer, not
+    // the chip's: the transfer ends as if its read address went unanswered.
+    if (defaultBus().faulted()) {
+        for (size_t n = 0; n < messages.size(); ++n) {
+            if (messages[n].read) {
+                Outcome none = Outcome::failed(Nack::ReadAddress);
+                none.message = int(n);
+                return none;
+            }
+        }
+    }
     return out;
 }
 
@@ -158,39 +168,29 @@ Outcome readTransferFrom(uint8_t readAddressByte, int n, const Progress &progres
 }
 
 namespace {
-PollClock &installedPollClock()
+std::shared_ptr<const Clock> &installedPollClock()
 {
-    static PollClock clock = steadyPollClock();
+    static std::shared_ptr<const Clock> clock;
     return clock;
 }
 } // namespace
 
-PollClock steadyPollClock()
+const Clock &pollClock()
 {
-    return {
-        [] {
-            return std::chrono::duration_cast<std::chrono::nanoseconds>(
-                std::chrono::steady_clock::now().time_since_epoch());
-        },
-        [](std::chrono::nanoseconds d) { std::this_thread::sleep_for(d); },
-    };
+    const std::shared_ptr<const Clock> &clock = installedPollClock();
+    return clock ? *clock : steadyClock();
 }
 
-const PollClock &pollClock()
+std::shared_ptr<const Clock> setPollClock(std::shared_ptr<const Clock> clock)
 {
-    return installedPollClock();
-}
-
-PollClock setPollClock(PollClock clock)
-{
-    PollClock previous = std::move(installedPollClock());
-    installedPollClock() = clock.now && clock.pause ? std::move(clock) : steadyPollClock();
+    std::shared_ptr<const Clock> previous = std::move(installedPollClock());
+    installedPollClock() = std::move(clock);
     return previous;
 }
 
 bool pollAcknowledge(uint8_t address, std::chrono::nanoseconds bound, std::chrono::nanoseconds interval)
 {
-    const PollClock &clock = pollClock();
+    const Clock &clock = pollClock();
     const std::chrono::nanoseconds deadline = clock.now() + bound;
     for (;;) {
         if (probe(address))
@@ -198,7 +198,7 @@ bool pollAcknowledge(uint8_t address, std::chrono::nanoseconds bound, std::chron
         const std::chrono::nanoseconds now = clock.now();
         if (now >= deadline || stopRequested())
             return false;
-        clock.pause(std::min(interval, deadline - now));
+        clock.pass(std::min(interval, deadline - now));
     }
 }
 

@@ -6,10 +6,13 @@
 // The chip layer sends bytes and reports what happened; it knows no texts,
 // widgets or dialogs. A page or the command line turns an outcome into words.
 
+#include "support/clock.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -122,17 +125,13 @@ Outcome readTransferFrom(uint8_t readAddressByte, int n, const Progress &progres
 
 // --- Waiting for a busy chip ------------------------------------------------
 
-// The time base of acknowledge polling: what time it is, and how to let time
-// pass between two attempts. The program runs on the steady clock and sleeps;
-// tests put a manual clock here that the pause advances.
-struct PollClock {
-    std::function<std::chrono::nanoseconds()> now;
-    std::function<void(std::chrono::nanoseconds)> pause;
-};
-PollClock steadyPollClock();
-const PollClock &pollClock();
-// Installs a clock for every poll from now on and returns the one before.
-PollClock setPollClock(PollClock clock);
+// The clock acknowledge polling runs on: what time it is, and letting time
+// pass between two attempts. The program sleeps on the steady clock; tests
+// put in the manual clock their simulated chips run on.
+const Clock &pollClock();
+// Installs a clock for every poll from now on (null: the steady clock) and
+// returns the one before.
+std::shared_ptr<const Clock> setPollClock(std::shared_ptr<const Clock> clock);
 
 // Acknowledge polling: start, address, stop, again and again until the chip
 // acknowledges its address, one attempt every `interval` by pollClock(), the

@@ -18,6 +18,9 @@ int runCable(Run &r)
     const bool ok = cableCheck().ok();
     releaseBus();
     r.out() << (ok ? "Cable OK" : "Cable Not OK") << '\n';
+    // Its answer is printed either way, unless the port itself failed.
+    if (const int unusable = r.publish())
+        return unusable;
     return ok ? kExitDone : kExitFailed;
 }
 

@@ -55,10 +55,8 @@ std::optional<Watch> watchOptions(Run &r, int *code)
 template <typename Read>
 int watchOrOnce(Run &r, const Watch &w, const QString &csvHeader, Read read)
 {
-    if (w.csv) {
+    if (w.csv)
         r.out() << csvHeader;
-        r.out().flush();
-    }
     for (;;) {
         int code = kExitDone;
         const std::optional<QString> line = read(&code);
@@ -68,7 +66,8 @@ int watchOrOnce(Run &r, const Watch &w, const QString &csvHeader, Read read)
             return code;
         }
         r.out() << *line;
-        r.out().flush();
+        if (const int unusable = r.publish())
+            return unusable;
         if (!w.on)
             return kExitDone;
         if (!r.io.wait || !r.io.wait(w.interval))
@@ -238,7 +237,7 @@ constexpr OptionSpec kDacOptions[] = {
 constexpr OptionSpec kWriteOptions[] = {kYesOption};
 
 const Command kCommands[] = {
-    {"temp", "ADR", "Temperatur in °C (LM75); --watch: einmal je Sekunde", kWatchOptions, 1, 1, 0, true, runTemp},
+    {"temp", "ADR", "Temperatur in °C (LM75)", kWatchOptions, 1, 1, 0, true, runTemp},
     {"adc", "ADR", "AD/DA-Wandler (PCF8591): die Codes der vier Eingänge", kWatchOptions, 1, 1, 0, true, runAdc},
     {"dac", "ADR VOLT", "AD/DA-Wandler: die Ausgangsspannung (Referenz 5 V, wenn nicht --uref)", kDacOptions, 2, 2, 0,
      true, runDac},

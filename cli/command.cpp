@@ -61,6 +61,25 @@ int Run::ensureBus()
     return busCheck ? busCheck() : kExitDone;
 }
 
+int Run::trustBus() const
+{
+    const QString fault = portFault ? portFault() : QString();
+    return fault.isEmpty() ? kExitDone : fail(fault);
+}
+
+int Run::publish()
+{
+    pendingStream.flush();
+    if (const int code = trustBus()) {
+        pending.clear();
+        return code;
+    }
+    *io.out << pending;
+    io.out->flush();
+    pending.clear();
+    return kExitDone;
+}
+
 int Run::usage(const QString &message) const
 {
     *io.err << kProgram << ": " << message << '\n'
@@ -71,7 +90,8 @@ int Run::usage(const QString &message) const
 
 int Run::fail(const QString &message) const
 {
-    *io.err << kProgram << ": " << message << '\n';
+    const QString fault = portFault ? portFault() : QString();
+    *io.err << kProgram << ": " << (fault.isEmpty() ? message : fault) << '\n';
     io.err->flush();
     return kExitFailed;
 }

@@ -9,6 +9,7 @@
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
+#include <QTextStream>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -72,8 +73,14 @@ struct Run {
     // The bus check and its message; 0 when the bus may be used.
     std::function<int()> busCheck;
     bool busChecked = false;
+    // The reason of the port's first failed line call; empty while none failed.
+    std::function<QString()> portFault;
+    // What the command prints, held back until publish().
+    QString pending = {};
+    QTextStream pendingStream{&pending};
 
-    QTextStream &out() const { return *io.out; }
+    // Standard output, as far as the bus can be trusted: see publish().
+    QTextStream &out() { return pendingStream; }
     bool isSet(const char *option) const;
     QString value(const char *option) const;
 
@@ -82,10 +89,19 @@ struct Run {
     // command line or a "no" sends nothing. 0, or the exit code of a bus
     // that must not be used (its message given).
     int ensureBus();
+    // 0 when every line call of the port went through; else the exit code
+    // with the port's reason given. Levels read after a failed call are no
+    // data: nothing is printed or stored from them.
+    int trustBus() const;
+    // Passes what out() gathered to standard output once trustBus() allows;
+    // drops it otherwise. 0, or trustBus()'s code.
+    int publish();
 
     // The message and the command's usage on standard error; kExitRefused.
     int usage(const QString &message) const;
-    // The message on standard error; kExitFailed.
+    // The message on standard error; kExitFailed. After a failed line call
+    // the port's reason instead, which alone is true: the message was made
+    // from levels that were no data.
     int fail(const QString &message) const;
     // kExitInterrupted after a stop requested from outside.
     int interrupted() const;

@@ -93,6 +93,9 @@ int runEeprom(Run &r)
             r.out() << dumpText(0, size - 1, [&](int at) { return int(uint8_t((*bytes)[at])); });
             return kExitDone;
         }
+        // Levels read after a failed line call never reach the file.
+        if (const int unusable = r.trustBus())
+            return unusable;
         if (const QString error = writeImageFile(path, *bytes); !error.isEmpty())
             return r.fail(error);
         return kExitDone;

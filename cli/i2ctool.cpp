@@ -59,7 +59,7 @@ QString commandUsage(const Command &c)
                                             : QStringLiteral("--%1").arg(QLatin1String(o.name));
         if (o.valueName)
             name += QLatin1Char(' ') + QLatin1String(o.valueName);
-        text += QStringLiteral("  %1 %2\n").arg(name.leftJustified(18), QString::fromUtf8(o.help));
+        text += QStringLiteral("  %1 %2\n").arg(name.leftJustified(19), QString::fromUtf8(o.help));
     }
     return text;
 }
@@ -147,29 +147,32 @@ QString portName(const BusOptions &bus)
 // The first failed line call of the open port, in words; empty when none.
 QString lineFaultMessage(const BusOptions &bus)
 {
-    if (!COM_Handle)
-        return {};
-    const LineFault fault = COM_Handle->lineFault();
-    return fault ? lineFaultText(portName(bus), fault) : QString();
+    const LineFault fault = defaultBus().fault().line;
+    return fault ? portFaultText(portName(bus), lineFaultReason(fault)) : QString();
+}
+
+// Why the port could not be opened, in the system's words.
+QString openFaultMessage(const BusOptions &bus)
+{
+    OpenFault fault = defaultBus().fault().open;
+    fault.device.clear(); // the message names the port itself
+    const QString reason = openFaultReason(fault);
+    const QString cannot = QStringLiteral("%1 kann nicht geöffnet werden").arg(portName(bus));
+    return reason.isEmpty() ? cannot : cannot + QStringLiteral(": ") + reason;
 }
 
 // The command on the open bus, with the bus check at hand for its first
-// transaction. A failed line call outweighs whatever the command made of the
-// levels it read.
+// transaction and the port's line faults for its messages and its output.
 int runOnBus(Run &run, const BusOptions &bus)
 {
-    run.busCheck = [&run, &bus] {
+    run.portFault = [&bus] { return lineFaultMessage(bus); };
+    run.busCheck = [&run] {
         const LineCheck check = checkBus();
-        if (check.ok())
-            return kExitDone;
-        const QString fault = lineFaultMessage(bus);
-        return run.fail(fault.isEmpty() ? lineCheckText(check) : fault);
+        return check.ok() ? kExitDone : run.fail(lineCheckText(check));
     };
     const int code = run.command.run(run);
-    if (code != kExitRefused) {
-        if (const QString fault = lineFaultMessage(bus); !fault.isEmpty())
-            return run.fail(fault);
-    }
+    if (code == kExitDone)
+        return run.publish();
     return code;
 }
 
@@ -227,7 +230,7 @@ int runI2cTool(const QStringList &rawArgs, ToolIo &io)
 
     QCommandLineParser parser;
     addCommandOptions(parser, *command);
-    Run run{*command, io, parser, {}, 0, false, false, {}, false};
+    Run run{*command, io, parser, {}, 0, false, false, {}, false, {}};
     if (!parser.parse(QStringList{kProgram} + rest.mid(1)))
         return run.usage(parserError(parser));
     if (const QString twice = givenTwice(global.optionNames() + parser.optionNames()); !twice.isEmpty())
@@ -266,16 +269,14 @@ int runI2cTool(const QStringList &rawArgs, ToolIo &io)
     if (const QString problem = setUpBus(bus, setup, io.simulation, verbose); !problem.isEmpty())
         return run.fail(problem);
 
-    const std::shared_ptr<ModemLines> previous = COM_Handle;
     Open_COM(1);
     int code;
-    if (!COM_Handle) {
-        code = run.fail(QStringLiteral("%1 kann nicht geöffnet werden").arg(portName(bus)));
+    if (!defaultBus().handle()) {
+        code = run.fail(openFaultMessage(bus));
     } else {
         code = runOnBus(run, bus);
         Close_COM();
     }
-    COM_Handle = previous;
     out.flush();
     for (const QString &problem : setup.finish()) {
         run.fail(problem);

@@ -1,7 +1,5 @@
 #include "cli/outcometext.h"
 
-#include <cstring>
-
 QString hex2(int v)
 {
     return QStringLiteral("0x%1").arg(v, 2, 16, QLatin1Char('0'));
@@ -63,9 +61,7 @@ QString lineCheckText(const LineCheck &check)
     return {};
 }
 
-QString lineFaultText(const QString &device, const LineFault &fault)
+QString portFaultText(const QString &device, const QString &reason)
 {
-    return QStringLiteral("Schnittstelle %1: %2 (%3)")
-        .arg(device, QString::fromLocal8Bit(std::strerror(fault.error)),
-             QString::fromLatin1(fault.call ? fault.call : "?"));
+    return QStringLiteral("Schnittstelle %1: %2").arg(device, reason);
 }

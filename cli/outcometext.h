@@ -4,7 +4,6 @@
 // line the bus check found wrong.
 
 #include "bus/buscheck.h"
-#include "bus/modemlines.h"
 #include "chips/transfer.h"
 
 #include <QString>
@@ -26,6 +25,6 @@ QString nackText(uint8_t address, const chips::Outcome &outcome, const std::vect
 // The one line for a failed bus check.
 QString lineCheckText(const LineCheck &check);
 
-// The one line for a line call of the port that failed, with the system's
-// reason; device names the port.
-QString lineFaultText(const QString &device, const LineFault &fault);
+// The one line for a port whose line call failed (reason: the bus's fault
+// in the system's words); device names the port.
+QString portFaultText(const QString &device, const QString &reason);

@@ -1,5 +1,6 @@
 #include "files/filehandling.h"
 
+#include "files/filereader.h"
 #include "files/filewriter.h"
 #include "support/dialogs.h"
 #include "support/errors.h"
@@ -34,21 +35,23 @@ struct FieldRules {
     std::function<int(int fieldNumber, const QString &text)> storeField;
 };
 
+// Far beyond any list of chips or IO points.
+constexpr qint64 kMaxTextFile = 64 * 1024 * 1024;
+
 // The file's text up to Ctrl-Z, or nothing when the file is missing (after
-// the message saying so).
+// the message saying so). One that is there but is no regular file (a FIFO,
+// a device) cannot be read: it is refused before it can block the start.
 std::optional<QString> readText(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir()) {
+    ReadRefusal why = ReadRefusal::None;
+    std::optional<QByteArray> read = readRegularFile(path, kMaxTextFile, &why);
+    if (why == ReadRefusal::Missing || why == ReadRefusal::Folder) {
         dialogs().message(path + QStringLiteral(" ist nicht vorhanden!"));
         return std::nullopt;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!read)
         throw FileError::accessDenied();
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError::accessDenied();
+    QByteArray &bytes = *read;
     const qsizetype end = bytes.indexOf(char(kCtrlZ));
     if (end >= 0)
         bytes.truncate(end);

@@ -1,5 +1,6 @@
 #include "files/privateprofile.h"
 
+#include "files/filereader.h"
 #include "files/filewriter.h"
 #include "support/errors.h"
 #include "support/text1252.h"
@@ -57,10 +58,12 @@ QByteArrayView of(QByteArrayView text, Span s)
 enum class LineKind { Blank, Comment, Section, Key, Other };
 
 // One line of the file: its bytes up to the line end, and where the next
-// line starts (after LF; a CR before the LF belongs to the line end).
+// line starts (after LF; a CR before the LF belongs to the line end, and so
+// does a lone CR that ends the file, as an editor cut short leaves it).
 struct Line {
     Span bytes;
     qsizetype next = 0;
+    bool endsInLf = false;
     LineKind kind = LineKind::Other;
     Span name;  // the section's or the key's name
     Span value; // the key's value
@@ -72,6 +75,7 @@ Line lineAt(QByteArrayView file, qsizetype begin)
     qsizetype lf = file.sliced(begin).indexOf('\n');
     const qsizetype end = lf < 0 ? file.size() : begin + lf;
     line.next = lf < 0 ? file.size() : end + 1;
+    line.endsInLf = lf >= 0;
     line.bytes = {begin, end > begin && file[end - 1] == '\r' ? end - 1 : end};
 
     Span content = line.bytes;
@@ -142,6 +146,13 @@ QByteArray lineEndOf(QByteArrayView file)
     return QByteArrayLiteral("\r\n");
 }
 
+// What ends a last line that has no LF: its lone CR completed to CR LF, so
+// that what follows starts a line of its own for every reader, or eol.
+QByteArray lineEndAfter(QByteArrayView text, const QByteArray &eol)
+{
+    return text.endsWith('\r') ? QByteArrayLiteral("\n") : eol;
+}
+
 } // namespace
 
 std::optional<QByteArray> value(QByteArrayView file, QByteArrayView section, QByteArrayView key)
@@ -172,10 +183,9 @@ QByteArray withValue(QByteArrayView file, QByteArrayView section, QByteArrayView
     const QByteArray keyLine = key.toByteArray() + '=' + value;
     if (place.lastOfSection) {
         const Line &last = *place.lastOfSection;
-        const bool lastHasLineEnd = last.next > last.bytes.end;
         result.append(file.first(last.next));
-        if (!lastHasLineEnd)
-            result.append(eol);
+        if (!last.endsInLf)
+            result.append(lineEndAfter(file.first(last.next), eol));
         result.append(keyLine + eol);
         result.append(file.sliced(last.next));
         return result;
@@ -183,7 +193,7 @@ QByteArray withValue(QByteArrayView file, QByteArrayView section, QByteArrayView
 
     result.append(file);
     if (!file.isEmpty() && !file.endsWith('\n'))
-        result.append(eol);
+        result.append(lineEndAfter(file, eol));
     result.append('[' + section.toByteArray() + ']' + eol);
     result.append(keyLine + eol);
     return result;
@@ -235,18 +245,10 @@ namespace {
 // end; unreadable; too large).
 std::optional<QByteArray> readFile(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
+    ReadRefusal why = ReadRefusal::None;
+    std::optional<QByteArray> content = readRegularFile(path, PrivateProfile::kMaxFileSize, &why);
+    if (why == ReadRefusal::Missing) // a dangling link among them: writing makes the file it names
         return QByteArray();
-    if (!info.isFile() || info.size() > PrivateProfile::kMaxFileSize)
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    // Bounded: the size can grow while the file is read.
-    QByteArray content = file.read(PrivateProfile::kMaxFileSize + 1);
-    if (content.size() > PrivateProfile::kMaxFileSize || file.error() != QFileDevice::NoError)
-        return std::nullopt;
     return content;
 }
 

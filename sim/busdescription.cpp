@@ -28,10 +28,13 @@
 // one chip. A line that breaks a rule refuses the whole file, and the
 // message names the line. Lines end in LF, CR LF or CR alike; a control
 // character other than a tab is refused, and so is a file larger than
-// kMaxDescriptionBytes, which no description needs (an endless device such
-// as /dev/zero included).
+// kMaxDescriptionBytes, which no description needs, and one that is no
+// regular file (a FIFO would block the start, a device such as /dev/zero
+// never ends).
 
 #include "sim/busdescription.h"
+
+#include "files/filereader.h"
 
 #include "sim/chipkinds.h"
 #include "sim/descriptionvalues.h"
@@ -245,19 +248,15 @@ QString applyBusDescription(SimulatedBus &bus, const QString &text)
 
 QString loadBusDescription(SimulatedBus &bus, const QString &path)
 {
-    QFile file(path);
-    // Not in text mode: that would drop every CR, and with it the line ends
-    // of a file written with CR alone.
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("Busbeschreibung %1 kann nicht gelesen werden").arg(path);
-    // One byte beyond the bound tells a file that is too large; a device
-    // reports no size, so the size is what could be read.
-    const QByteArray bytes = file.read(kMaxDescriptionBytes + 1);
-    if (bytes.size() > kMaxDescriptionBytes)
+    // Read as bytes, not in text mode: that would drop every CR, and with it
+    // the line ends of a file written with CR alone.
+    ReadRefusal why = ReadRefusal::None;
+    const std::optional<QByteArray> bytes = readRegularFile(path, kMaxDescriptionBytes, &why);
+    if (why == ReadRefusal::TooLarge)
         return QStringLiteral("Busbeschreibung %1 ist größer als 1 MB und wird nicht gelesen").arg(path);
-    if (file.error() != QFileDevice::NoError)
+    if (!bytes)
         return QStringLiteral("Busbeschreibung %1 kann nicht gelesen werden").arg(path);
-    const QString text = QString::fromUtf8(bytes);
+    const QString text = QString::fromUtf8(*bytes);
     const QString error = applyBusDescription(bus, text);
     if (error.isEmpty())
         return error;

@@ -1,7 +1,6 @@
 #include "sim/simchip.h"
 
-const SimClock &SimChip::clock() const
+const Clock &SimChip::clock() const
 {
-    static const SteadySimClock steady;
-    return m_clock ? *m_clock : steady;
+    return m_clock ? *m_clock : steadyClock();
 }

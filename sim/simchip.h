@@ -9,7 +9,7 @@
 // transfer ended. A stop can come at any moment, also inside a byte, and the
 // chip must then be ready for the next start.
 
-#include "sim/simclock.h"
+#include "support/clock.h"
 
 #include <QByteArray>
 #include <cstdint>
@@ -74,12 +74,12 @@ protected:
     virtual void onPowerOn() = 0;
 
     // The bus's clock; the steady clock while the chip is not attached.
-    const SimClock &clock() const;
+    const Clock &clock() const;
 
 private:
     friend class SimulatedBus;
     uint8_t m_address = 0;
     bool m_recordReceived = true;
-    const SimClock *m_clock = nullptr;
+    const Clock *m_clock = nullptr;
     QByteArray m_received;
 };

@@ -10,8 +10,8 @@ QString hexByte(uint8_t b)
 }
 } // namespace
 
-SimulatedBus::SimulatedBus(std::shared_ptr<const SimClock> clock)
-    : m_clock(clock ? std::move(clock) : std::make_shared<SteadySimClock>())
+SimulatedBus::SimulatedBus(std::shared_ptr<const Clock> clock)
+    : m_clock(clock ? std::move(clock) : std::make_shared<SteadyClock>())
 {
     m_route.fill(nullptr);
     m_events.reserve(4096);

@@ -19,7 +19,8 @@
 //     auto bus = std::make_shared<SimulatedBus>(clock);
 //     SimIoExpander &io = bus->attach<SimIoExpander>(0x40);
 //     io.setOutsideDrive(0xFE);                 // P0 pulled low from outside
-//     COM_Handle = bus;                         // the real driver now talks to it
+//     I2CBus i2c(nullptr);
+//     i2c.setHandle(bus);                       // the real driver now talks to it
 //     ... press a button ...
 //     EXPECT_EQ(bus->transcript(), "START\n0x40 W ACK\n0xFF ACK\nSTOP");
 //     EXPECT_EQ(bus->chip<SimIoExpander>(0x40)->latch(), 0xFF);
@@ -45,7 +46,7 @@
 #include "bus/modemlines.h"
 #include "sim/chipside.h"
 #include "sim/simchip.h"
-#include "sim/simclock.h"
+#include "support/clock.h"
 
 #include <QString>
 #include <QStringList>
@@ -68,7 +69,7 @@ enum class BusFault : uint8_t {
 class SimulatedBus : public ModemLines, private I2cDecoder::Listener {
 public:
     // Without a clock the bus runs on the steady clock.
-    explicit SimulatedBus(std::shared_ptr<const SimClock> clock = nullptr);
+    explicit SimulatedBus(std::shared_ptr<const Clock> clock = nullptr);
     ~SimulatedBus() override;
     SimulatedBus(const SimulatedBus &) = delete;
     SimulatedBus &operator=(const SimulatedBus &) = delete;
@@ -158,7 +159,7 @@ public:
     void setRecording(bool on);
     bool recording() const { return m_recording; }
 
-    const SimClock &clock() const { return *m_clock; }
+    const Clock &clock() const { return *m_clock; }
 
 private:
     struct Slot {
@@ -179,7 +180,7 @@ private:
     Slot *slot(uint8_t address);
     const Slot *slot(uint8_t address) const;
 
-    std::shared_ptr<const SimClock> m_clock;
+    std::shared_ptr<const Clock> m_clock;
     std::array<Slot, 128> m_slots; // by address byte / 2
     ChipSide::Route m_route;       // present chips only: the fast path
     ChipSide m_chipSide{m_route};

@@ -3,7 +3,7 @@
 #include "sim/busdescription.h"
 #include "sim/simulatedbus.h"
 
-std::shared_ptr<SimulatedBus> createDefaultBus(std::shared_ptr<const SimClock> clock)
+std::shared_ptr<SimulatedBus> createDefaultBus(std::shared_ptr<const Clock> clock)
 {
     auto bus = std::make_shared<SimulatedBus>(std::move(clock));
     applyBusDescription(*bus, defaultBusDescription());

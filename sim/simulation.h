@@ -23,4 +23,4 @@ Simulation createSimulation(const QString &descriptionFile);
 
 // The default bus as createSimulation("") makes it, but recording its
 // transcript, on the clock given (the steady clock when empty): for tests.
-std::shared_ptr<SimulatedBus> createDefaultBus(std::shared_ptr<const class SimClock> clock = nullptr);
+std::shared_ptr<SimulatedBus> createDefaultBus(std::shared_ptr<const class Clock> clock = nullptr);

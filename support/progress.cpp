@@ -4,9 +4,9 @@
 #include <cstdint>
 
 namespace {
-ProgressClock &clockHook()
+std::shared_ptr<const Clock> &clockHook()
 {
-    static ProgressClock clock;
+    static std::shared_ptr<const Clock> clock;
     return clock;
 }
 } // namespace
@@ -41,17 +41,16 @@ std::function<void(int done, int total)> countsAsPercent(ProgressReport report)
     };
 }
 
-void setProgressClock(ProgressClock clock)
+void setProgressClock(std::shared_ptr<const Clock> clock)
 {
     clockHook() = std::move(clock);
 }
 
 std::chrono::nanoseconds progressNow()
 {
-    if (const ProgressClock &clock = clockHook())
-        return clock();
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
+    if (const Clock *clock = clockHook().get())
+        return clock->now();
+    return SteadyClock::read();
 }
 
 DelayedProgress::DelayedProgress(ProgressView &view, std::chrono::nanoseconds delay)

@@ -10,6 +10,8 @@
 // to its end on the user-interface thread; a view only repaints, it never
 // processes input, so nothing can start a second transfer in the middle.
 
+#include "support/clock.h"
+
 #include <QString>
 #include <chrono>
 #include <functional>
@@ -50,12 +52,10 @@ public:
 // Work shorter than this shows nothing at all.
 inline constexpr std::chrono::milliseconds kProgressDelay{300};
 
-// The clock progress is timed on: nanoseconds since any fixed origin. Empty
-// (the default) is std::chrono::steady_clock; tests put in the simulated
-// bus's manual clock, so that a slow simulated adapter shows progress
-// without taking real time.
-using ProgressClock = std::function<std::chrono::nanoseconds()>;
-void setProgressClock(ProgressClock clock);
+// The clock progress is timed on; null (the default) is the steady clock.
+// Tests put in the simulated bus's manual clock, so that a slow simulated
+// adapter shows progress without taking real time.
+void setProgressClock(std::shared_ptr<const Clock> clock);
 std::chrono::nanoseconds progressNow();
 
 // Passes reports on to a view once the work has run longer than the delay;

@@ -11,6 +11,9 @@
 //                     calls counted; "wall_over_pauses" is its wall time
 //                     divided by line calls x the mean pause measured in the
 //                     same run
+//   DriverLineOperation  one line operation of the driver (SDA_Low ...
+//                     Read_SCL) on lines that do nothing, without any pause:
+//                     what the driver itself adds to each line call
 //   PtyLineOperation  one line call on a real port (a pseudo-terminal),
 //                     without any pause; bench/bus/syscalls.sh counts their
 //                     system calls
@@ -108,7 +111,9 @@ void ScanTraffic(benchmark::State &state)
 {
     Simulation sim = createSimulation(QString());
     auto counting = std::make_shared<CountingLines>(sim.lines);
-    COM_Handle = counting;
+    I2CBus i2c(nullptr);
+    i2c.setHandle(counting);
+    const UseBus use(i2c);
     I2C_Start(10); // the cable test pauses with the factor of the last start
     I2C_Stop();
     const double pauseBefore = meanPauseNs();
@@ -125,7 +130,6 @@ void ScanTraffic(benchmark::State &state)
     state.counters["pause_us"] = pause / 1000;
     state.counters["pauses_ms"] = callsPerScan * pause / 1e6;
     state.counters["wall_over_pauses"] = wallNs / (double(state.iterations()) * callsPerScan * pause);
-    COM_Handle.reset();
 }
 BENCHMARK(ScanTraffic)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -158,6 +162,26 @@ void sixLineOperations()
     benchmark::DoNotOptimize(Read_SCL());
 }
 
+// Lines that cost nothing, so only the driver's own work is timed.
+class NullLines : public ModemLines {
+public:
+    void setOutput(ModemOutput, bool asserted) override { benchmark::DoNotOptimize(asserted); }
+    uint32_t status() override { return ModemStatus::Cts | ModemStatus::Dcd; }
+};
+
+void DriverLineOperation(benchmark::State &state)
+{
+    I2CBus i2c(nullptr);
+    i2c.setHandle(std::make_shared<NullLines>());
+    i2c.setTurnLength(BusTurnLength::zero());
+    const UseBus use(i2c);
+    for (auto _ : state)
+        sixLineOperations();
+    state.counters["per_operation_ns"] =
+        benchmark::Counter(double(state.iterations()) * 6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(DriverLineOperation);
+
 void PtyLineOperation(benchmark::State &state)
 {
     PseudoTerminal pty;
@@ -187,11 +211,12 @@ int runPtyLineOps(long count)
     PseudoTerminal pty;
     if (!pty.lines)
         return 1;
-    COM_Handle = pty.lines;
-    setBusTurnLength(BusTurnLength::zero());
+    I2CBus i2c(nullptr);
+    i2c.setHandle(pty.lines);
+    i2c.setTurnLength(BusTurnLength::zero());
+    const UseBus use(i2c);
     for (long done = 0; done < count; done += 6)
         sixLineOperations();
-    COM_Handle.reset();
     return 0;
 }
 

@@ -32,7 +32,9 @@ constexpr int kLineOpsPerRead = 5 + 37 + 37 + 5 + 37 + 52 + 52 + 4;
 
 void run(benchmark::State &state, bool trace, bool log)
 {
-    setBusTurnLength(BusTurnLength::zero());
+    I2CBus i2c(nullptr);
+    i2c.setTurnLength(BusTurnLength::zero());
+    const UseBus use(i2c);
     std::shared_ptr<SimulatedBus> bus = createDefaultBus();
     bus->setRecording(false);
     QTemporaryDir dir;
@@ -45,13 +47,11 @@ void run(benchmark::State &state, bool trace, bool log)
     int lines = 0;
     if (log)
         observers.push_back(std::make_shared<TransferLog>([&lines](const QString &) { ++lines; }));
-    const std::shared_ptr<ModemLines> previous = COM_Handle;
-    COM_Handle = observers.empty() ? std::shared_ptr<ModemLines>(bus)
-                                   : std::make_shared<ObservedLines>(bus, observers);
+    i2c.setHandle(observers.empty() ? std::shared_ptr<ModemLines>(bus)
+                                    : std::make_shared<ObservedLines>(bus, observers));
     for (auto _ : state)
         registerRead();
-    COM_Handle->close();
-    COM_Handle = previous;
+    i2c.Close_COM();
     state.counters["per_line_op"] = benchmark::Counter(double(state.iterations()) * kLineOpsPerRead,
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

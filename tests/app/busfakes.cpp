@@ -33,9 +33,11 @@ void resetProgramState()
     setPortMap(std::make_unique<FakePortMap>(nullptr));
     IO_List.reset();
     IC_List.reset();
-    COM_Handle.reset();
-    Delay_Factor = 0;
-    Ack_Received = false;
+    I2CBus &bus = defaultBus();
+    bus.setHandle(nullptr);
+    bus.setLineObserver(nullptr);
+    bus.Delay_Factor = 0;
+    bus.Ack_Received = false;
 }
 
 void writeProgramFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content)

@@ -125,7 +125,23 @@ TEST(BusScan, ProbesEveryAddressByteAndStopsAfterEach)
         expected << QStringLiteral("STOP");
     }
     EXPECT_EQ(chips.events().join(QLatin1Char('\n')), expected.join(QLatin1Char('\n')));
-    EXPECT_EQ(Delay_Factor, 10);
+    EXPECT_EQ(bus.bus().Delay_Factor, 10);
+}
+
+// The program is asked to end in the middle of the scan: the probe in
+// progress ends with its stop, and no further probe begins.
+TEST(BusScan, AStopRequestEndsTheScanAfterTheProbeInProgress)
+{
+    RecordingBus bus;
+    FakeChips chips(bus.lines(), {0x40, 0x41});
+    int asked = 0;
+    const BusScanResult result = Scan_Bus(&kDefinitions, {}, [&] { return ++asked > 0x42; });
+
+    EXPECT_EQ(asked, 0x43);
+    EXPECT_EQ(describe(result), QStringLiteral("1 | PCF8574 IO-Erweiterung | 64 | 40\nCB_AdrIO1: 40"));
+    const QStringList events = chips.events();
+    EXPECT_EQ(events.mid(events.size() - 5), (QStringList{"START", "BYTE 41", "ACK", "BYTE FF", "STOP"}));
+    EXPECT_EQ(events.count(QStringLiteral("STOP")), 0x42);
 }
 
 TEST(BusScan, FailedCableTestProbesNothing)
@@ -189,10 +205,11 @@ TEST(BusScan, AChipThatAnswersItsReadAddressIsReleasedBeforeTheStop)
 {
     auto bus = std::make_shared<SimulatedBus>();
     bus->attach<SimTemperatureSensor>(0x9E).setTemperature(22.5);
-    const auto saved = COM_Handle;
-    COM_Handle = bus;
+    I2CBus i2c(nullptr);
+    i2c.setTurnLength(BusTurnLength::zero());
+    i2c.setHandle(bus);
+    const UseBus use(i2c);
     const BusScanResult result = Scan_Bus(&kDefinitions);
-    COM_Handle = saved;
 
     EXPECT_EQ(describe(result), QStringLiteral("1 | LM75 Temperatursensor | 158 | 9E\n"
                                                "CB_AdrTemp: 9E"));

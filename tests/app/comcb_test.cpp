@@ -43,21 +43,15 @@ private:
     int m_count = 0;
 };
 
-class NoPorts : public PortMap {
-public:
-    bool exists(int) const override { return false; }
-    std::shared_ptr<ModemLines> open(int) override { return nullptr; }
-};
-
 class PortChooser : public ::testing::Test {
 protected:
     void TearDown() override
     {
         w.reset();
-        if (COM_Handle)
+        if (defaultBus().handle())
             Close_COM();
-        COM_Handle.reset();
-        setPortMap(std::make_unique<NoPorts>());
+        defaultBus().setHandle(nullptr);
+        setPortMap(std::make_unique<NoPortMap>());
     }
 
     MappedPorts &mapPorts(const QStringList &devices)
@@ -72,7 +66,7 @@ protected:
     void holdCom1()
     {
         Open_COM(1);
-        ASSERT_TRUE(COM_Handle);
+        ASSERT_TRUE(defaultBus().handle());
     }
     void create() { w = std::make_unique<FieldWindow<TCOMCB>>(); }
     TCOMCB *chooser() { return w->field; }

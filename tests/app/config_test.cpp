@@ -49,7 +49,7 @@ protected:
     ~Config() override
     {
         window.reset();
-        COM_Handle.reset();
+        defaultBus().setHandle(nullptr);
         IO_List.reset();
         IC_List.reset();
     }

@@ -6,6 +6,7 @@
 #include "app/fo_i2c.h"
 #include "app/pagecontrol.h"
 #include "app/statuspanels.h"
+#include "app/systempage.h"
 #include "controls/combobox_save.h"
 #include "bus/i2csiou.h"
 #include "bus/ports.h"
@@ -24,11 +25,13 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace {
@@ -261,6 +264,55 @@ TEST_F(DevicePagesInTheWindow, EepromReadPatternAndReadBack)
     EXPECT_TRUE(dialogs->messages.isEmpty());
 }
 
+// The adapter pulled out in the middle of the EEPROM's read: nothing read is
+// shown, the status line says what the port said, and every later
+// transaction fails at once without a message box.
+TEST_F(DevicePagesInTheWindow, AnEepromReadAcrossAnUnplugShowsThePortsReasonAndNoData)
+{
+    start("");
+    EEPROMPage *page = window->TS_EEPROM;
+    window->PC1->setCurrentWidget(page);
+    bus->unplugAfter(1000); // inside the read of the 256 bytes
+    QTest::mouseClick(page->PB_ReadEEProm, Qt::LeftButton);
+    ASSERT_TRUE(bus->unplugged());
+    EXPECT_EQ(page->ME_EEProm->toPlainText(), QString());
+    // The call that met the pulled adapter, and the system's words for EIO.
+    const QString shown = statusLine();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Schnittstelle COM1: TIOCM(BIS|BIC|GET): "))
+                    .match(shown)
+                    .hasMatch())
+        << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(systemErrorText(EIO)));
+
+    QTest::mouseClick(page->PB_WriteEEProm, Qt::LeftButton);
+    QTest::mouseClick(page->PB_ReadEEProm, Qt::LeftButton);
+    EXPECT_EQ(page->ME_EEProm->toPlainText(), QString());
+    EXPECT_EQ(statusLine(), shown) << "the first fault stays the reason";
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->messages.join("|").toStdString();
+}
+
+// The scan across the unplug: the addresses probed after it are not read as
+// "nobody there"; the scan ends as a failed cable test, with the reason.
+TEST_F(DevicePagesInTheWindow, AScanAcrossAnUnplugEndsAsAFailedCableTestWithTheReason)
+{
+    start("");
+    const QString before = systemRows(*window);
+    ASSERT_FALSE(before.isEmpty());
+    bus->unplugAfter(3000); // some 70 probes into the scan
+    QTest::mouseClick(window->TS_System->PB_Lookfordevices, Qt::LeftButton);
+    ASSERT_TRUE(bus->unplugged());
+    EXPECT_TRUE(statusLine().startsWith(QStringLiteral("Schnittstelle COM1: TIOCM"))) << statusLine().toStdString();
+    EXPECT_TRUE(statusLine().endsWith(systemErrorText(EIO)));
+    EXPECT_EQ(window->SB1->background(), QColor(Qt::red));
+    EXPECT_EQ(systemRows(*window), before) << "no list made of the probes after the unplug";
+    for (int i = 0; i < window->PC1->count(); ++i) {
+        if (window->PC1->widget(i) != window->TS_System) {
+            EXPECT_FALSE(window->PC1->widget(i)->isEnabled()) << window->PC1->tabText(i).toStdString();
+        }
+    }
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->messages.join("|").toStdString();
+}
+
 // An expander that answers its write address and the bytes written but not
 // its read address: the send after the failed read succeeds, and its "OK"
 // must not hide that nothing was read.
@@ -284,7 +336,7 @@ TEST(IoPageOnAFakeBus, AReadRefusedAtItsReadAddressIsReportedDespiteTheSendsOk)
         {
             IO_List.reset();
             IC_List.reset();
-            COM_Handle.reset();
+            defaultBus().setHandle(nullptr);
         }
     } cleanup;
     auto window = std::make_unique<TFO_I2C>(dir.path() + QLatin1Char('/'));

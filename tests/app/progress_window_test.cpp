@@ -107,12 +107,12 @@ protected:
         bus = createDefaultBus(clock);
         bus->setRecording(false);
         setPortMap(std::make_unique<SinglePortMap>(bus));
-        setProgressClock([c = clock] { return c->now(); });
+        setProgressClock(clock);
     }
     void TearDown() override
     {
         window.reset();
-        setProgressClock({});
+        setProgressClock(nullptr);
         resetProgramState();
     }
 

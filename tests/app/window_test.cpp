@@ -32,6 +32,9 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 namespace {
 const QByteArray kDefinitionFile = "Bausteine fuer die Tests\r\n"
                                    "\"PCF8574 IO-Erweiterung\",\"64\",\"78\"\r\n"
@@ -238,11 +241,12 @@ TEST_F(Window, WithoutAdapterTheDevicePagesAreDisabled)
     startWindow();
 
     EXPECT_EQ(pages(), kAllDisabled);
-    EXPECT_EQ(statusLine(), kCableMessage);
+    // The red lamps of a failed cable test, and why: the port did not open.
+    EXPECT_EQ(statusLine(), QStringLiteral("Schnittstelle COM1: ") + systemErrorText(ENODEV));
     EXPECT_EQ(window->SB1->background(), QColor(Qt::red));
     EXPECT_EQ(rows(), QString());
     EXPECT_EQ(scanStatus(), QStringLiteral("Status"));
-    EXPECT_EQ(dialogs->messages, QStringList()); // the port's failure is not reported itself
+    EXPECT_EQ(dialogs->messages, QStringList()); // no message box for it
 }
 
 TEST_F(Window, WithoutSupplyNothingIsProbed)
@@ -462,6 +466,22 @@ TEST_F(Window, FailingStartUpStepSkipsTheRest)
     EXPECT_EQ(pages(), kAllUsable);
 }
 
+// IOs.txt as a FIFO that nobody writes into: refused unread with the
+// message of a file that cannot be read, and the window opens; reading it
+// would block the start for ever.
+TEST_F(Window, AFifoAsTheIoFileIsRefusedAndTheWindowOpens)
+{
+    writeFile(QStringLiteral("I2CDef.txt"), kDefinitionFile);
+    ASSERT_EQ(mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("IOs.txt"))).constData(), 0600), 0);
+    startWith(kChips);
+
+    EXPECT_EQ(dialogs->messages, QStringList{QStringLiteral("Dateizugriff verweigert")});
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(rows(), QString()); // the steps after it are skipped, as after any failed step
+    click(window->TS_System->PB_Lookfordevices);
+    EXPECT_EQ(pages(), kAllUsable);
+}
+
 TEST_F(Window, ClosingReleasesTheDefinitionsAndClosesThePortOnce)
 {
     startOn(kChips);
@@ -548,7 +568,8 @@ TEST_F(Window, LayoutOfTheFixedParts)
     }
     EXPECT_EQ(menu.join(QLatin1Char('\n')), QStringLiteral("Datei: &Speichern\n"
                                                            "IO1: Neu, I/O-Punkt (Typ ändern, Name)\n"
-                                                           "Test: Anschalten"));
+                                                           "Test: Anschalten\n"
+                                                           "Ansicht: Busmonitor"));
 }
 
 TEST_F(Window, SwitchingOnTheDisplayPageAlone)
@@ -712,7 +733,7 @@ TEST_F(Window, AStartUpOnAPseudoTerminalListsThePortsOnce)
     ASSERT_NO_FATAL_FAILURE(startWindow());
 
     EXPECT_EQ(ports.listings, 1);
-    EXPECT_TRUE(COM_Handle) << "the bus holds the pseudo-terminal";
+    EXPECT_TRUE(defaultBus().handle()) << "the bus holds the pseudo-terminal";
     EXPECT_EQ(window->TS_System->COMCB1->COMCount(), 1);
 }
 } // namespace

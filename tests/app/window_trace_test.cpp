@@ -38,7 +38,7 @@ TEST(WindowTrace, TraceAndLogHoldTheStartUpScanAndTheShutDown)
         window.close();
     }
     EXPECT_EQ(setup.finish(), QStringList());
-    COM_Handle.reset();
+    defaultBus().setHandle(nullptr);
     IO_List.reset();
     IC_List.reset();
 

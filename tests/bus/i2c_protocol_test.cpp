@@ -1,11 +1,16 @@
 // The I2C operations as sequences of line operations, compared whole.
 
+#include "bus/buscheck.h"
 #include "bus/i2csiou.h"
+#include "support/clock.h"
 #include "tests/common/recordinglines.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -88,7 +93,7 @@ TEST(I2CProtocol, AcknowledgeIsSdaSensedLowInTheNinthClock)
         // The slave's answer to the ninth clock is the only status query.
         bus.lines().queueStatus({slaveHoldsSda ? ModemStatus::Dcd : kBothHigh});
         I2C_WriteByte(0x90);
-        EXPECT_EQ(Ack_Received, slaveHoldsSda);
+        EXPECT_EQ(bus.bus().Ack_Received, slaveHoldsSda);
     }
 }
 
@@ -102,10 +107,10 @@ TEST(I2CProtocol, OnlyWriteByteTouchesTheAcknowledge)
     for (const bool before : {true, false}) {
         RecordingBus bus;
         bus.lines().setResponder([](bool, bool) { return ModemStatus::Dcd; }); // SDA low throughout
-        Ack_Received = before;
+        bus.bus().Ack_Received = before;
         for (const auto &op : others)
             op();
-        EXPECT_EQ(Ack_Received, before);
+        EXPECT_EQ(bus.bus().Ack_Received, before);
     }
 }
 
@@ -132,13 +137,13 @@ TEST(I2CProtocol, ReadByteAssemblesMsbFirstThenAcknowledgesOrNot)
 TEST(I2CProtocol, StartStoresTheDelayFactorAndServesAsRepeatedStart)
 {
     RecordingBus bus;
-    EXPECT_EQ(Delay_Factor, 0);
+    EXPECT_EQ(bus.bus().Delay_Factor, 0);
     I2C_Start(10);
-    EXPECT_EQ(Delay_Factor, 10);
+    EXPECT_EQ(bus.bus().Delay_Factor, 10);
     I2C_WriteByte(0x90);
     bus.lines().clearLog();
     I2C_Start(7);
-    EXPECT_EQ(Delay_Factor, 7);
+    EXPECT_EQ(bus.bus().Delay_Factor, 7);
     // From SCL low / SDA low: release SDA first, then raise SCL, then the start.
     EXPECT_EQ(bus.lines().transcript(),
               lines({"SCL low", "SDA high", "SCL high", "SDA low", "SCL low"}));
@@ -188,6 +193,65 @@ TEST(CheckCable, EachLineMustFollowBothWays)
         bus.lines().setResponder(c.adapter);
         EXPECT_EQ(Check_Cable(), c.result);
         EXPECT_EQ(bus.lines().transcript(), c.transcript);
+    }
+}
+
+// Recording lines that note the time of each call on the bus's pause clock.
+class TimedLines : public RecordingLines {
+public:
+    explicit TimedLines(std::shared_ptr<const ManualClock> clock) : m_clock(std::move(clock)) {}
+    void setOutput(ModemOutput line, bool asserted) override
+    {
+        times.push_back(m_clock->now());
+        RecordingLines::setOutput(line, asserted);
+    }
+    uint32_t status() override
+    {
+        times.push_back(m_clock->now());
+        return RecordingLines::status();
+    }
+    std::vector<std::chrono::nanoseconds> times;
+
+private:
+    std::shared_ptr<const ManualClock> m_clock;
+};
+
+// The cable test, the recovery clocks and the whole bus check wait at least
+// a transaction's pause after every line call, also before the first
+// I2C_Start (factor 0); the line sequence is the same, and the factor in
+// force comes back.
+TEST(CheckCable, EveryLineCallIsFollowedByATransactionsPause)
+{
+    const struct {
+        const char *name;
+        std::function<void(I2CBus &)> run;
+    } checks[] = {
+        {"cable test", [](I2CBus &bus) { bus.Check_Cable(); }},
+        {"recovery", [](I2CBus &bus) { releaseBus(bus); }},
+        {"bus check", [](I2CBus &bus) { checkBus(bus); }},
+    };
+    for (const auto &check : checks) {
+        for (const int32_t factor : {0, 3, 10, 20}) {
+            SCOPED_TRACE(std::string(check.name) + ", factor " + std::to_string(factor));
+            RecordingBus untimed;
+            check.run(untimed.bus());
+
+            auto clock = std::make_shared<ManualClock>();
+            auto lines = std::make_shared<TimedLines>(clock);
+            I2CBus bus(nullptr);
+            bus.setHandle(lines);
+            bus.setPauseClock(clock);
+            bus.Delay_Factor = factor;
+            check.run(bus);
+            EXPECT_EQ(bus.Delay_Factor, factor);
+            EXPECT_EQ(lines->log(), untimed.lines().log());
+
+            const std::chrono::nanoseconds least = bus.delayLength(std::max(factor, kTransferDelayFactor));
+            ASSERT_GE(lines->times.size(), 8u);
+            for (size_t i = 1; i < lines->times.size(); ++i)
+                EXPECT_GE(lines->times[i] - lines->times[i - 1], least) << "before call " << i;
+            EXPECT_GE(clock->now() - lines->times.back(), least) << "after the last call";
+        }
     }
 }
 

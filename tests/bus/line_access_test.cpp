@@ -2,6 +2,7 @@
 
 #include "bus/i2csiou.h"
 #include "bus/ports.h"
+#include "support/clock.h"
 #include "tests/common/recordinglines.h"
 
 #include <gtest/gtest.h>
@@ -30,21 +31,20 @@ TEST(LineAccess, ReadsLookOnlyAtTheirOwnStatusBit)
 
 TEST(LineAccess, WithoutAPortEveryOperationReturnsAndReadsTheSameLevel)
 {
-    const auto saved = COM_Handle;
-    COM_Handle.reset();
-    SDA_High();
-    SCL_High();
-    EXPECT_FALSE(Read_SDA());
-    EXPECT_FALSE(Read_SCL());
-    SDA_Low();
-    SCL_Low();
-    EXPECT_FALSE(Read_SDA());
-    EXPECT_FALSE(Read_SCL());
-    I2C_WriteByte(0x40);
-    EXPECT_TRUE(Ack_Received) << "a dead port reads SDA low, like a chip that answers";
-    EXPECT_FALSE(Check_Cable()) << "which is why the cable test must fail";
-    Close_COM();
-    COM_Handle = saved;
+    I2CBus bus(nullptr);
+    bus.setTurnLength(BusTurnLength::zero());
+    bus.SDA_High();
+    bus.SCL_High();
+    EXPECT_FALSE(bus.Read_SDA());
+    EXPECT_FALSE(bus.Read_SCL());
+    bus.SDA_Low();
+    bus.SCL_Low();
+    EXPECT_FALSE(bus.Read_SDA());
+    EXPECT_FALSE(bus.Read_SCL());
+    bus.I2C_WriteByte(0x40);
+    EXPECT_TRUE(bus.Ack_Received) << "a port never opened reads SDA low, like a chip that answers";
+    EXPECT_FALSE(bus.Check_Cable()) << "which is why the cable test must fail";
+    bus.Close_COM();
 }
 
 // Counts the opens and hands out recording lines.
@@ -63,32 +63,29 @@ TEST(LineAccess, OpenComTakesOnlyPortsOneAndTwo)
 {
     auto map = std::make_unique<CountingPortMap>();
     CountingPortMap *ports = map.get();
-    setPortMap(std::move(map));
+    I2CBus bus(std::move(map));
 
     const auto marker = std::make_shared<RecordingLines>();
     for (const int n : {0, 3, -1, 100}) {
-        COM_Handle = marker;
-        Open_COM(n);
-        EXPECT_EQ(COM_Handle, marker) << n;
+        bus.setHandle(marker);
+        bus.Open_COM(n);
+        EXPECT_EQ(bus.handle(), marker) << n;
     }
     EXPECT_TRUE(ports->opened.empty());
 
-    Open_COM(1);
-    Open_COM(2);
+    bus.Open_COM(1);
+    bus.Open_COM(2);
     EXPECT_EQ(ports->opened, (std::vector<int>{1, 2}));
-    EXPECT_NE(COM_Handle, marker);
-
-    COM_Handle.reset();
-    setPortMap(std::make_unique<SystemPortMap>());
+    EXPECT_NE(bus.handle(), marker);
 }
 
 TEST(LineAccess, CloseReleasesThePortOnceAndKeepsTheHandle)
 {
     RecordingBus bus;
-    const auto handle = COM_Handle;
+    const auto handle = bus.bus().handle();
     Close_COM();
     EXPECT_EQ(bus.lines().closeCount(), 1);
-    EXPECT_EQ(COM_Handle, handle);
+    EXPECT_EQ(bus.bus().handle(), handle);
 }
 
 TEST(LineAccess, SinglePortMapHoldsItsPortForOneUser)
@@ -120,50 +117,48 @@ TEST(LineAccess, PauseTurns)
     static_assert(busDelayTurns(1) == 101);
 }
 
-// A clock that moves on by a fixed step at every reading, and counts them.
-struct SteppingClock {
-    static inline std::chrono::nanoseconds now{1'000'000};
-    static inline std::chrono::nanoseconds step{1};
-    static inline int readings = 0;
-    static std::chrono::nanoseconds read()
+// A clock that moves on by a fixed step at every reading, and counts them;
+// letting time pass on it is reading it.
+class SteppingClock final : public Clock {
+public:
+    explicit SteppingClock(std::chrono::nanoseconds step) : m_step(step) {}
+    std::chrono::nanoseconds now() const override
     {
         ++readings;
-        now += step;
-        return now;
+        m_now += m_step;
+        return m_now;
     }
-};
-
-// Installs the stepping clock and the program's turn length for one test.
-class PauseClockScope {
-public:
-    explicit PauseClockScope(std::chrono::nanoseconds step) : m_saved(busTurnLength())
-    {
-        SteppingClock::step = step;
-        SteppingClock::readings = 0;
-        setBusTurnLength(kBusTurnLength);
-        setBusPauseClock(&SteppingClock::read);
-    }
-    ~PauseClockScope()
-    {
-        setBusPauseClock(nullptr);
-        setBusTurnLength(m_saved);
-    }
+    void pass(std::chrono::nanoseconds) const override {}
+    mutable int readings = 0;
 
 private:
-    BusTurnLength m_saved;
+    std::chrono::nanoseconds m_step;
+    mutable std::chrono::nanoseconds m_now{1'000'000};
+};
+
+// A bus on recording lines with the program's turn length, pausing on a
+// stepping clock.
+struct PausedBus {
+    explicit PausedBus(std::chrono::nanoseconds step) : clock(std::make_shared<SteppingClock>(step))
+    {
+        bus.setHandle(lines);
+        bus.setPauseClock(clock);
+    }
+    std::shared_ptr<SteppingClock> clock;
+    std::shared_ptr<RecordingLines> lines = std::make_shared<RecordingLines>();
+    I2CBus bus{nullptr};
 };
 
 TEST(LineAccess, PauseLengthFollowsTheTurns)
 {
     using std::chrono::nanoseconds;
-    const BusTurnLength saved = busTurnLength();
-    setBusTurnLength(kBusTurnLength);
-    EXPECT_EQ(busDelayLength(10), nanoseconds(5506)) << "1001 turns of 5.5 ns, rounded up";
-    EXPECT_GE(busDelayLength(10), nanoseconds(5500));
-    EXPECT_EQ(busDelayLength(1), nanoseconds(556));
-    EXPECT_EQ(busDelayLength(0), nanoseconds(6));
-    EXPECT_EQ(busDelayLength(-1), nanoseconds(0));
-    setBusTurnLength(saved);
+    const I2CBus bus(nullptr);
+    EXPECT_EQ(bus.turnLength(), kBusTurnLength);
+    EXPECT_EQ(bus.delayLength(10), nanoseconds(5506)) << "1001 turns of 5.5 ns, rounded up";
+    EXPECT_GE(bus.delayLength(10), nanoseconds(5500));
+    EXPECT_EQ(bus.delayLength(1), nanoseconds(556));
+    EXPECT_EQ(bus.delayLength(0), nanoseconds(6));
+    EXPECT_EQ(bus.delayLength(-1), nanoseconds(0));
 }
 
 // Whatever the clock's resolution, the pause returns only once the clock has
@@ -174,42 +169,74 @@ TEST(LineAccess, PauseIsNeverShorterThanItsLength)
     for (const nanoseconds step : {nanoseconds(1), nanoseconds(7), nanoseconds(40), nanoseconds(1000),
                                    nanoseconds(5505), nanoseconds(5506), nanoseconds(20000)}) {
         for (const int32_t f : {0, 1, 10}) {
-            PauseClockScope scope(step);
-            Bus_Delay(f);
-            const nanoseconds waited = (SteppingClock::readings - 1) * step;
-            EXPECT_GE(waited, busDelayLength(f)) << "step " << step.count() << " ns, factor " << f;
-            EXPECT_LT(waited - step, busDelayLength(f)) << "step " << step.count() << " ns, factor " << f;
+            PausedBus paused(step);
+            paused.bus.Bus_Delay(f);
+            const nanoseconds waited = (paused.clock->readings - 1) * step;
+            const nanoseconds length = paused.bus.delayLength(f);
+            EXPECT_GE(waited, length) << "step " << step.count() << " ns, factor " << f;
+            EXPECT_LT(waited - step, length) << "step " << step.count() << " ns, factor " << f;
         }
     }
+}
+
+// On a clock that does not move by itself, the pause lets the rest of it
+// pass: a manual clock moves on by exactly the pause.
+TEST(LineAccess, PauseLetsAManualClockPass)
+{
+    auto clock = std::make_shared<ManualClock>();
+    I2CBus bus(nullptr);
+    bus.setPauseClock(clock);
+    bus.Bus_Delay(10);
+    EXPECT_EQ(clock->now(), bus.delayLength(10));
 }
 
 TEST(LineAccess, PauseOfNoLengthReadsNoClock)
 {
     {
-        PauseClockScope scope(std::chrono::nanoseconds(1));
-        Bus_Delay(-1);
-        EXPECT_EQ(SteppingClock::readings, 0) << "a negative factor";
+        PausedBus paused(std::chrono::nanoseconds(1));
+        paused.bus.Bus_Delay(-1);
+        EXPECT_EQ(paused.clock->readings, 0) << "a negative factor";
     }
     {
-        PauseClockScope scope(std::chrono::nanoseconds(1));
-        setBusTurnLength(BusTurnLength::zero());
-        Bus_Delay(10);
-        EXPECT_EQ(SteppingClock::readings, 0) << "the tests' zero turn length";
+        PausedBus paused(std::chrono::nanoseconds(1));
+        paused.bus.setTurnLength(BusTurnLength::zero());
+        paused.bus.Bus_Delay(10);
+        EXPECT_EQ(paused.clock->readings, 0) << "the tests' zero turn length";
     }
 }
 
 // Every line operation is followed by its pause of the factor in force.
 TEST(LineAccess, EveryLineOperationWaitsItsPause)
 {
-    RecordingBus bus;
-    PauseClockScope scope(std::chrono::nanoseconds(100));
-    Delay_Factor = 10;
-    SDA_Low();
-    SCL_High();
-    Read_SDA();
-    const int perPause = 1 + int((busDelayLength(10).count() + 99) / 100); // the start, then until passed
-    EXPECT_EQ(SteppingClock::readings, 3 * perPause);
-    Delay_Factor = 0;
+    PausedBus paused(std::chrono::nanoseconds(100));
+    paused.bus.Delay_Factor = 10;
+    paused.bus.SDA_Low();
+    paused.bus.SCL_High();
+    paused.bus.Read_SDA();
+    const int perPause = 1 + int((paused.bus.delayLength(10).count() + 99) / 100); // the start, then until passed
+    EXPECT_EQ(paused.clock->readings, 3 * perPause);
+}
+
+// Two buses share nothing: a test's bus leaves the default bus as it was.
+TEST(LineAccess, ABusOfItsOwnLeavesTheDefaultBusAlone)
+{
+    I2CBus &program = defaultBus();
+    const auto handle = program.handle();
+    const int32_t factor = program.Delay_Factor;
+    const bool ack = program.Ack_Received;
+    {
+        RecordingBus bus;
+        EXPECT_EQ(&defaultBus(), &bus.bus());
+        bus.lines().setResponder([](bool, bool) { return 0u; });
+        I2C_Start(7);
+        I2C_WriteByte(0x40);
+        EXPECT_TRUE(bus.bus().Ack_Received);
+        EXPECT_EQ(bus.bus().Delay_Factor, 7);
+    }
+    EXPECT_EQ(&defaultBus(), &program);
+    EXPECT_EQ(program.handle(), handle);
+    EXPECT_EQ(program.Delay_Factor, factor);
+    EXPECT_EQ(program.Ack_Received, ack);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The real port layer, against a pseudo-terminal. A pty has no modem lines,
-// so the line calls fail; the layer must take that quietly, like a port
-// whose USB adapter was pulled out.
+// so the line calls fail (ENOTTY); the layer must take that quietly and keep
+// it as the port's fault, like a port whose USB adapter was pulled out.
 
 #include "bus/i2csiou.h"
 #include "bus/ports.h"
@@ -40,26 +40,25 @@ TEST(SerialPort, LineCallsThatFailAreQuietAndTheCableTestFails)
     auto map = std::make_unique<SystemPortMap>();
     map->setDevice(1, pty.slave());
     EXPECT_TRUE(map->exists(1));
-    setPortMap(std::move(map));
+    I2CBus bus(std::move(map));
+    bus.setTurnLength(BusTurnLength::zero());
 
-    Open_COM(1);
-    ASSERT_NE(COM_Handle, nullptr);
-    SDA_High();
-    SCL_High();
-    EXPECT_EQ(COM_Handle->status(), 0u);
-    EXPECT_FALSE(Check_Cable());
+    bus.Open_COM(1);
+    ASSERT_NE(bus.handle(), nullptr);
+    bus.SDA_High();
+    bus.SCL_High();
+    EXPECT_EQ(bus.handle()->status(), 0u);
+    EXPECT_FALSE(bus.Check_Cable());
 
     // The device vanishes while open.
     pty.hangUp();
-    I2C_Start(0);
-    I2C_WriteByte(0x40);
-    I2C_Stop();
-    EXPECT_FALSE(Check_Cable());
+    bus.I2C_Start(0);
+    bus.I2C_WriteByte(0x40);
+    bus.I2C_Stop();
+    EXPECT_FALSE(bus.Check_Cable());
 
-    Close_COM();
-    Close_COM();
-    COM_Handle.reset();
-    setPortMap(std::make_unique<SystemPortMap>());
+    bus.Close_COM();
+    bus.Close_COM();
 }
 
 TEST(SerialPort, ComNamesFollowTheSystem)

@@ -23,7 +23,7 @@ namespace {
 
 using std::chrono::nanoseconds;
 
-// The simulated bus behind COM_Handle, watched by a transfer log.
+// The simulated bus behind a bus of its own, watched by a transfer log.
 class LoggedBus {
 public:
     LoggedBus() : clock(std::make_shared<ManualClock>()), bus(std::make_shared<SimulatedBus>(clock))
@@ -32,11 +32,10 @@ public:
         bus->attach<SimTemperatureSensor>(0x9E);
         bus->attach<SimEeprom>(0xA0);
         log = std::make_shared<TransferLog>([this](const QString &line) { logged << line; });
-        m_previous = COM_Handle;
-        COM_Handle = std::make_shared<ObservedLines>(bus, std::vector<std::shared_ptr<LineObserver>>{log});
-        Delay_Factor = 0;
+        i2c.setTurnLength(BusTurnLength::zero());
+        i2c.setHandle(bus);
+        i2c.setLineObserver(log);
     }
-    ~LoggedBus() { COM_Handle = m_previous; }
 
     // The simulator's transcript grouped as the log groups it: one line per
     // transfer, from its start to its stop.
@@ -61,8 +60,10 @@ public:
     std::shared_ptr<TransferLog> log;
     QStringList logged;
 
+    I2CBus i2c{nullptr};
+
 private:
-    std::shared_ptr<ModemLines> m_previous;
+    UseBus m_use{i2c};
 };
 
 void writeBytes(uint8_t address, std::initializer_list<uint8_t> data)
@@ -135,7 +136,7 @@ TEST_P(LogShapes, LogMatchesWhatTheWiresCarried)
 {
     LoggedBus logged;
     GetParam().run();
-    COM_Handle->close(); // settles the last stop
+    Close_COM(); // settles the last stop
     EXPECT_EQ(logged.logged.join(QLatin1Char('\n')), QString::fromUtf8(GetParam().expected));
     EXPECT_EQ(logged.logged, logged.wireTransfers());
 }
@@ -154,7 +155,7 @@ TEST(TransferLog, TransferOpenAtTheEndIsWrittenWhenTheLinesClose)
     I2C_Start(10);
     I2C_WriteByte(0x40);
     EXPECT_TRUE(logged.logged.isEmpty());
-    COM_Handle->close();
+    Close_COM();
     EXPECT_EQ(logged.logged, QStringList{"START / 0x40 W ACK"});
 }
 

@@ -4,23 +4,17 @@
 // as many polls as it lasts, and no test waits on real time.
 
 #include "chips/transfer.h"
-#include "sim/simclock.h"
+#include "support/clock.h"
 
 #include <memory>
 
 class ManualPollClockScope {
 public:
-    explicit ManualPollClockScope(std::shared_ptr<ManualClock> clock)
-        : m_previous(chips::setPollClock({
-              [clock] { return clock->now(); },
-              [clock](std::chrono::nanoseconds d) { clock->advance(d); },
-          }))
-    {
-    }
+    explicit ManualPollClockScope(std::shared_ptr<ManualClock> clock) : m_previous(chips::setPollClock(clock)) {}
     ~ManualPollClockScope() { chips::setPollClock(m_previous); }
     ManualPollClockScope(const ManualPollClockScope &) = delete;
     ManualPollClockScope &operator=(const ManualPollClockScope &) = delete;
 
 private:
-    chips::PollClock m_previous;
+    std::shared_ptr<const Clock> m_previous;
 };

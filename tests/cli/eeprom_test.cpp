@@ -39,7 +39,7 @@ SimEeprom &eeprom(const ToolBus &t)
 
 TEST(Eeprom, RoundTripsInBothFileForms)
 {
-    for (const char *name : {"image.bin", "image.hex", "IMAGE.HEX"}) {
+    for (const char *name : {"image.bin", "image.hex", "IMAGE.HEX", "image.ihx"}) {
         SCOPED_TRACE(name);
         QTemporaryDir dir;
         const QString in = dir.filePath(QStringLiteral("in-") + QLatin1String(name));
@@ -149,17 +149,20 @@ TEST(Eeprom, AnIntelHexFileWritesOnlyTheBytesItHolds)
 
 TEST(Eeprom, MalformedIntelHexIsRefused)
 {
-    const char *bad[] = {
-        ":0300400041424339\r\n:00000001FF\r\n", // checksum
-        ":03004000414243\r\n:00000001FF\r\n",   // short
-        ":03004000414243F7\r\n",                // no end record
-        "hello\r\n",
+    const struct {
+        const char *text;
+        const char *error;
+    } bad[] = {
+        {":03004000414243F7\r\n:0300400041424339\r\n:00000001FF\r\n", "Zeile 2: Prüfsumme 0x39 falsch, richtig wäre 0xf7"},
+        {":03004000414243\r\n:00000001FF\r\n", "Zeile 1: kein Intel-HEX-Satz"},
+        {":03004000414243F7\r\n", "der Endsatz fehlt"},
+        {"hello\r\n", "Zeile 1: kein Intel-HEX-Satz"},
     };
-    for (const char *text : bad) {
-        SCOPED_TRACE(text);
+    for (const auto &c : bad) {
+        SCOPED_TRACE(c.text);
         QString error;
-        EXPECT_FALSE(parseIntelHex(text, &error));
-        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(parseIntelHex(c.text, &error));
+        EXPECT_EQ(error, QString::fromUtf8(c.error));
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "sim/eeprom.h"
 #include "sim/ioexpander.h"
+#include "support/progress.h"
 #include "tests/cli/tooltesting.h"
 
 #include <QFile>
@@ -172,6 +173,53 @@ TEST(Registers, GetSetDumpAndWhatTheChipsReceived)
     }
 }
 
+TEST(Registers, DumpReadsEachRegisterOnce)
+{
+    // A read may have side effects: no second read for a presence check.
+    ToolBus t;
+    t.bus->clearTranscript();
+    ASSERT_EQ(t.run({"dump", "0x4f", "0x00", "0x01"}).code, 0);
+    EXPECT_EQ(afterBusCheck(t.bus->transcript()),
+              QStringLiteral("START\n0x9E W ACK\n0x00 ACK\nRESTART\n0x9F R ACK\nREAD 0x16 NACK\nSTOP\n"
+                             "START\n0x9E W ACK\n0x01 ACK\nRESTART\n0x9F R ACK\nREAD 0x00 NACK\nSTOP"));
+}
+
+TEST(Progress, LongWorkShowsItsShareOnATerminalAndNothingOtherwise)
+{
+    const struct {
+        QStringList args;
+        const char *caption;
+    } work[] = {
+        {{"eeprom", "read", "0x50", "-"}, "Lese EEPROM"},
+        {{"detect"}, "Suche Bausteine"},
+    };
+    for (const auto &w : work) {
+        SCOPED_TRACE(qPrintable(w.args.join(' ')));
+        for (const bool terminal : {true, false}) {
+            ToolBus t;
+            // A USB adapter's line calls: the work lasts seconds on the bus's clock.
+            t.bus->setLatency(std::chrono::microseconds(500));
+            setProgressClock(t.clock);
+            const ToolRun r = t.run(w.args, false, {}, terminal);
+            setProgressClock({});
+            EXPECT_EQ(r.code, 0) << qPrintable(r.err);
+            if (!terminal) {
+                EXPECT_EQ(r.err, QString());
+                continue;
+            }
+            const QString caption = QString::fromUtf8(w.caption);
+            EXPECT_TRUE(r.err.startsWith(QStringLiteral("\r%1 … ").arg(caption))) << qPrintable(r.err);
+            EXPECT_TRUE(r.err.endsWith(QStringLiteral("\r%1 … 100 %\n").arg(caption))) << qPrintable(r.err);
+        }
+    }
+    // Work shorter than the delay shows nothing, terminal or not.
+    ToolBus t;
+    setProgressClock(t.clock);
+    const ToolRun r = t.run({"eeprom", "read", "0x50", "-"}, false, {}, true);
+    setProgressClock({});
+    EXPECT_EQ(r.err, QString());
+}
+
 TEST(Registers, SetReachesTheChips)
 {
     ToolBus t;
@@ -287,6 +335,22 @@ TEST(Usage, RefusedCommandLinesExitWithTwo)
         {"get", "0x50", "--com", "2"},
         {"get", "0x50", "--com", "0"},
         {"get", "0x50", "--com", "x"},
+        // Each command takes its own options only, each once.
+        {"get", "--watch", "0x20"},
+        {"temp", "--size", "3", "--uref", "9", "0x4f"},
+        {"cable", "--size", "5"},
+        {"dump", "-y", "0x50"},
+        {"--port", "A", "--port", "B", "get", "0x20"},
+        {"--simulate", "get", "0x20"},
+        {"get", "-v", "-v", "0x20"},
+        {"-v", "get", "--verbose", "0x20"},
+        {"temp", "0x4f", "--watch", "--watch"},
+        {"temp", "0x4f", "--interval", "1"},
+        {"temp", "0x4f", "--watch", "--interval", "0.05"},
+        {"temp", "0x4f", "--watch", "--interval", "3601"},
+        // An EEPROM's word address write would change another chip.
+        {"eeprom", "read", "0x20", "x.bin"},
+        {"eeprom", "read", "0x58", "-"},
     };
     for (const QStringList &args : bad) {
         SCOPED_TRACE(qPrintable(args.join(' ')));
@@ -377,6 +441,12 @@ TEST(Chips, ThePagesOperationsPrintPlainValues)
         {{"dac", "-y", "0x48", "2.5"}, "128\n", "START\n0x90 W ACK\n0x44 ACK\n0x80 ACK\nSTOP"},
         {{"dac", "-y", "0x48", "1", "--uref", "2"}, "128\n", "START\n0x90 W ACK\n0x44 ACK\n0x80 ACK\nSTOP"},
         {{"dac", "-y", "0x48", "5"}, "255\n", "START\n0x90 W ACK\n0x44 ACK\n0xFF ACK\nSTOP"},
+        {{"dac", "-y", "0x48", "2,5", "--uref", "5,0"}, "128\n", "START\n0x90 W ACK\n0x44 ACK\n0x80 ACK\nSTOP"},
+        // -f: the EEPROM commands at any address, here the IO expander's,
+        // whose outputs the word address 0 drives low.
+        {{"eeprom", "read", "-f", "--size", "1", "0x20", "-"}, "     0  1  2  3  4  5  6  7  8  9  a  b  c  d  e  f    0123456789abcdef\n"
+         "00: 00                                                 .               \n",
+         "START\n0x40 W ACK\n0x00 ACK\nSTOP\nSTART\n0x41 R ACK\nREAD 0x00 NACK\nSTOP"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(qPrintable(c.args.join(' ')));

@@ -25,10 +25,13 @@ struct ToolBus {
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     // The default bus of --simulate, recording its transcript.
     std::shared_ptr<SimulatedBus> bus = createDefaultBus(clock);
+    // False: ARGS choose the port themselves (--port DEVICE).
+    bool simulate = true;
 
     // brevatel-i2c --simulate ARGS on this bus. On a terminal, answer is
     // typed to every question.
-    ToolRun run(const QStringList &args, bool terminal = false, const QString &answer = {}) const
+    ToolRun run(const QStringList &args, bool terminal = false, const QString &answer = {},
+                bool progressTerminal = false) const
     {
         ToolRun result;
         QTextStream out(&result.out);
@@ -37,14 +40,17 @@ struct ToolBus {
         io.out = &out;
         io.err = &err;
         io.terminal = terminal;
+        io.progressTerminal = progressTerminal;
         io.readLine = [answer] { return answer; };
         io.simulation = bus;
         // The pause between acknowledge polls passes on the bus's clock.
-        const chips::PollClock previous = chips::setPollClock(
-            {[clock = clock] { return clock->now(); }, [clock = clock](std::chrono::nanoseconds t) { clock->advance(t); }});
+        const std::shared_ptr<const Clock> previous = chips::setPollClock(clock);
         io.wait = {};
-        Delay_Factor = 0;
-        result.code = runI2cTool(QStringList{"brevatel-i2c", "--simulate"} + args, io);
+        // Each run a program of its own: a bus at its start-up state.
+        I2CBus i2c(nullptr);
+        i2c.setTurnLength(BusTurnLength::zero());
+        const UseBus use(i2c);
+        result.code = runI2cTool(QStringList{"brevatel-i2c"} + (simulate ? QStringList{"--simulate"} : QStringList{}) + args, io);
         chips::setPollClock(previous);
         out.flush();
         err.flush();

@@ -171,10 +171,12 @@ TEST(Trace, AFullDiskStopsTheRecordingOnTheWayAndTheBusGoesOn)
     auto entries = [&] { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); };
     {
         FileSizeLimit limit(200 * 1024);
+        I2CBus i2c(nullptr);
+        i2c.setTurnLength(BusTurnLength::zero());
+        const UseBus use(i2c);
         BusSetup setup;
         ASSERT_EQ(setUpBus(options, setup, t.bus), QString());
         setup.setFailureHandler([&](const QString &m) { failures << m; });
-        const std::shared_ptr<ModemLines> previous = COM_Handle;
         Open_COM(1);
         int reads = 0;
         for (; reads < 1000 && failures.isEmpty(); ++reads)
@@ -185,7 +187,6 @@ TEST(Trace, AFullDiskStopsTheRecordingOnTheWayAndTheBusGoesOn)
         // The bus goes on without its trace.
         EXPECT_EQ(chips::readTransfer(0x9E, 2).bytes, (std::vector<uint8_t>{0x16, 0x80}));
         Close_COM();
-        COM_Handle = previous;
         EXPECT_EQ(setup.finish(), QStringList{message});
         EXPECT_EQ(failures.size(), 1);
     }

@@ -42,15 +42,10 @@ void RecordingLines::setResponder(std::function<uint32_t(bool, bool)> responder)
     m_responder = std::move(responder);
 }
 
-RecordingBus::RecordingBus()
-    : m_lines(std::make_shared<RecordingLines>()), m_previous(COM_Handle)
+RecordingBus::RecordingBus() : m_lines(std::make_shared<RecordingLines>())
 {
-    COM_Handle = m_lines;
-    Delay_Factor = 0;
-    Ack_Received = false;
+    m_bus.setTurnLength(BusTurnLength::zero());
+    m_bus.setHandle(m_lines);
 }
 
-RecordingBus::~RecordingBus()
-{
-    COM_Handle = m_previous;
-}
+RecordingBus::~RecordingBus() = default;

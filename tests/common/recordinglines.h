@@ -2,6 +2,7 @@
 // A fake port for tests: it records every line operation as one readable
 // line and answers status queries from a script of sensed levels.
 
+#include "bus/i2cbus.h"
 #include "bus/modemlines.h"
 
 #include <QString>
@@ -43,16 +44,17 @@ private:
     int m_closes = 0;
 };
 
-// Installs a fresh RecordingLines as COM_Handle, with Delay_Factor and
-// Ack_Received at their program-start values; puts the previous handle back
-// when it goes.
+// A bus of its own on a fresh RecordingLines, at its program-start state,
+// with pauses of no length; the default bus while it lives.
 class RecordingBus {
 public:
     RecordingBus();
     ~RecordingBus();
     RecordingLines &lines() { return *m_lines; }
+    I2CBus &bus() { return m_bus; }
 
 private:
     std::shared_ptr<RecordingLines> m_lines;
-    std::shared_ptr<ModemLines> m_previous;
+    I2CBus m_bus{nullptr};
+    UseBus m_use{m_bus};
 };

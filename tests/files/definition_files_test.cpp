@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -224,6 +225,29 @@ TEST(ReadingDefinitionFiles, ReadFailureRaisesAccessDenied)
         EXPECT_EQ(e.message(), QStringLiteral("Dateizugriff verweigert"));
     }
     EXPECT_TRUE(dialogs->messages.isEmpty());
+}
+
+// A FIFO nobody writes into would block the start for ever, a device may
+// never end: neither is opened for reading.
+TEST(ReadingDefinitionFiles, NoRegularFileRaisesAccessDeniedUnread)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("IOs.txt");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString &path : {fifo, QStringLiteral("/dev/zero")}) {
+        ScriptedDialogsScope dialogs;
+        QList<TIO> points;
+        QList<TICDef> definitions;
+        EXPECT_THROW(Read_IO_File(path, points), FileError);
+        try {
+            Read_ICDef_File(path, definitions);
+            FAIL() << "no error";
+        } catch (const FileError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Dateizugriff verweigert"));
+        }
+        EXPECT_TRUE(points.isEmpty() && definitions.isEmpty());
+        EXPECT_TRUE(dialogs->messages.isEmpty());
+    }
 }
 
 TEST(ReadingDefinitionFiles, UnreadableFileRaisesAccessDenied)

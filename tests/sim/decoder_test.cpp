@@ -47,7 +47,7 @@ TEST(BusDecoder, NobodyAnsweringGivesNoAcknowledgeAndAllOnes)
     SimTestBus bus;
     I2C_Start(10);
     I2C_WriteByte(0x41);
-    EXPECT_FALSE(Ack_Received);
+    EXPECT_FALSE(bus.i2c.Ack_Received);
     EXPECT_EQ(I2C_ReadByte_Ack(), 0xFF);
     EXPECT_EQ(I2C_ReadByte_NoAck(), 0xFF);
     I2C_Stop();

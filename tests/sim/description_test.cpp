@@ -11,6 +11,7 @@
 #include "tests/sim/simtestbus.h"
 
 #include <QDir>
+#include <sys/stat.h>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -248,13 +249,23 @@ TEST(CreateSimulation, RefusesAFileBeyondOneMegabyteNamingIt)
     const Simulation refused = createSimulation(large);
     EXPECT_FALSE(refused.lines);
     EXPECT_EQ(refused.error, QStringLiteral("Busbeschreibung %1 ist größer als 1 MB und wird nicht gelesen").arg(large));
-#ifdef Q_OS_UNIX
-    // An endless device: read up to the bound and refused, not read whole.
-    const Simulation endless = createSimulation(QStringLiteral("/dev/zero"));
-    EXPECT_FALSE(endless.lines);
-    EXPECT_EQ(endless.error, QStringLiteral("Busbeschreibung /dev/zero ist größer als 1 MB und wird nicht gelesen"));
-#endif
 }
+
+#ifdef Q_OS_UNIX
+// No regular file is read at all: an endless device would never end, a FIFO
+// that nobody writes would block the start for ever.
+TEST(BusDescription, ADeviceOrAFifoIsRefusedUnread)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("bus.fifo"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString &path : {QStringLiteral("/dev/zero"), fifo}) {
+        const Simulation refused = createSimulation(path);
+        EXPECT_FALSE(refused.lines);
+        EXPECT_EQ(refused.error, QStringLiteral("Busbeschreibung %1 kann nicht gelesen werden").arg(path));
+    }
+}
+#endif
 
 TEST(BusDescription, ExampleFileAndDefaultBusAreAccepted)
 {
@@ -303,11 +314,12 @@ TEST(CreateSimulation, FileBusAnswersThroughTheDriver)
     Simulation sim = createSimulation(path);
     ASSERT_TRUE(sim.lines);
     EXPECT_EQ(sim.error, QString());
-    const std::shared_ptr<ModemLines> previous = COM_Handle;
-    COM_Handle = sim.lines;
+    I2CBus i2c(nullptr);
+    i2c.setTurnLength(BusTurnLength::zero());
+    i2c.setHandle(sim.lines);
+    const UseBus use(i2c);
     EXPECT_EQ(readTransfer(0x45, 1), std::vector<int>{0x5A});
     EXPECT_FALSE(writeTransfer(0x40, {}));
-    COM_Handle = previous;
 }
 
 } // namespace

@@ -219,9 +219,10 @@ TEST(SimFaults, ChipPulledWhileDrivingALowBitMakesAStop)
 TEST(DefaultBus, ScanProbesAnswerAtTheFiveChips)
 {
     std::shared_ptr<SimulatedBus> bus = createDefaultBus(std::make_shared<ManualClock>());
-    const std::shared_ptr<ModemLines> previous = COM_Handle;
-    COM_Handle = bus;
-    Delay_Factor = 0;
+    I2CBus i2c(nullptr);
+    i2c.setTurnLength(BusTurnLength::zero());
+    i2c.setHandle(bus);
+    const UseBus use(i2c);
     ASSERT_TRUE(Check_Cable());
     QStringList answering;
     QStringList tail;
@@ -229,13 +230,12 @@ TEST(DefaultBus, ScanProbesAnswerAtTheFiveChips)
         bus->clearTranscript();
         I2C_Start(10);
         I2C_WriteByte(uint8_t(a));
-        if (Ack_Received)
+        if (ackReceived())
             answering << QString::number(a, 16).toUpper();
         I2C_Stop();
         if (a >= 0x9F && a <= 0xA2)
             tail << bus->events();
     }
-    COM_Handle = previous;
     // The even addresses are the five chips. An acknowledged read address
     // leaves its chip sending; the sensor's first data bit (22.5 degrees:
     // 0x16) is 0, so it holds SDA through the stop and the next probes see

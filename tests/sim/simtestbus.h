@@ -1,6 +1,7 @@
 #pragma once
-// A simulated bus on a manual clock, installed as COM_Handle for one test,
-// with the driver's globals at their program-start values.
+// A simulated bus on a manual clock behind a bus of its own, at its
+// program-start state with pauses of no length; the default bus while it
+// lives.
 
 #include "bus/i2csiou.h"
 #include "sim/simulatedbus.h"
@@ -13,14 +14,11 @@
 
 class SimTestBus {
 public:
-    SimTestBus()
-        : clock(std::make_shared<ManualClock>()), bus(std::make_shared<SimulatedBus>(clock)), m_previous(COM_Handle)
+    SimTestBus() : clock(std::make_shared<ManualClock>()), bus(std::make_shared<SimulatedBus>(clock))
     {
-        COM_Handle = bus;
-        Delay_Factor = 0;
-        Ack_Received = false;
+        i2c.setTurnLength(BusTurnLength::zero());
+        i2c.setHandle(bus);
     }
-    ~SimTestBus() { COM_Handle = m_previous; }
     SimTestBus(const SimTestBus &) = delete;
     SimTestBus &operator=(const SimTestBus &) = delete;
 
@@ -28,9 +26,10 @@ public:
 
     std::shared_ptr<ManualClock> clock;
     std::shared_ptr<SimulatedBus> bus;
+    I2CBus i2c{nullptr}; // the driver's state on this bus
 
 private:
-    std::shared_ptr<ModemLines> m_previous;
+    UseBus m_use{i2c};
 };
 
 inline QString lines(std::initializer_list<const char *> entries)
@@ -46,7 +45,7 @@ inline bool writeTransfer(uint8_t address, std::initializer_list<uint8_t> data)
 {
     I2C_Start(10);
     I2C_WriteByte(address);
-    const bool ack = Ack_Received;
+    const bool ack = ackReceived();
     for (uint8_t b : data)
         I2C_WriteByte(b);
     I2C_Stop();

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -58,9 +59,21 @@ struct RecordingView : ProgressView {
 
 class ProgressClockScope {
 public:
-    ProgressClockScope() { setProgressClock([this] { return now; }); }
-    ~ProgressClockScope() { setProgressClock({}); }
-    std::chrono::nanoseconds now{1s};
+    ProgressClockScope()
+    {
+        m_clock->advance(1s);
+        setProgressClock(m_clock);
+    }
+    ~ProgressClockScope() { setProgressClock(nullptr); }
+    // Moves the clock on.
+    ProgressClockScope &operator+=(std::chrono::nanoseconds by)
+    {
+        m_clock->advance(by);
+        return *this;
+    }
+
+private:
+    std::shared_ptr<ManualClock> m_clock = std::make_shared<ManualClock>();
 };
 
 TEST(DelayedProgress, FastWorkShowsNothing)
@@ -70,7 +83,7 @@ TEST(DelayedProgress, FastWorkShowsNothing)
     {
         DelayedProgress progress(view);
         for (int p = 1; p <= 100; ++p) {
-            clock.now += 2ms; // 200 ms in all
+            clock += 2ms; // 200 ms in all
             progress.report(p);
         }
         EXPECT_FALSE(progress.shown());
@@ -86,7 +99,7 @@ TEST(DelayedProgress, LongWorkShowsFromTheDelayOnAndEndsOnce)
         DelayedProgress progress(view);
         ProgressSteps steps(progress.reporter(), 10);
         for (int s = 1; s <= 10; ++s) {
-            clock.now += 100ms;
+            clock += 100ms;
             steps.done(s);
         }
         EXPECT_TRUE(progress.shown());
@@ -101,9 +114,9 @@ TEST(DelayedProgress, TheDelayCountsFromTheStartOfTheWork)
     RecordingView view;
     {
         DelayedProgress progress(view, 50ms);
-        clock.now += 49ms;
+        clock += 49ms;
         progress.report(10);
-        clock.now += 1ms;
+        clock += 1ms;
         progress.report(20);
     }
     EXPECT_EQ(view.calls, QStringList({"begin", "20", "end"}));
@@ -128,7 +141,7 @@ TEST(LongWorkProgress, ViewFromTheFactoryEndedWhenTheWorkIs)
     {
         LongWorkProgress work(views, QStringLiteral("Lese EEPROM"));
         ProgressSteps steps(work.reporter(), 2);
-        clock.now += 1s;
+        clock += 1s;
         steps.done(1);
         steps.done(2);
     }

@@ -1,0 +1,285 @@
+#include "bus/i2cbus.h"
+
+#include "bus/buscheck.h"
+#include "bus/lineobserver.h"
+#include "support/clock.h"
+
+#include <algorithm>
+#include <cerrno>
+#if defined(_MSC_VER) && (defined(_M_X64) || defined(_M_IX86))
+#include <immintrin.h>
+#endif
+
+namespace {
+
+// Lets a sibling hardware thread on the same core run while this one waits.
+inline void spinHint()
+{
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+    __builtin_ia32_pause();
+#elif (defined(__GNUC__) || defined(__clang__)) && defined(__aarch64__)
+    asm volatile("yield" ::: "memory");
+#elif defined(_MSC_VER) && (defined(_M_X64) || defined(_M_IX86))
+    _mm_pause();
+#endif
+}
+
+// The program's own bus, made before anything uses it: defaultBus() is on
+// every line operation's path, so it is a plain pointer, not a function
+// that asks whether its bus was made yet.
+I2CBus programBus;
+
+} // namespace
+
+I2CBus *i2cbus_detail::installedBus = &programBus;
+
+I2CBus::I2CBus() : m_ports(std::make_unique<SystemPortMap>()) {}
+
+I2CBus::I2CBus(std::unique_ptr<PortMap> ports)
+    : m_ports(ports ? std::move(ports) : std::make_unique<NoPortMap>())
+{
+}
+
+I2CBus::~I2CBus() = default;
+
+void I2CBus::setHandle(std::shared_ptr<ModemLines> lines)
+{
+    m_handle = std::move(lines);
+    m_fault = {};
+    relink();
+}
+
+void I2CBus::setPorts(std::unique_ptr<PortMap> ports)
+{
+    m_ports = ports ? std::move(ports) : std::make_unique<NoPortMap>();
+}
+
+std::unique_ptr<PortMap> I2CBus::takePorts()
+{
+    std::unique_ptr<PortMap> ports = std::move(m_ports);
+    m_ports = std::make_unique<SystemPortMap>();
+    return ports;
+}
+
+void I2CBus::setLineObserver(std::shared_ptr<LineObserver> observer)
+{
+    m_observer = std::move(observer);
+    relink();
+}
+
+// The line calls go to the port itself, or through one watcher in front of
+// it; a watcher that goes settles its observer (ObservedLines' destructor).
+void I2CBus::relink()
+{
+    m_observed.reset();
+    if (m_handle && m_observer)
+        m_observed = std::make_shared<ObservedLines>(m_handle, std::vector<std::shared_ptr<LineObserver>>{m_observer});
+    m_lines = m_observed ? m_observed.get() : m_handle.get();
+}
+
+QString I2CBus::faultReason() const
+{
+    if (m_fault.open)
+        return openFaultReason(m_fault.open);
+    return lineFaultReason(m_fault.line);
+}
+
+void I2CBus::Open_COM(int32_t n)
+{
+    if (n < 1 || n > 2)
+        return;
+    std::shared_ptr<ModemLines> lines = m_ports->open(n);
+    OpenFault why;
+    if (!lines) {
+        why = m_ports->lastOpenFault();
+        if (!why)
+            why.error = ENODEV;
+    }
+    setHandle(std::move(lines));
+    m_fault.open = why;
+}
+
+void I2CBus::Close_COM()
+{
+    if (m_lines)
+        m_lines->close();
+}
+
+std::chrono::nanoseconds I2CBus::delayLength(int32_t f) const
+{
+    return std::chrono::ceil<std::chrono::nanoseconds>(busDelayTurns(f) * m_turnLength);
+}
+
+void I2CBus::setTurnLength(BusTurnLength length)
+{
+    m_turnLength = std::max(BusTurnLength::zero(), length);
+}
+
+void I2CBus::setPauseClock(std::shared_ptr<const Clock> clock)
+{
+    m_pauseClock = std::move(clock);
+}
+
+// The pause is bounded by time, not by a count of loop turns: a counting
+// loop runs at whatever speed the processor gives it at that moment, and on
+// a core shared with another thread, or after a change of clock rate, the
+// same count takes half the time it took a moment before, so no calibration
+// can promise that a pause is long enough. Waiting for the monotonic clock
+// to pass the pause's start plus its length makes every pause at least that
+// long, on every machine; being preempted only ever makes it longer, which
+// the bus tolerates (every phase has a minimum, none a maximum).
+void I2CBus::Bus_Delay(int32_t f) const
+{
+    const std::chrono::nanoseconds length = delayLength(f);
+    if (length.count() <= 0)
+        return;
+    if (const Clock *clock = m_pauseClock.get()) {
+        const std::chrono::nanoseconds start = clock->now();
+        for (;;) {
+            const std::chrono::nanoseconds waited = clock->now() - start;
+            if (waited >= length)
+                return;
+            clock->pass(length - waited);
+        }
+    }
+    const std::chrono::nanoseconds start = SteadyClock::read();
+    while (SteadyClock::read() - start < length)
+        spinHint();
+}
+
+// A fault is noticed right after the call that gave it; no call follows.
+inline void I2CBus::noteFault(ModemLines &lines)
+{
+    if (const LineFault line = lines.lineFault())
+        m_fault.line = line;
+}
+
+// One line operation: one call on the port, then the pause.
+inline void I2CBus::drive(const BusLineWiring &wiring, bool released)
+{
+    if (m_fault)
+        return;
+    if (ModemLines *lines = m_lines) {
+        lines->setOutput(wiring.output, released);
+        noteFault(*lines);
+    }
+    Bus_Delay(Delay_Factor);
+}
+
+// A faulted bus reads every line released and high, as a bus without any
+// chip: nothing acknowledges, no cable test passes.
+inline bool I2CBus::sense(const BusLineWiring &wiring)
+{
+    if (m_fault)
+        return true;
+    uint32_t status = 0;
+    if (ModemLines *lines = m_lines) {
+        status = lines->status();
+        noteFault(*lines);
+        if (m_fault)
+            return true;
+    }
+    Bus_Delay(Delay_Factor);
+    return (status & wiring.senseBit) == wiring.senseBit;
+}
+
+void I2CBus::SDA_Low() { drive(kSdaWiring, false); }
+void I2CBus::SDA_High() { drive(kSdaWiring, true); }
+void I2CBus::SCL_Low() { drive(kSclWiring, false); }
+void I2CBus::SCL_High() { drive(kSclWiring, true); }
+bool I2CBus::Read_SDA() { return sense(kSdaWiring); }
+bool I2CBus::Read_SCL() { return sense(kSclWiring); }
+
+void I2CBus::I2C_Start(int32_t f)
+{
+    Delay_Factor = f;
+    SCL_Low();
+    SDA_High();
+    SCL_High();
+    SDA_Low();
+    SCL_Low();
+}
+
+void I2CBus::I2C_Stop()
+{
+    SCL_Low();
+    SDA_Low();
+    SCL_High();
+    SDA_High();
+}
+
+void I2CBus::Send_One()
+{
+    SCL_Low();
+    SDA_High();
+    SCL_High();
+    SCL_Low();
+}
+
+void I2CBus::Send_Zero()
+{
+    SCL_Low();
+    SDA_Low();
+    SCL_High();
+    SCL_Low();
+}
+
+void I2CBus::I2C_WriteByte(uint8_t b)
+{
+    for (uint8_t mask = 0x80; mask != 0; mask >>= 1) {
+        if ((b & mask) == mask)
+            Send_One();
+        else
+            Send_Zero();
+    }
+    SDA_High();
+    SCL_High();
+    const bool sdaHigh = Read_SDA();
+    SCL_Low();
+    SDA_Low();
+    // A port that failed answered a fixed word, not the chip.
+    Ack_Received = !sdaHigh && !m_fault;
+}
+
+bool I2CBus::Read_Bit()
+{
+    SCL_Low();
+    SDA_High();
+    SCL_High();
+    const bool sample = Read_SDA();
+    SCL_Low();
+    SDA_Low();
+    return sample;
+}
+
+uint8_t I2CBus::readByte(bool acknowledge)
+{
+    uint8_t value = 0;
+    for (uint8_t mask = 0x80; mask != 0; mask >>= 1) {
+        if (Read_Bit())
+            value += mask;
+    }
+    if (acknowledge)
+        Send_Zero();
+    else
+        Send_One();
+    return value;
+}
+
+uint8_t I2CBus::I2C_ReadByte_Ack() { return readByte(true); }
+uint8_t I2CBus::I2C_ReadByte_NoAck() { return readByte(false); }
+
+bool I2CBus::Check_Cable()
+{
+    return cableCheck(*this).ok() && !m_fault;
+}
+
+UseBus::UseBus(I2CBus &bus) : m_previous(i2cbus_detail::installedBus)
+{
+    i2cbus_detail::installedBus = &bus;
+}
+
+UseBus::~UseBus()
+{
+    i2cbus_detail::installedBus = m_previous;
+}

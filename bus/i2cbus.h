@@ -1,0 +1,203 @@
+#pragma once
+// One serial I2C bus: I2C bit-banged on the modem lines of a port, with all
+// of its state in this object. The program drives its default bus through
+// the given names of bus/i2csiou.h; a test makes a bus of its own, so the
+// two never share a port, a factor, an acknowledge or a fault.
+//
+// Every line operation is exactly one call on the port followed by one
+// Bus_Delay pause; nothing here waits on a condition, stretches the clock or
+// retries. A missing acknowledge is only recorded in Ack_Received. A line
+// call whose system call fails is the bus's fault: it is kept until the port
+// is opened again, no line call is made after it, and every operation after
+// it returns at once as on a bus without any chip (a byte written is not
+// acknowledged, a bit read is 1, the cable test fails).
+
+#include "bus/modemlines.h"
+#include "bus/ports.h"
+
+#include <QString>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+class Clock;
+class LineObserver;
+
+// f*100+1 turns of the pause, a count from 0 to f*100; none for a negative
+// factor.
+constexpr int32_t busDelayTurns(int32_t f)
+{
+    return f * 100 < 0 ? 0 : f * 100 + 1;
+}
+
+// The time one turn of the pause stands for.
+using BusTurnLength = std::chrono::duration<int64_t, std::pico>;
+// 5.5 ns: Bus_Delay(10) lasts 5.5 us, so that every SCL phase stays above the
+// I2C standard-mode minimums (4.7 us low, 4.0 us high) even when the line
+// calls themselves take no time.
+inline constexpr BusTurnLength kBusTurnLength{5500};
+
+// The factor every transaction starts with, and the least the bus check
+// (bus/buscheck.h) pauses with.
+inline constexpr int32_t kTransferDelayFactor = 10;
+
+// Why the bus cannot work: the open of its port that failed, or the first
+// line call that failed on the open port.
+struct BusError {
+    OpenFault open;
+    LineFault line;
+
+    explicit operator bool() const { return bool(open) || bool(line); }
+};
+
+class I2CBus {
+public:
+    // A bus on the machine's own ports (SystemPortMap).
+    I2CBus();
+    // A bus on the ports of this map; none at all for a null map.
+    explicit I2CBus(std::unique_ptr<PortMap> ports);
+    ~I2CBus();
+    I2CBus(const I2CBus &) = delete;
+    I2CBus &operator=(const I2CBus &) = delete;
+
+    // --- State ---------------------------------------------------------------
+
+    // Length factor of the pause; 0 until the first I2C_Start, which sets it.
+    int32_t Delay_Factor = 0;
+    // The acknowledge of the last byte written; set only by I2C_WriteByte.
+    bool Ack_Received = false;
+
+    // The open port (COM_Handle); empty until Open_COM. An empty handle (the
+    // port never opened) makes every line call do nothing and every read see
+    // both lines low, so the cable test fails.
+    const std::shared_ptr<ModemLines> &handle() const { return m_handle; }
+    // These lines in the port's place, as Open_COM stores what the map gave:
+    // the fault is forgotten.
+    void setHandle(std::shared_ptr<ModemLines> lines);
+
+    // The map that says which device stands behind "COMn".
+    PortMap &ports() { return *m_ports; }
+    void setPorts(std::unique_ptr<PortMap> ports);
+    // Hands over the map, leaving the system's ports in its place.
+    std::unique_ptr<PortMap> takePorts();
+
+    // Watches every line operation from now on, also across a reopening of
+    // the port; null: none. Its linesClosed is called when the port closes
+    // and when it stops watching.
+    void setLineObserver(std::shared_ptr<LineObserver> observer);
+    const std::shared_ptr<LineObserver> &lineObserver() const { return m_observer; }
+
+    // --- Faults --------------------------------------------------------------
+
+    // The first failure since the port was last opened; none while it works.
+    const BusError &fault() const { return m_fault; }
+    bool faulted() const { return bool(m_fault); }
+    // The fault in the system's words, such as "TIOCMGET: Input/output
+    // error"; empty while there is none.
+    QString faultReason() const;
+
+    // --- Line access ---------------------------------------------------------
+
+    // Opens "COMn" for n in 1..2 through the port map and stores the result,
+    // valid or not; a failed open is the bus's fault. Other n: nothing
+    // happens.
+    void Open_COM(int32_t n);
+    // Releases the port. The handle is not reset; no line operation follows.
+    void Close_COM();
+
+    // A busy-wait until busDelayTurns(f) turns of turnLength() each have
+    // passed on the monotonic clock: with the factor 10 of every transaction
+    // at least 1001 x 5.5 ns = 5.5 us, never less. It reads the clock (the
+    // vDSO on Linux, QueryPerformanceCounter on Windows) but makes no system
+    // call, does not sleep and does not yield.
+    void Bus_Delay(int32_t f) const;
+
+    void SDA_Low();   // clear DTR, pause
+    void SDA_High();  // assert DTR (release SDA), pause
+    void SCL_Low();   // clear RTS, pause
+    void SCL_High();  // assert RTS, pause
+    bool Read_SDA();  // CTS on = SDA high; samples, then pauses
+    bool Read_SCL();  // DCD on = SCL high; samples, then pauses
+
+    // --- Bits and bytes ------------------------------------------------------
+
+    // Delay_Factor := f, then the start condition: SDA falls while SCL is
+    // high. Works from idle and, as a repeated start, from SCL low / SDA low.
+    // Leaves SCL low, SDA low.
+    void I2C_Start(int32_t f);
+    // SDA rises while SCL is high. Leaves SCL high, SDA high (bus idle).
+    void I2C_Stop();
+    // One clock with SDA released. Leaves SCL low, SDA high.
+    void Send_One();
+    // One clock with SDA pulled low. Leaves SCL low, SDA low.
+    void Send_Zero();
+    // Eight bits MSB first, then the ninth clock; Ack_Received := SDA sensed
+    // low on a bus without fault. The byte always goes out whole. Leaves SCL
+    // low, SDA low.
+    void I2C_WriteByte(uint8_t b);
+    // One clock sampling the released SDA. Leaves SCL low, SDA low.
+    bool Read_Bit();
+    // Eight bits MSB first, then the master's acknowledge (a 0 bit).
+    uint8_t I2C_ReadByte_Ack();
+    // Eight bits MSB first, then no acknowledge (a 1 bit): the last byte.
+    uint8_t I2C_ReadByte_NoAck();
+    // Loop-back test (cableCheck of bus/buscheck.h, pausing as it says):
+    // each line must read low while driven low, then high while released.
+    // SCL is tested even when SDA failed. Leaves both lines low. Fails on a
+    // faulted bus.
+    bool Check_Cable();
+
+    // --- Pause length and clock ----------------------------------------------
+
+    BusTurnLength turnLength() const { return m_turnLength; }
+    // 0: every pause returns at once without reading the clock (tests).
+    void setTurnLength(BusTurnLength length);
+    // The minimum time a pause of factor f waits: busDelayTurns(f) turns,
+    // rounded up to whole nanoseconds.
+    std::chrono::nanoseconds delayLength(int32_t f) const;
+    // The clock the pause waits on; null (the default) is the steady clock,
+    // read directly. A pause on another clock reads it and lets it pass the
+    // rest of the pause until it shows the pause's end, so a manual clock
+    // moves on by each pause.
+    void setPauseClock(std::shared_ptr<const Clock> clock);
+
+private:
+    void drive(const BusLineWiring &wiring, bool released);
+    bool sense(const BusLineWiring &wiring);
+    void noteFault(ModemLines &lines);
+    uint8_t readByte(bool acknowledge);
+    void relink();
+
+    std::unique_ptr<PortMap> m_ports;
+    std::shared_ptr<ModemLines> m_handle;  // the port as opened
+    ModemLines *m_lines = nullptr;         // what the line calls go to: the port, or m_observed
+    std::shared_ptr<ModemLines> m_observed; // the port watched by m_observer
+    std::shared_ptr<LineObserver> m_observer;
+    BusError m_fault;
+    BusTurnLength m_turnLength = kBusTurnLength;
+    std::shared_ptr<const Clock> m_pauseClock;
+};
+
+namespace i2cbus_detail {
+extern I2CBus *installedBus; // never null
+}
+
+// The bus the given names of bus/i2csiou.h drive: the program's own, unless
+// a UseBus puts another in its place.
+inline I2CBus &defaultBus()
+{
+    return *i2cbus_detail::installedBus;
+}
+
+// Makes a bus the default for as long as this object lives: a test's own
+// bus under the chip layer and the pages, which speak to the default bus.
+class UseBus {
+public:
+    explicit UseBus(I2CBus &bus);
+    ~UseBus();
+    UseBus(const UseBus &) = delete;
+    UseBus &operator=(const UseBus &) = delete;
+
+private:
+    I2CBus *m_previous;
+};

@@ -1,0 +1,101 @@
+#pragma once
+// The bus monitor: a dock at the bottom of the main window with every
+// transfer as a row, the present levels of the lines, and the waveform of
+// the selected transfers, which it saves as a trace or as the transfer
+// log's text. A thin view: the recording is BusRecorder's, the rows
+// TransferModel's, the waveform's geometry waveformGeometry()'s.
+//
+// It records only while it is switched on; then it is the default bus's
+// line observer, otherwise it is not on the line path at all.
+
+#include "bus/busrecorder.h"
+#include "monitor/transfermodel.h"
+#include "support/progress.h"
+
+#include <QDockWidget>
+#include <chrono>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QTimer;
+class TIniFile;
+class WaveformView;
+
+class TBusMonitor : public QDockWidget {
+    Q_OBJECT
+public:
+    // names gives the chip kind of an address byte for the rows.
+    explicit TBusMonitor(ChipNames names, QWidget *parent = nullptr);
+    ~TBusMonitor() override;
+
+    // "Busmonitor", Ctrl+M: shows or hides the monitor, and records while
+    // it is checked.
+    QAction *toggleAction() const { return MI_Busmonitor; }
+
+    // Section "Busmonitor" of QUORAN.ini: Visible (0/1) and Height (pixels).
+    // The section is written once the monitor has been shown, or when the
+    // file already has it.
+    void loadSettings(const TIniFile &ini);
+    void saveSettings(TIniFile &ini) const;
+
+    // Rows for what the recorder took since the last refresh; the lines'
+    // levels. A timer calls it while the monitor is shown.
+    void refresh();
+    // The same, painted at once without the event loop: for long bus work.
+    void refreshNow();
+
+    BusRecorder &recorder() { return *m_recorder; }
+    TransferModel *transfers() const { return m_model; }
+
+    // The controls, by their object names.
+    QAction *MI_Busmonitor;
+    QTableView *LV_Transfers;
+    QLineEdit *ED_MonitorAddress;
+    QCheckBox *CB_MonitorFailures;
+    QPushButton *PB_MonitorClear;
+    QPushButton *PB_MonitorSaveVcd;
+    QPushButton *PB_MonitorSaveText;
+    QLabel *LB_MonitorFrequency;
+    WaveformView *WF_Busmonitor;
+    QTimer *TI_MonitorRefresh;
+
+    // The present levels, in the order DTR, RTS, CTS, DCD, SDA, SCL; object
+    // names LB_LineDTR and so on.
+    QLabel *LB_Lines[6];
+
+    // Saving, the selection (or everything, with no row selected) to path;
+    // raises FileError when the file cannot be written.
+    void saveTrace(const QString &path);
+    void saveText(const QString &path);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void switchedOn(bool on);
+    void detachFromBus();
+    void clearClick();
+    void selectionChanged();
+    void filterChanged();
+    void updateLines();
+    // The transfers of the selected rows, oldest first; all when none is
+    // selected.
+    std::vector<const RecordedTransfer *> chosen() const;
+
+    std::shared_ptr<BusRecorder> m_recorder;
+    TransferModel *m_model;
+    TransferFilter *m_filter;
+    bool m_written = false; // the settings' section is to be written
+    int m_height = 260;
+    bool m_heightApplied = false;
+};
+
+// The views of long bus work that also refresh the monitor each time they
+// show progress, so its rows appear while the work runs.
+ProgressViews withMonitor(ProgressViews views, TBusMonitor *monitor);

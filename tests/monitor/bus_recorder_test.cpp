@@ -1,0 +1,172 @@
+// The monitor's recording without any widget: the decoder's events grouped
+// into the transfers the transfer log writes, the ring's bound, and nothing
+// at all while recording is off.
+
+#include "bus/busrecorder.h"
+#include "bus/i2csiou.h"
+#include "bus/lineobserver.h"
+#include "bus/recordexport.h"
+#include "bus/transferlog.h"
+#include "sim/simulatedbus.h"
+#include "sim/simulation.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+// The default simulated bus behind a bus of its own, the default while the
+// test runs, watched by a recorder and a transfer log.
+class RecordedBus {
+public:
+    explicit RecordedBus(size_t capacity = BusRecorder::kDefaultCapacity)
+        : bus(createDefaultBus(std::make_shared<ManualClock>())),
+          recorder(std::make_shared<BusRecorder>(capacity)),
+          log(std::make_shared<TransferLog>([this](const QString &line) { logged << line; }))
+    {
+        i2c.setTurnLength(BusTurnLength::zero());
+        i2c.setHandle(std::make_shared<ObservedLines>(bus, std::vector<std::shared_ptr<LineObserver>>{recorder, log}));
+        recorder->setRecording(true);
+    }
+
+    QStringList recorded() const
+    {
+        QStringList lines;
+        for (const RecordedTransfer &t : recorder->transfers())
+            lines << transferLogLine(t);
+        return lines;
+    }
+
+    std::shared_ptr<SimulatedBus> bus;
+    std::shared_ptr<BusRecorder> recorder;
+    std::shared_ptr<TransferLog> log;
+    QStringList logged;
+    I2CBus i2c{nullptr};
+    UseBus use{i2c};
+};
+
+void writeBytes(uint8_t address, std::initializer_list<uint8_t> data)
+{
+    I2C_Start(10);
+    I2C_WriteByte(address);
+    for (uint8_t b : data)
+        I2C_WriteByte(b);
+    I2C_Stop();
+}
+
+void registerRead()
+{
+    I2C_Start(10);
+    I2C_WriteByte(0x9E);
+    I2C_WriteByte(0x00);
+    I2C_Start(10);
+    I2C_WriteByte(0x9F);
+    I2C_ReadByte_Ack();
+    I2C_ReadByte_NoAck();
+    I2C_Stop();
+}
+
+TEST(BusRecorder, TransfersAreTheTransferLogsLinesWithTheirOperations)
+{
+    RecordedBus r;
+    Check_Cable();
+    writeBytes(0x40, {0x5A});
+    writeBytes(0x42, {0x01});
+    registerRead();
+    r.recorder->settle(); // the last stop, before any further operation
+    Close_COM();
+    ASSERT_EQ(r.recorded(), r.logged);
+    ASSERT_EQ(r.recorded().size(), 4);
+    EXPECT_EQ(r.recorded()[3], "START / 0x9E W ACK / 0x00 ACK / RESTART / 0x9F R ACK / READ 0x16 ACK / READ 0x80 NACK / STOP");
+
+    const auto &t = r.recorder->transfers();
+    EXPECT_FALSE(t[1].failed());
+    EXPECT_EQ(t[2].unacknowledged(), 1); // nobody at 0x42: its address byte
+    EXPECT_TRUE(t[2].failed());
+    EXPECT_FALSE(t[3].failed());         // the master's NACK ends the read
+    EXPECT_EQ(t[3].address(), 0x9E);
+    for (size_t i = 0; i < t.size(); ++i) {
+        EXPECT_EQ(t[i].number, i + 1);
+        // The start is made by SDA falling while SCL is released; the last
+        // operation of a transfer is its stop's release of SDA.
+        const LineOperation &first = r.recorder->operation(t[i].firstOperation);
+        EXPECT_EQ(first.kind, LineOperation::Kind::Dtr);
+        EXPECT_EQ(first.bits, 0);
+        EXPECT_EQ(first.time, t[i].start());
+        const LineOperation &last = r.recorder->operation(t[i].lastOperation);
+        EXPECT_EQ(last.kind, LineOperation::Kind::Dtr);
+        EXPECT_EQ(last.bits, 1);
+        if (i > 0) {
+            EXPECT_GT(t[i].firstOperation, t[i - 1].lastOperation);
+        }
+    }
+}
+
+TEST(BusRecorder, TheRingKeepsTheLastOperationsAndMemoryStaysFlat)
+{
+    constexpr size_t kCapacity = 20000; // about 90 register reads
+    RecordedBus r(kCapacity);
+    size_t memoryAfter[2] = {};
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 500; ++i)
+            registerRead();
+        r.recorder->settle();
+        memoryAfter[round] = r.recorder->memoryBytes();
+    }
+    EXPECT_EQ(r.recorder->endOperation() - r.recorder->firstOperation(), kCapacity);
+    const auto &t = r.recorder->transfers();
+    ASSERT_FALSE(t.empty());
+    // The oldest transfers went with their operations; the newest are whole.
+    EXPECT_GT(t.front().number, 900u);
+    EXPECT_EQ(t.back().number, 1000u);
+    EXPECT_GE(t.front().firstOperation, r.recorder->firstOperation());
+    EXPECT_LT(t.size(), kCapacity / 200);
+    for (int line : {LineLevels::kSda, LineLevels::kScl}) {
+        const auto &levels = r.recorder->levels(line);
+        ASSERT_GE(levels.size(), 2u);
+        EXPECT_LE(levels[0].time, r.recorder->operation(r.recorder->firstOperation()).time);
+        EXPECT_GT(levels[1].time, r.recorder->operation(r.recorder->firstOperation()).time);
+    }
+    // As much after a thousand reads as after five hundred: the bound, not
+    // the run's length, decides.
+    EXPECT_LE(memoryAfter[1], memoryAfter[0] + memoryAfter[0] / 50);
+    EXPECT_LT(memoryAfter[1], kCapacity * 64);
+}
+
+TEST(BusRecorder, NothingIsRecordedWhileOff)
+{
+    RecordedBus r;
+    r.recorder->setRecording(false);
+    registerRead();
+    writeBytes(0x40, {0x00});
+    EXPECT_EQ(r.recorder->endOperation(), 0u);
+    EXPECT_TRUE(r.recorder->transfers().empty());
+    // Back on between two transfers: it starts from the idle bus.
+    r.recorder->setRecording(true);
+    registerRead();
+    r.recorder->settle();
+    ASSERT_EQ(r.recorded().size(), 1);
+    EXPECT_EQ(r.recorded()[0], "START / 0x9E W ACK / 0x00 ACK / RESTART / 0x9F R ACK / READ 0x16 ACK / READ 0x80 NACK / STOP");
+}
+
+TEST(BusRecorder, ClearingDropsWhatWasRecordedAndGoesOn)
+{
+    RecordedBus r;
+    registerRead();
+    r.recorder->settle();
+    r.recorder->clear();
+    EXPECT_TRUE(r.recorder->transfers().empty());
+    EXPECT_EQ(r.recorder->firstOperation(), r.recorder->endOperation());
+    writeBytes(0x40, {0x12});
+    r.recorder->settle();
+    ASSERT_EQ(r.recorded().size(), 1);
+    EXPECT_EQ(r.recorded()[0], "START / 0x40 W ACK / 0x12 ACK / STOP");
+    EXPECT_EQ(r.recorder->transfers()[0].number, 2u);
+}
+
+} // namespace
