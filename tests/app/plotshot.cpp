@@ -12,7 +12,7 @@
 #include "pages/addapage.h"
 #include "pages/temperaturepage.h"
 #include "sim/addaconverter.h"
-#include "sim/simclock.h"
+#include "support/clock.h"
 #include "sim/simulatedbus.h"
 #include "sim/simulation.h"
 #include "sim/temperaturesensor.h"
