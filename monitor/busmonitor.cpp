@@ -184,6 +184,8 @@ void TBusMonitor::switchedOn(bool on)
         TI_MonitorRefresh->start();
         refresh();
     } else {
+        if (isVisible())
+            m_height = height();
         TI_MonitorRefresh->stop();
         // Off the line path: the bus costs what it costs without a monitor.
         detachFromBus();
