@@ -10,11 +10,42 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QTimer>
+#include <QWindow>
+#include <chrono>
 #include <optional>
 #include <csignal>
 #include <cstdio>
 
 namespace {
+// With BREVATEL_STARTUP_MARK set, the moment the window is first on the
+// screen (exposed, and painted by the expose's handling) goes to standard
+// output as "shown N", N the steady clock's nanoseconds, which every
+// process shares: the start-up benchmark times the real program by it, and
+// tests know when a started window can be closed.
+class StartupMark : public QObject {
+public:
+    explicit StartupMark(QWidget &window) : QObject(&window)
+    {
+        window.winId();
+        window.windowHandle()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [] {
+                const auto now = std::chrono::steady_clock::now().time_since_epoch();
+                std::printf("shown %lld\n",
+                            static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+                std::fflush(stdout);
+            });
+        }
+        return false;
+    }
+};
+
 // Acts on the options: prints the usage or the version, or puts the
 // simulated adapter or the chosen device behind COM1, watched by the trace
 // and the log. The exit code when the program is to end now, -1 when the
@@ -113,6 +144,8 @@ int main(int argc, char *argv[])
         TFO_I2C window;
         opened = &window;
         if (!terminationRequested()) {
+            if (qEnvironmentVariableIsSet("BREVATEL_STARTUP_MARK"))
+                new StartupMark(window);
             window.show();
             code = QApplication::exec();
         }
