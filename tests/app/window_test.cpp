@@ -82,6 +82,7 @@ QString lampOf(const QIcon &icon)
 
 class Window : public ::testing::Test {
 protected:
+    ProgramBus programBus; // first: everything below runs on it
     void SetUp() override { Segment_Table = {}; }
 
     void TearDown() override
