@@ -24,7 +24,8 @@ ScanOutcome scanOutcome(const BusScanResult &result)
     return ScanOutcome::Found;
 }
 
-BusScanResult Scan_Bus(const QList<TICDef> *definitions, const ProgressReport &progress)
+BusScanResult Scan_Bus(const QList<TICDef> *definitions, const ProgressReport &progress,
+                       const std::function<bool()> &stop)
 {
     BusScanResult result;
     result.cableOk = Check_Cable();
@@ -35,6 +36,8 @@ BusScanResult Scan_Bus(const QList<TICDef> *definitions, const ProgressReport &p
     const QList<TICDef> &defs = definitions ? *definitions : none;
     ProgressSteps probes(progress, 256);
     for (int a = 0; a <= 255; ++a) {
+        if (stop && stop())
+            break;
         // An odd byte is a read address: a chip that answers it is seen on
         // the bus but not listed (its read is ended inside the probe).
         if (chips::probe(uint8_t(a)) && a % 2 == 0) {

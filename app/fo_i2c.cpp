@@ -1,6 +1,7 @@
 #include "app/fo_i2c.h"
 
 #include "app/busscan.h"
+#include "app/terminationsignals.h"
 #include "app/comcb.h"
 #include "app/configkeys.h"
 #include "app/pagecontrol.h"
@@ -349,7 +350,7 @@ void TFO_I2C::PB_LookfordevicesClick()
         // A slow adapter (a USB converter) makes the scan last seconds.
         LongWorkProgress progress(withMonitor(progressViewsFor(this, SB1), DW_Busmonitor),
                                   QStringLiteral("Suche Bausteine"));
-        result = Scan_Bus(IC_List.get(), progress.reporter());
+        result = Scan_Bus(IC_List.get(), progress.reporter(), terminationRequested);
     }
     // A port that failed during the scan answered nothing the chips said:
     // the scan counts as a failed cable test.

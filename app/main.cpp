@@ -3,24 +3,48 @@
 #include "app/nodisplay.h"
 #include "app/options.h"
 #include "app/qttranslations.h"
+#include "app/terminationsignals.h"
 #include "app/widgetdialogs.h"
 #include "support/dialogs.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QTimer>
-#include <atomic>
+#include <QWindow>
+#include <chrono>
 #include <optional>
 #include <csignal>
 #include <cstdio>
 
 namespace {
-std::atomic<bool> g_terminated{false};
+// With BREVATEL_STARTUP_MARK set, the moment the window is first on the
+// screen (exposed, and painted by the expose's handling) goes to standard
+// output as "shown N", N the steady clock's nanoseconds, which every
+// process shares: the start-up benchmark times the real program by it, and
+// tests know when a started window can be closed.
+class StartupMark : public QObject {
+public:
+    explicit StartupMark(QWidget &window) : QObject(&window)
+    {
+        window.winId();
+        window.windowHandle()->installEventFilter(this);
+    }
 
-void terminated(int)
-{
-    g_terminated = true;
-}
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [] {
+                const auto now = std::chrono::steady_clock::now().time_since_epoch();
+                std::printf("shown %lld\n",
+                            static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+                std::fflush(stdout);
+            });
+        }
+        return false;
+    }
+};
 
 // Acts on the options: prints the usage or the version, or puts the
 // simulated adapter or the chosen device behind COM1, watched by the trace
@@ -46,6 +70,11 @@ int settle(const CommandLine &options, const QString &program, BusSetup &bus)
 
 int main(int argc, char *argv[])
 {
+#ifdef SIGXFSZ
+    // At a file size limit a write fails (EFBIG) and is reported with the
+    // file's name, the old file kept, instead of the signal ending the run.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     const QString program = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
     QStringList rawArgs;
     for (int i = 0; i < argc; ++i)
@@ -93,23 +122,33 @@ int main(int argc, char *argv[])
     installQtTranslations();
     setDialogs(std::make_unique<WidgetDialogs>([] { return static_cast<QWidget *>(FO_I2C); }));
 
-    int code;
+    // A trace or log whose disk fills up stops with its message; the work
+    // goes on. Shown once the bus work in progress is over.
+    bus.setFailureHandler([](const QString &message) {
+        QTimer::singleShot(0, qApp, [message] { dialogs().message(message); });
+    });
+
+    int code = 0;
     {
-        // The constructor runs the start-up (FO_I2C is set from its start),
-        // closing the window the shut-down.
-        TFO_I2C window;
-        window.show();
         // Ctrl-C or a termination closes the window as its close button
-        // does, so the shut-down runs and a trace or log is stored.
-        std::signal(SIGINT, terminated);
-        std::signal(SIGTERM, terminated);
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, &window, [&window] {
-            if (g_terminated.exchange(false))
-                window.close();
+        // does, so the shut-down runs and a trace or log is stored; during
+        // the start-up as well, whose scan then ends at its next probe.
+        TFO_I2C *opened = nullptr;
+        TerminationSignals termination([&opened] {
+            if (opened)
+                opened->close();
         });
-        watch.start(100);
-        code = QApplication::exec();
+        // The constructor runs the start-up (FO_I2C is set from its start),
+        // closing the window the shut-down (the destructor, when the window
+        // never opened).
+        TFO_I2C window;
+        opened = &window;
+        if (!terminationRequested()) {
+            if (qEnvironmentVariableIsSet("BREVATEL_STARTUP_MARK"))
+                new StartupMark(window);
+            window.show();
+            code = QApplication::exec();
+        }
     }
     setDialogs(nullptr);
     // The port is closed by now: the trace and the log are complete.

@@ -237,7 +237,7 @@ constexpr OptionSpec kDacOptions[] = {
 constexpr OptionSpec kWriteOptions[] = {kYesOption};
 
 const Command kCommands[] = {
-    {"temp", "ADR", "Temperatur in °C (LM75); --watch: einmal je Sekunde", kWatchOptions, 1, 1, 0, true, runTemp},
+    {"temp", "ADR", "Temperatur in °C (LM75)", kWatchOptions, 1, 1, 0, true, runTemp},
     {"adc", "ADR", "AD/DA-Wandler (PCF8591): die Codes der vier Eingänge", kWatchOptions, 1, 1, 0, true, runAdc},
     {"dac", "ADR VOLT", "AD/DA-Wandler: die Ausgangsspannung (Referenz 5 V, wenn nicht --uref)", kDacOptions, 2, 2, 0,
      true, runDac},

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QTextStream>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <thread>
@@ -45,11 +46,18 @@ void stopOnSignals()
 
 int main(int argc, char *argv[])
 {
+#ifdef SIGXFSZ
+    // At a file size limit a write fails (EFBIG) and is reported with the
+    // file's name, the old file kept, instead of the signal ending the run.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     QCoreApplication app(argc, argv);
 
     QTextStream out(stdout);
     QTextStream err(stderr);
+#ifdef Q_OS_WIN
     QTextStream in(stdin);
+#endif
 
     stopOnSignals();
 
@@ -58,7 +66,26 @@ int main(int argc, char *argv[])
     io.err = &err;
     io.terminal = ::isatty(0) && ::isatty(2);
     io.progressTerminal = ::isatty(2);
+#ifdef Q_OS_WIN
     io.readLine = [&in] { return in.readLine(); };
+#else
+    // Read by hand: Qt's reads go on after a signal, and Ctrl-C at the
+    // question must end the wait for the answer.
+    io.readLine = [] {
+        QByteArray line;
+        char c = 0;
+        for (;;) {
+            const ssize_t n = ::read(0, &c, 1);
+            if (n == 1 && c != '\n') {
+                line += c;
+                continue;
+            }
+            if (n < 0 && errno == EINTR && !chips::stopRequested())
+                continue;
+            return QString::fromLocal8Bit(line);
+        }
+    };
+#endif
     // The window's I2CDef.txt (files/filesfolder.h).
     io.definitionsFile = filesFolder() + QStringLiteral("I2CDef.txt");
     io.wait = [](std::chrono::milliseconds interval) {

@@ -3,6 +3,7 @@
 #include "bus/i2cbus.h"
 #include "bus/lineobserver.h"
 #include "bus/recordexport.h"
+#include "files/filewriter.h"
 #include "files/privateprofile.h"
 #include "monitor/waveformview.h"
 #include "support/dialogs.h"
@@ -21,7 +22,6 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QTableView>
 #include <QTimer>
@@ -57,14 +57,6 @@ std::vector<LevelChange> slice(const std::deque<LevelChange> &changes, nanosecon
     return std::vector<LevelChange>(begin, end);
 }
 
-void writeWhole(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileError::cannotCreate(path);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw FileError::cannotWrite(path);
-}
 } // namespace
 
 TBusMonitor::TBusMonitor(ChipNames names, QWidget *parent)
@@ -132,7 +124,7 @@ TBusMonitor::TBusMonitor(ChipNames names, QWidget *parent)
     LV_Transfers->verticalHeader()->setDefaultSectionSize(LV_Transfers->fontMetrics().height() + 4);
     LV_Transfers->horizontalHeader()->setStretchLastSection(true);
     LV_Transfers->setWordWrap(false);
-    const int columnWidths[] = {90, 170, 100, 170, 170};
+    const int columnWidths[] = {80, 165, 95, 140, 140};
     for (int c = 0; c < 5; ++c)
         LV_Transfers->setColumnWidth(c, columnWidths[c]);
 
@@ -148,7 +140,7 @@ TBusMonitor::TBusMonitor(ChipNames names, QWidget *parent)
     split->addWidget(right);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
-    split->setSizes({640, 460});
+    split->setSizes({760, 420});
     layout->addWidget(split, 1);
     setWidget(contents);
 
@@ -354,7 +346,9 @@ void TBusMonitor::saveText(const QString &path)
     QByteArray text;
     for (const RecordedTransfer *t : chosen())
         text += transferLogLine(*t).toUtf8() + '\n';
-    writeWhole(path, text);
+    FileWriter file(path);
+    if (!file.open() || !file.write(text) || !file.commit())
+        throw file.error();
 }
 
 namespace {

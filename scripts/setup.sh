@@ -11,6 +11,7 @@ packages=(
   fonts-dejavu-core
   qt6-translations-l10n
   sigrok-cli
+  man-db bash-completion desktop-file-utils appstream
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -25,5 +26,5 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBREVATEL_TESTS=ON -DBREVATEL_BENCH=ON >/dev/null
 cmake --build build -j "$jobs"

@@ -128,6 +128,22 @@ TEST(BusScan, ProbesEveryAddressByteAndStopsAfterEach)
     EXPECT_EQ(bus.bus().Delay_Factor, 10);
 }
 
+// The program is asked to end in the middle of the scan: the probe in
+// progress ends with its stop, and no further probe begins.
+TEST(BusScan, AStopRequestEndsTheScanAfterTheProbeInProgress)
+{
+    RecordingBus bus;
+    FakeChips chips(bus.lines(), {0x40, 0x41});
+    int asked = 0;
+    const BusScanResult result = Scan_Bus(&kDefinitions, {}, [&] { return ++asked > 0x42; });
+
+    EXPECT_EQ(asked, 0x43);
+    EXPECT_EQ(describe(result), QStringLiteral("1 | PCF8574 IO-Erweiterung | 64 | 40\nCB_AdrIO1: 40"));
+    const QStringList events = chips.events();
+    EXPECT_EQ(events.mid(events.size() - 5), (QStringList{"START", "BYTE 41", "ACK", "BYTE FF", "STOP"}));
+    EXPECT_EQ(events.count(QStringLiteral("STOP")), 0x42);
+}
+
 TEST(BusScan, FailedCableTestProbesNothing)
 {
     RecordingBus bus;

@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -464,6 +465,22 @@ TEST_F(Window, FailingStartUpStepSkipsTheRest)
                                       "Temperatur: an, kein Bild\n"
                                       "System: an, kein Bild"));
     // The window works on: a scan from the button runs.
+    click(window->TS_System->PB_Lookfordevices);
+    EXPECT_EQ(pages(), kAllUsable);
+}
+
+// IOs.txt as a FIFO that nobody writes into: refused unread with the
+// message of a file that cannot be read, and the window opens; reading it
+// would block the start for ever.
+TEST_F(Window, AFifoAsTheIoFileIsRefusedAndTheWindowOpens)
+{
+    writeFile(QStringLiteral("I2CDef.txt"), kDefinitionFile);
+    ASSERT_EQ(mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("IOs.txt"))).constData(), 0600), 0);
+    startWith(kChips);
+
+    EXPECT_EQ(dialogs->messages, QStringList{QStringLiteral("Dateizugriff verweigert")});
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(rows(), QString()); // the steps after it are skipped, as after any failed step
     click(window->TS_System->PB_Lookfordevices);
     EXPECT_EQ(pages(), kAllUsable);
 }

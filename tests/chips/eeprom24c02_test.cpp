@@ -168,3 +168,45 @@ TEST_F(Eeprom24c02, PatternFaultsNameTheirByte)
         EXPECT_EQ(fresh->events().last(), "STOP");
     }
 }
+
+TEST_F(Eeprom24c02, AnImageIsWrittenRunByRunInsideEachPageAndItsGapsAreLeft)
+{
+    SimEeprom &chip = bus->attach<SimEeprom>(0xA0);
+    chip.load(0, QByteArray(16, char(0x55)));
+    // Cells 6 to 9 cross a page boundary; cell 12 stands alone; the rest are gaps.
+    ee::Image image(16);
+    for (int at : {6, 7, 8, 9, 12})
+        image[size_t(at)] = uint8_t(at);
+    std::vector<std::pair<int, int>> progress;
+    const ee::ImageOutcome written =
+        ee::writeImage(0xA0, image, [&](int done, int total) { progress.emplace_back(done, total); });
+    ASSERT_TRUE(written.ok());
+    QStringList runs;
+    for (const QString &e : bus->events()) {
+        if (e.startsWith("0x") && !e.startsWith("0xA0"))
+            runs << e.left(4);
+        else if (e == "STOP" && !runs.isEmpty() && runs.last() != "/")
+            runs << "/";
+    }
+    EXPECT_EQ(runs.join(' '), "0x06 0x06 0x07 / 0x08 0x08 0x09 / 0x0C 0x0C /");
+    EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{2, 5}, {4, 5}, {5, 5}}));
+    bus.clock->advance(10ms);
+    EXPECT_EQ(chip.contents().left(16).toHex(), QByteArray("555555555555060708095555" "0c555555"));
+
+    EXPECT_TRUE(ee::verifyImage(0xA0, image).ok());
+    image[9] = 0x99;
+    const ee::ImageOutcome differs = ee::verifyImage(0xA0, image);
+    EXPECT_TRUE(differs.outcome.ok());
+    EXPECT_EQ(differs.mismatch, 9);
+    EXPECT_FALSE(differs.ok());
+}
+
+TEST_F(Eeprom24c02, AnImageWriteEndsAtTheFirstRefusedByteAndNamesTheWrite)
+{
+    ee::Image image(16);
+    image[3] = 1;
+    const ee::ImageOutcome missing = ee::writeImage(0xA0, image);
+    EXPECT_EQ(missing.outcome.nack, Nack::Address);
+    EXPECT_EQ(missing.written, (std::vector<uint8_t>{3, 1}));
+    EXPECT_FALSE(missing.stillBusy);
+}

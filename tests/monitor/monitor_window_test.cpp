@@ -36,6 +36,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -190,6 +191,57 @@ TEST_F(MonitorInTheWindow, APagesButtonAddsItsTransferWithTheBytesTheChipReceive
             labels << l.text;
     EXPECT_EQ(labels.join(QLatin1Char(' ')), "S 9E W A 00 A Sr 9F R A 16 A 80 N P");
     EXPECT_TRUE(monitor->LB_MonitorFrequency->text().startsWith(QStringLiteral("SCL "))) << monitor->LB_MonitorFrequency->text().toStdString();
+}
+
+TEST_F(MonitorInTheWindow, TheWheelZoomsAroundThePointerAndDraggingPans)
+{
+    start();
+    readTemperature();
+    selectRow(257);
+    WaveformView *wave = monitor->WF_Busmonitor;
+    const WaveformInput whole = wave->input();
+    const double width = whole.width;
+    const QPointF at(wave->width() - width - 4 + width / 4, 60); // a quarter into the traces
+    const auto timeAt = [&](const WaveformInput &in) {
+        return double(in.from.count()) + 0.25 * double((in.to - in.from).count());
+    };
+
+    QWheelEvent in(at, wave->mapToGlobal(at), {}, {0, 240}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(wave, &in);
+    const WaveformInput zoomed = wave->input();
+    EXPECT_NEAR(double((zoomed.to - zoomed.from).count()), 0.64 * double((whole.to - whole.from).count()), 2);
+    EXPECT_NEAR(timeAt(zoomed), timeAt(whole), 2) << "the time under the pointer stays under it";
+
+    // Dragged 100 pixels to the right: the window moves 100 pixels' worth
+    // of time back.
+    QTest::mousePress(wave, Qt::LeftButton, {}, at.toPoint());
+    QTest::mouseMove(wave, at.toPoint() + QPoint(100, 0));
+    QTest::mouseRelease(wave, Qt::LeftButton, {}, at.toPoint() + QPoint(100, 0));
+    const WaveformInput panned = wave->input();
+    const double perPixel = double((zoomed.to - zoomed.from).count()) / width;
+    EXPECT_NEAR(double((zoomed.from - panned.from).count()), 100 * perPixel, 2);
+    EXPECT_EQ(panned.to - panned.from, zoomed.to - zoomed.from);
+}
+
+TEST_F(MonitorInTheWindow, ContinuousReadingBeyondTheRingDropsTheOldestRowsAndMemoryStaysFlat)
+{
+    start();
+    monitor->recorder().setCapacity(30000); // about 130 temperature readings
+    TemperaturePage *page = window->TS_Temperature;
+    size_t memory[2] = {};
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 300; ++i)
+            page->TI_TemperatureReadTimer(); // the timer's tick
+        tick();
+        memory[round] = monitor->recorder().memoryBytes();
+    }
+    const QAbstractItemModel *rowsShown = list()->model();
+    ASSERT_GT(rowsShown->rowCount(), 100);
+    EXPECT_LT(rowsShown->rowCount(), 140);
+    EXPECT_EQ(rows().first(), kTemperatureRead) << "the scan's rows are gone";
+    EXPECT_EQ(rowsShown->index(rowsShown->rowCount() - 1, 0).data(TransferModel::kNumberRole).toULongLong(),
+              257u + 600u);
+    EXPECT_LE(memory[1], memory[0] + memory[0] / 50);
 }
 
 TEST_F(MonitorInTheWindow, AMissingChipGivesARedRowAndTheFiltersFindIt)
