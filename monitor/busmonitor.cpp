@@ -97,6 +97,10 @@ TBusMonitor::TBusMonitor(ChipNames names, QWidget *parent)
     PB_MonitorSaveText = new QPushButton(QStringLiteral("Als Text speichern…"), contents);
     PB_MonitorSaveText->setObjectName(QStringLiteral("PB_MonitorSaveText"));
     bar->addWidget(PB_MonitorSaveText);
+    bar->addSpacing(12);
+    LB_MonitorFrequency = new QLabel(contents);
+    LB_MonitorFrequency->setObjectName(QStringLiteral("LB_MonitorFrequency"));
+    bar->addWidget(LB_MonitorFrequency);
     bar->addStretch(1);
     for (int i = 0; i < 6; ++i) {
         LB_Lines[i] = new QLabel(contents);
@@ -128,16 +132,9 @@ TBusMonitor::TBusMonitor(ChipNames names, QWidget *parent)
     for (int c = 0; c < 5; ++c)
         LV_Transfers->setColumnWidth(c, columnWidths[c]);
 
-    auto *right = new QWidget(split);
-    auto *rightLayout = new QVBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    LB_MonitorFrequency = new QLabel(right);
-    LB_MonitorFrequency->setObjectName(QStringLiteral("LB_MonitorFrequency"));
-    rightLayout->addWidget(LB_MonitorFrequency);
-    WF_Busmonitor = new WaveformView(right);
-    rightLayout->addWidget(WF_Busmonitor, 1);
+    WF_Busmonitor = new WaveformView(split);
     split->addWidget(LV_Transfers);
-    split->addWidget(right);
+    split->addWidget(WF_Busmonitor);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     split->setSizes({760, 420});
@@ -184,6 +181,8 @@ void TBusMonitor::switchedOn(bool on)
         TI_MonitorRefresh->start();
         refresh();
     } else {
+        if (isVisible())
+            m_height = height();
         TI_MonitorRefresh->stop();
         // Off the line path: the bus costs what it costs without a monitor.
         detachFromBus();
