@@ -45,18 +45,19 @@ int runDetect(Run &r)
     const bool readProbe = r.isSet("r");
     std::vector<uint8_t> found;
     {
+        // The progress line ends before any message.
         TerminalProgress progress(r.io, QStringLiteral("Suche Bausteine"));
         const chips::Progress counts = progress.counts();
-        for (int a = first; a <= last; ++a) {
+        for (int a = first; a <= last && !chips::stopRequested(); ++a) {
             const uint8_t addressByte = uint8_t(a << 1);
             if (chips::probe(readProbe ? chips::readAddress(addressByte) : addressByte))
                 found.push_back(uint8_t(a));
-            if (chips::stopRequested())
-                return r.interrupted();
             if (counts)
                 counts(a - first + 1, last - first + 1);
         }
     }
+    if (chips::stopRequested())
+        return r.interrupted();
 
     if (r.isSet("list")) {
         QList<TICDef> definitions;
