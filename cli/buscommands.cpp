@@ -5,6 +5,7 @@
 #include "cli/command.h"
 #include "cli/outcometext.h"
 #include "files/filehandling.h"
+#include "support/errors.h"
 
 #include <QTextStream>
 #include <set>
@@ -61,8 +62,14 @@ int runDetect(Run &r)
 
     if (r.isSet("list")) {
         QList<TICDef> definitions;
-        if (!r.io.definitionsFile.isEmpty())
-            Read_ICDef_File(r.io.definitionsFile, definitions);
+        // One that is there but cannot be read (a FIFO, a device, no
+        // permission) is no list of names.
+        try {
+            if (!r.io.definitionsFile.isEmpty())
+                Read_ICDef_File(r.io.definitionsFile, definitions);
+        } catch (const BrevatelError &e) {
+            return r.fail(QStringLiteral("%1: %2").arg(r.io.definitionsFile, e.message()));
+        }
         for (uint8_t a : found) {
             r.out() << hex2(a) << "  " << hexUpper(a << 1) << '/' << hexUpper((a << 1) | 1) << "  "
                     << chipNameOf(definitions, a << 1) << '\n';
