@@ -47,6 +47,7 @@ QByteArray fileBytes(const QString &path)
 
 class DevicePagesInTheWindow : public ::testing::Test {
 protected:
+    ProgramBus programBus; // first: everything below runs on it
     void SetUp() override { setPortMap(std::make_unique<SinglePortMap>(bus)); }
 
     void TearDown() override
@@ -328,16 +329,12 @@ TEST(IoPageOnAFakeBus, AReadRefusedAtItsReadAddressIsReportedDespiteTheSendsOk)
         file.write(content);
     }
     ScriptedDialogsScope dialogs;
+    ProgramBus programBus;
     auto lines = std::make_shared<RecordingLines>();
     FakeChips chips(*lines, {0x40, 0xFF, 0x00});
     FakePortScope ports(lines);
     struct Cleanup {
-        ~Cleanup()
-        {
-            IO_List.reset();
-            IC_List.reset();
-            defaultBus().setHandle(nullptr);
-        }
+        ~Cleanup() { resetProgramState(); }
     } cleanup;
     auto window = std::make_unique<TFO_I2C>(dir.path() + QLatin1Char('/'));
     window->show();

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -209,6 +211,23 @@ TEST_F(PortOpen, AnotherProgramsLockFileNamesIt)
     ASSERT_NE(lines, nullptr);
     lines->close();
     EXPECT_TRUE(QFile::exists(lockPath)) << "another program's lock stays";
+}
+
+// Another program that holds the device exclusively (TIOCEXCL) and wrote no
+// lock file keeps it, also where the system would let this program past
+// (root), and its hold is still there afterwards.
+TEST_F(PortOpen, AnotherProgramsExclusiveHoldIsLeftAlone)
+{
+    const int other = ::open(QFile::encodeName(pty.slave()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::ioctl(other, TIOCEXCL), 0);
+    OpenFault fault;
+    EXPECT_EQ(SerialLines::open(pty.slave(), &fault), nullptr);
+    EXPECT_EQ(fault.error, EBUSY);
+    int exclusive = 0;
+    ASSERT_EQ(::ioctl(other, TIOCGEXCL, &exclusive), 0);
+    EXPECT_TRUE(exclusive);
+    ::close(other);
 }
 
 TEST_F(PortOpen, ThePortsOwnLockFileGoesWithTheClose)
