@@ -5,6 +5,7 @@
 
 #include "bus/buscheck.h"
 #include "bus/i2cbus.h"
+#include "bus/lineobserver.h"
 #include "bus/ports.h"
 #include "bus/seriallines.h"
 #include "tests/common/pseudoterminal.h"
@@ -145,6 +146,19 @@ TEST_F(PortOpen, AnAbsentDeviceSaysSo)
     EXPECT_EQ(SerialLines::open(absent, &fault), nullptr);
     EXPECT_EQ(fault.error, ENOENT);
     EXPECT_EQ(openFaultReason(fault), absent + QStringLiteral(": ") + systemErrorText(ENOENT));
+}
+
+// The bus keeps why its port did not open, also through a watched map.
+TEST_F(PortOpen, TheBusKeepsWhyItsPortDidNotOpen)
+{
+    const QString absent = locks.filePath(QStringLiteral("ttyUSB9"));
+    auto system = std::make_unique<SystemPortMap>();
+    system->setDevice(1, absent);
+    I2CBus bus(std::make_unique<ObservedPortMap>(std::move(system), std::vector<std::shared_ptr<LineObserver>>{}));
+    bus.Open_COM(1);
+    EXPECT_EQ(bus.handle(), nullptr);
+    EXPECT_EQ(bus.fault().open.error, ENOENT);
+    EXPECT_EQ(bus.faultReason(), absent + QStringLiteral(": ") + systemErrorText(ENOENT));
 }
 
 TEST_F(PortOpen, APermissionRefusedNamesTheGroup)
