@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString kDefaultGrid = QStringLiteral(
@@ -123,6 +125,28 @@ TEST(Detect, ListNamesEachChipAsTheSystemPageDoes)
                                     "0x48  90/91  Unbekannt\n"
                                     "0x4f  9E/9F  LM75\n"
                                     "0x50  A0/A1  Unbekannt\n"));
+}
+
+// I2CDef.txt as a FIFO nobody writes into: refused unread, exit code 1.
+TEST(Detect, ListRefusesADefinitionFileThatCannotBeRead)
+{
+    ToolBus t;
+    QTemporaryDir dir;
+    const QString defs = dir.filePath("I2CDef.txt");
+    ASSERT_EQ(mkfifo(QFile::encodeName(defs).constData(), 0600), 0);
+    ToolRun r;
+    {
+        ToolIo io;
+        QTextStream out(&r.out), err(&r.err);
+        io.out = &out;
+        io.err = &err;
+        io.simulation = t.bus;
+        io.definitionsFile = defs;
+        r.code = runI2cTool({"brevatel-i2c", "--simulate", "detect", "--list"}, io);
+    }
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "brevatel-i2c: " + defs + ": Dateizugriff verweigert\n");
+    EXPECT_EQ(r.out, QString());
 }
 
 TEST(Cable, OkAndNotOk)
