@@ -73,15 +73,15 @@ Traced traceOf(const QStringList &command, Levels levels)
     if (levels == Levels::Wires) {
         traced.code = t.run(QStringList{"--trace", vcd} + command).code;
     } else {
-        std::unique_ptr<PortMap> previous = takePortMap();
-        setPortMap(std::make_unique<SinglePortMap>(t.bus));
+        I2CBus i2c(std::make_unique<SinglePortMap>(t.bus));
+        i2c.setTurnLength(BusTurnLength::zero());
+        const UseBus use(i2c);
         QString out, err;
         QTextStream o(&out), e(&err);
         ToolIo io;
         io.out = &o;
         io.err = &e;
         traced.code = runI2cTool(QStringList{"brevatel-i2c", "--trace", vcd} + command, io);
-        setPortMap(std::move(previous));
     }
     // The cable test's first start and stop come before any clock, where
     // sigrok's decoder looks for nothing but a clock; from the start after

@@ -61,6 +61,7 @@ QByteArray fileBytes(const QString &path)
 
 class MonitorInTheWindow : public ::testing::Test {
 protected:
+    ProgramBus programBus; // first: everything below runs on it
     void SetUp() override
     {
         bus->setRecording(true);
