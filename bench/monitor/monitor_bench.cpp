@@ -10,16 +10,16 @@
 // FullRing reports the recording's memory with its ring full.
 
 #include "app/busscan.h"
+#include "bus/busrecorder.h"
 #include "bus/i2cbus.h"
 #include "bus/ports.h"
-#include "bus/busrecorder.h"
 #include "monitor/busmonitor.h"
 #include "sim/simulatedbus.h"
 #include "sim/simulation.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QApplication>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace {
