@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QProcess>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -296,6 +297,8 @@ TEST_F(MonitorInTheWindow, HiddenAtFirstRecordingNothingCtrlMShowsItAndTheIniKee
     EXPECT_FALSE(monitor->isVisible());
     EXPECT_FALSE(monitor->toggleAction()->isChecked());
     EXPECT_FALSE(observed()) << "not on the line path";
+    // Hidden it takes no room: the pages reach down to the status bar.
+    EXPECT_EQ(window->centralWidget()->geometry().bottom() + 1, window->statusBar()->geometry().top());
     readTemperature();
     EXPECT_EQ(monitor->recorder().endOperation(), 0u);
 
@@ -303,6 +306,7 @@ TEST_F(MonitorInTheWindow, HiddenAtFirstRecordingNothingCtrlMShowsItAndTheIniKee
     EXPECT_TRUE(monitor->isVisible());
     EXPECT_TRUE(monitor->toggleAction()->isChecked());
     EXPECT_TRUE(observed());
+    EXPECT_LT(window->centralWidget()->geometry().bottom() + 1, monitor->geometry().top() + 1);
     readTemperature();
     EXPECT_EQ(rows(), QStringList{kTemperatureRead});
     // The line panel: both outputs released and the bus idle after the stop;
