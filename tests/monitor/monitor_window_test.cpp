@@ -181,7 +181,11 @@ TEST_F(MonitorInTheWindow, APagesButtonAddsItsTransferWithTheBytesTheChipReceive
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(transferLogLine(*t), bus->events().join(QStringLiteral(" / ")));
 
-    // Its waveform, when its row is chosen: the decoded labels over the bits.
+    // With no row chosen the waveform follows the newest transfer; chosen,
+    // it shows that row's: the decoded labels over the bits.
+    EXPECT_EQ(monitor->WF_Busmonitor->input().events.size(), t->events.size());
+    selectRow(0);
+    EXPECT_EQ(monitor->WF_Busmonitor->input().events.size(), 2u) << "the cable test's start and stop";
     selectRow(257);
     const WaveformInput shown = monitor->WF_Busmonitor->input();
     ASSERT_EQ(shown.events.size(), t->events.size());
