@@ -244,6 +244,22 @@ TEST_F(PortOpen, AnotherProgramsExclusiveHoldIsLeftAlone)
     ::close(other);
 }
 
+// A lock file whose program has ended is left over: the port opens and
+// takes it over.
+TEST_F(PortOpen, ALockFileOfAProgramThatEndedIsTakenOver)
+{
+    QString name = pty.slave().mid(5);
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    QFile lock(QDir(locks.path()).filePath(QStringLiteral("LCK..") + name));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write("   4194305\n"); // above the highest process number Linux gives
+    lock.close();
+    auto lines = SerialLines::open(pty.slave());
+    ASSERT_NE(lines, nullptr);
+    ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lock.readAll().trimmed().toLongLong(), qint64(::getpid()));
+}
+
 TEST_F(PortOpen, ThePortsOwnLockFileGoesWithTheClose)
 {
     auto lines = SerialLines::open(pty.slave());
