@@ -11,6 +11,7 @@
 #include "bus/lineobserver.h"
 #include "bus/ports.h"
 #include "bus/recordexport.h"
+#include "bus/transferlog.h"
 #include "monitor/busmonitor.h"
 #include "monitor/waveformview.h"
 #include "pages/iopage.h"
@@ -180,7 +181,7 @@ TEST_F(MonitorInTheWindow, APagesButtonAddsItsTransferWithTheBytesTheChipReceive
     // The same bytes the simulated sensor saw on its wires.
     const RecordedTransfer *t = monitor->transfers()->transfer(257);
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(transferLogLine(*t), bus->events().join(QStringLiteral(" / ")));
+    EXPECT_EQ(transferLogLine(t->events), bus->events().join(QStringLiteral(" / ")));
 
     // With no row chosen the waveform follows the newest transfer; chosen,
     // it shows that row's: the decoded labels over the bits.
