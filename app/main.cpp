@@ -130,19 +130,20 @@ int main(int argc, char *argv[])
 
     int code = 0;
     {
-        // Ctrl-C or a termination closes the window as its close button
+        // Ctrl-C or a termination ends the program as closing the window
         // does, so the shut-down runs and a trace or log is stored; during
         // the start-up as well, whose scan then ends at its next probe.
-        TFO_I2C *opened = nullptr;
-        TerminationSignals termination([&opened] {
-            if (opened)
-                opened->close();
+        // From then on every event loop ends at once: the window's, and a
+        // message box's that is open or opens later in the start-up.
+        QTimer ending;
+        QObject::connect(&ending, &QTimer::timeout, [] { QCoreApplication::exit(0); });
+        TerminationSignals termination([&ending] {
+            QCoreApplication::exit(0);
+            ending.start(0);
         });
         // The constructor runs the start-up (FO_I2C is set from its start),
-        // closing the window the shut-down (the destructor, when the window
-        // never opened).
+        // the destructor the shut-down of a close.
         TFO_I2C window;
-        opened = &window;
         if (!terminationRequested()) {
             if (qEnvironmentVariableIsSet("BREVATEL_STARTUP_MARK"))
                 new StartupMark(window);

@@ -84,6 +84,11 @@ QString I2CBus::faultReason() const
     return lineFaultReason(m_fault.line);
 }
 
+void I2CBus::setFaultNotice(std::function<void()> notice)
+{
+    m_faultNotice = std::move(notice);
+}
+
 void I2CBus::Open_COM(int32_t n)
 {
     if (n < 1 || n > 2)
@@ -150,8 +155,11 @@ void I2CBus::Bus_Delay(int32_t f) const
 // A fault is noticed right after the call that gave it; no call follows.
 inline void I2CBus::noteFault(ModemLines &lines)
 {
-    if (const LineFault line = lines.lineFault())
+    if (const LineFault line = lines.lineFault()) [[unlikely]] {
         m_fault.line = line;
+        if (m_faultNotice)
+            m_faultNotice();
+    }
 }
 
 // One line operation: one call on the port, then the pause.

@@ -5,6 +5,7 @@
 #include "cli/command.h"
 #include "cli/outcometext.h"
 #include "files/filehandling.h"
+#include "support/errors.h"
 
 #include <QTextStream>
 #include <set>
@@ -45,23 +46,30 @@ int runDetect(Run &r)
     const bool readProbe = r.isSet("r");
     std::vector<uint8_t> found;
     {
+        // The progress line ends before any message.
         TerminalProgress progress(r.io, QStringLiteral("Suche Bausteine"));
         const chips::Progress counts = progress.counts();
-        for (int a = first; a <= last; ++a) {
+        for (int a = first; a <= last && !chips::stopRequested(); ++a) {
             const uint8_t addressByte = uint8_t(a << 1);
             if (chips::probe(readProbe ? chips::readAddress(addressByte) : addressByte))
                 found.push_back(uint8_t(a));
-            if (chips::stopRequested())
-                return r.interrupted();
             if (counts)
                 counts(a - first + 1, last - first + 1);
         }
     }
+    if (chips::stopRequested())
+        return r.interrupted();
 
     if (r.isSet("list")) {
         QList<TICDef> definitions;
-        if (!r.io.definitionsFile.isEmpty())
-            Read_ICDef_File(r.io.definitionsFile, definitions);
+        // One that is there but cannot be read (a FIFO, a device, no
+        // permission) is no list of names.
+        try {
+            if (!r.io.definitionsFile.isEmpty())
+                Read_ICDef_File(r.io.definitionsFile, definitions);
+        } catch (const BrevatelError &e) {
+            return r.fail(QStringLiteral("%1: %2").arg(r.io.definitionsFile, e.message()));
+        }
         for (uint8_t a : found) {
             r.out() << hex2(a) << "  " << hexUpper(a << 1) << '/' << hexUpper((a << 1) | 1) << "  "
                     << chipNameOf(definitions, a << 1) << '\n';

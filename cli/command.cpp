@@ -98,6 +98,8 @@ int Run::fail(const QString &message) const
 
 int Run::interrupted() const
 {
+    if (recordingFailed)
+        return kExitFailed;
     *io.err << kProgram << ": abgebrochen (Strg-C)\n";
     io.err->flush();
     return kExitInterrupted;

@@ -75,6 +75,9 @@ struct Run {
     bool busChecked = false;
     // The reason of the port's first failed line call; empty while none failed.
     std::function<QString()> portFault;
+    // The trace or the log could not be written on the way and stopped the
+    // work: that stop is no Ctrl-C, and its message comes at the end.
+    bool recordingFailed = false;
     // What the command prints, held back until publish().
     QString pending = {};
     QTextStream pendingStream{&pending};
@@ -103,7 +106,8 @@ struct Run {
     // the port's reason instead, which alone is true: the message was made
     // from levels that were no data.
     int fail(const QString &message) const;
-    // kExitInterrupted after a stop requested from outside.
+    // kExitInterrupted after a stop requested from outside (kExitFailed,
+    // without a word, after recordingFailed).
     int interrupted() const;
     // The outcome of a transaction with address that did not go through:
     // interrupted, or the byte that was not acknowledged (fail).

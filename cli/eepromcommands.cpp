@@ -24,8 +24,12 @@ std::optional<QByteArray> readMemory(Run &r, int size, int *code)
 {
     if ((*code = r.ensureBus()))
         return std::nullopt;
-    TerminalProgress progress(r.io, QStringLiteral("Lese EEPROM"));
-    const chips::Outcome o = eeprom::readMemory(uint8_t(r.address << 1), size, progress.counts());
+    chips::Outcome o;
+    {
+        // The progress line ends before any message.
+        TerminalProgress progress(r.io, QStringLiteral("Lese EEPROM"));
+        o = eeprom::readMemory(uint8_t(r.address << 1), size, progress.counts());
+    }
     if (!o.ok()) {
         *code = r.failed(o, {eeprom::kFirstWordAddress});
         return std::nullopt;
@@ -37,8 +41,11 @@ int verify(Run &r, const eeprom::Image &image)
 {
     if (const int unusable = r.ensureBus())
         return unusable;
-    TerminalProgress progress(r.io, QStringLiteral("Prüfe EEPROM"));
-    const eeprom::ImageOutcome o = eeprom::verifyImage(uint8_t(r.address << 1), image, progress.counts());
+    eeprom::ImageOutcome o;
+    {
+        TerminalProgress progress(r.io, QStringLiteral("Prüfe EEPROM"));
+        o = eeprom::verifyImage(uint8_t(r.address << 1), image, progress.counts());
+    }
     if (!o.outcome.ok())
         return r.failed(o.outcome, {eeprom::kFirstWordAddress});
     if (o.mismatch >= 0) {
@@ -53,17 +60,18 @@ int write(Run &r, const eeprom::Image &image)
 {
     if (const int unusable = r.ensureBus())
         return unusable;
+    eeprom::ImageOutcome o;
     {
         TerminalProgress progress(r.io, QStringLiteral("Schreibe EEPROM"));
-        const eeprom::ImageOutcome o = eeprom::writeImage(uint8_t(r.address << 1), image, progress.counts());
-        if (o.outcome.interrupted)
-            return r.interrupted();
-        if (o.stillBusy)
-            return r.fail(QStringLiteral("%1 meldet sich nach dem Schreiben von %2 nicht zurück")
-                              .arg(addressText(r.address), hex2(o.written.front())));
-        if (!o.ok())
-            return r.failed(o.outcome, o.written);
+        o = eeprom::writeImage(uint8_t(r.address << 1), image, progress.counts());
     }
+    if (o.outcome.interrupted)
+        return r.interrupted();
+    if (o.stillBusy)
+        return r.fail(QStringLiteral("%1 meldet sich nach dem Schreiben von %2 nicht zurück")
+                          .arg(addressText(r.address), hex2(o.written.front())));
+    if (!o.ok())
+        return r.failed(o.outcome, o.written);
     return verify(r, image);
 }
 

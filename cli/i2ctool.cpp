@@ -268,6 +268,13 @@ int runI2cTool(const QStringList &rawArgs, ToolIo &io)
     };
     if (const QString problem = setUpBus(bus, setup, io.simulation, verbose); !problem.isEmpty())
         return run.fail(problem);
+    // A trace or log that cannot be written on the way (a full disk) ends
+    // the work as Ctrl-C does, after the byte in progress; the message
+    // follows at the end, with exit code 1.
+    setup.setFailureHandler([&run](const QString &) {
+        run.recordingFailed = true;
+        chips::requestStop();
+    });
 
     Open_COM(1);
     int code;
@@ -280,8 +287,10 @@ int runI2cTool(const QStringList &rawArgs, ToolIo &io)
     out.flush();
     for (const QString &problem : setup.finish()) {
         run.fail(problem);
-        if (code == kExitDone)
+        if (code == kExitDone || run.recordingFailed)
             code = kExitFailed;
     }
+    if (run.recordingFailed)
+        chips::clearStopRequest();
     return code;
 }

@@ -1,5 +1,8 @@
 #include "files/filesfolder.h"
 
+#include "files/filereader.h"
+#include "files/filewriter.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -8,6 +11,8 @@
 
 namespace {
 const char *const kShippedFiles[] = {"I2CDef.txt", "IOs.txt"};
+// Far beyond the shipped files.
+constexpr qint64 kMaxShippedFile = 1024 * 1024;
 
 QString withSeparator(const QString &folder)
 {
@@ -45,10 +50,12 @@ QString filesFolder(const QString &programFolder)
     const QString source = shipped.isEmpty() ? program : shipped;
     for (const char *name : kShippedFiles) {
         const QString target = folder + QLatin1String(name);
-        // QFile::copy never replaces a file, and writes a temporary file
-        // that takes the name only once it is complete.
-        if (!QFileInfo::exists(target) && !QFileInfo(target).isSymLink())
-            QFile::copy(source + QLatin1String(name), target);
+        // Only where there is none yet, through the one writer: the copy
+        // takes the name only once it is complete.
+        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+            continue;
+        if (const auto shippedBytes = readRegularFile(source + QLatin1String(name), kMaxShippedFile))
+            FileWriter::writeFile(target, *shippedBytes);
     }
     return folder;
 }

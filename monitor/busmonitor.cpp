@@ -3,6 +3,8 @@
 #include "bus/i2cbus.h"
 #include "bus/lineobserver.h"
 #include "bus/recordexport.h"
+#include "bus/transferlog.h"
+#include "files/filewriter.h"
 #include "files/privateprofile.h"
 #include "monitor/waveformview.h"
 #include "support/dialogs.h"
@@ -21,7 +23,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
-#include <QSaveFile>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableView>
 #include <QTimer>
@@ -57,14 +59,6 @@ std::vector<LevelChange> slice(const std::deque<LevelChange> &changes, nanosecon
     return std::vector<LevelChange>(begin, end);
 }
 
-void writeWhole(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileError::cannotCreate(path);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw FileError::cannotWrite(path);
-}
 } // namespace
 
 TBusMonitor::TBusMonitor(ChipNames names, QWidget *parent)
@@ -105,6 +99,10 @@ TBusMonitor::TBusMonitor(ChipNames names, QWidget *parent)
     PB_MonitorSaveText = new QPushButton(QStringLiteral("Als Text speichern…"), contents);
     PB_MonitorSaveText->setObjectName(QStringLiteral("PB_MonitorSaveText"));
     bar->addWidget(PB_MonitorSaveText);
+    bar->addSpacing(12);
+    LB_MonitorFrequency = new QLabel(contents);
+    LB_MonitorFrequency->setObjectName(QStringLiteral("LB_MonitorFrequency"));
+    bar->addWidget(LB_MonitorFrequency);
     bar->addStretch(1);
     for (int i = 0; i < 6; ++i) {
         LB_Lines[i] = new QLabel(contents);
@@ -132,23 +130,16 @@ TBusMonitor::TBusMonitor(ChipNames names, QWidget *parent)
     LV_Transfers->verticalHeader()->setDefaultSectionSize(LV_Transfers->fontMetrics().height() + 4);
     LV_Transfers->horizontalHeader()->setStretchLastSection(true);
     LV_Transfers->setWordWrap(false);
-    const int columnWidths[] = {90, 170, 100, 170, 170};
+    const int columnWidths[] = {80, 165, 95, 140, 140};
     for (int c = 0; c < 5; ++c)
         LV_Transfers->setColumnWidth(c, columnWidths[c]);
 
-    auto *right = new QWidget(split);
-    auto *rightLayout = new QVBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    LB_MonitorFrequency = new QLabel(right);
-    LB_MonitorFrequency->setObjectName(QStringLiteral("LB_MonitorFrequency"));
-    rightLayout->addWidget(LB_MonitorFrequency);
-    WF_Busmonitor = new WaveformView(right);
-    rightLayout->addWidget(WF_Busmonitor, 1);
+    WF_Busmonitor = new WaveformView(split);
     split->addWidget(LV_Transfers);
-    split->addWidget(right);
+    split->addWidget(WF_Busmonitor);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
-    split->setSizes({640, 460});
+    split->setSizes({760, 420});
     layout->addWidget(split, 1);
     setWidget(contents);
 
@@ -192,6 +183,8 @@ void TBusMonitor::switchedOn(bool on)
         TI_MonitorRefresh->start();
         refresh();
     } else {
+        if (isVisible())
+            m_height = height();
         TI_MonitorRefresh->stop();
         // Off the line path: the bus costs what it costs without a monitor.
         detachFromBus();
@@ -243,8 +236,24 @@ void TBusMonitor::saveSettings(TIniFile &ini) const
 void TBusMonitor::refresh()
 {
     m_recorder->settle();
+    QScrollBar *rows = LV_Transfers->verticalScrollBar();
+    const bool atEnd = rows->value() == rows->maximum();
+    const int before = m_filter->rowCount();
     m_model->refresh();
     updateLines();
+    if (m_filter->rowCount() == before)
+        return;
+    // A list read at its end keeps following the bus.
+    if (atEnd)
+        LV_Transfers->scrollToBottom();
+    // With nothing chosen the waveform shows the newest transfer.
+    if (LV_Transfers->selectionModel()->selectedRows().isEmpty()) {
+        const int last = m_filter->rowCount() - 1;
+        if (const RecordedTransfer *t = last >= 0 ? m_model->transfer(m_filter->mapToSource(m_filter->index(last, 0)).row()) : nullptr)
+            showWaveform({t});
+        else
+            showWaveform({});
+    }
 }
 
 void TBusMonitor::refreshNow()
@@ -252,7 +261,6 @@ void TBusMonitor::refreshNow()
     if (!isVisible())
         return;
     refresh();
-    LV_Transfers->scrollToBottom();
     repaint();
 }
 
@@ -313,14 +321,18 @@ std::vector<const RecordedTransfer *> TBusMonitor::chosen() const
 
 void TBusMonitor::selectionChanged()
 {
-    if (LV_Transfers->selectionModel()->selectedRows().isEmpty()) {
+    if (LV_Transfers->selectionModel()->selectedRows().isEmpty())
+        return; // the waveform keeps what it shows
+    showWaveform(chosen());
+}
+
+void TBusMonitor::showWaveform(const std::vector<const RecordedTransfer *> &transfers)
+{
+    if (transfers.empty()) {
         WF_Busmonitor->clear();
         LB_MonitorFrequency->clear();
         return;
     }
-    const std::vector<const RecordedTransfer *> transfers = chosen();
-    if (transfers.empty())
-        return;
     const nanoseconds from = m_recorder->operation(transfers.front()->firstOperation).time;
     const nanoseconds to = transfers.back()->end();
     std::vector<BusEvent> events;
@@ -353,8 +365,10 @@ void TBusMonitor::saveText(const QString &path)
 {
     QByteArray text;
     for (const RecordedTransfer *t : chosen())
-        text += transferLogLine(*t).toUtf8() + '\n';
-    writeWhole(path, text);
+        text += transferLogLine(t->events).toUtf8() + '\n';
+    FileWriter file(path);
+    if (!file.open() || !file.write(text) || !file.commit())
+        throw file.error();
 }
 
 namespace {

@@ -13,6 +13,10 @@ namespace {
 
 // Label boxes of a single mark (a condition, a cut byte) are this wide.
 constexpr double kMarkWidth = 18;
+// A bit's digit needs its clock's high phase at least this wide; zoomed out
+// further, the digits would run into each other and only the bytes are
+// written.
+constexpr double kMinDigitWidth = 7;
 // About this many pixels between two ticks of the axis.
 constexpr double kTickSpacing = 90;
 
@@ -85,7 +89,7 @@ void byteLabels(const BusEvent &event, const std::vector<nanoseconds> &rises, co
     const nanoseconds *clocks = &rises[before - 9];
     for (int bit = 0; bit < 8; ++bit) {
         const QRectF box = rowBox(kBitsTop, waveformX(in, clocks[bit]), waveformX(in, fallAfter(clocks[bit])));
-        if (visible(box, in.width))
+        if (visible(box, in.width) && box.width() >= kMinDigitWidth)
             labels.append({WaveLabel::Kind::Bit, box, (event.value >> (7 - bit)) & 1 ? QStringLiteral("1") : QStringLiteral("0")});
     }
     const QRectF byte = rowBox(kLabelsTop, waveformX(in, clocks[0]), waveformX(in, fallAfter(clocks[7])));

@@ -50,9 +50,11 @@ QSize WaveformView::sizeHint() const
     return QSize(600, int(kHeight) + 4);
 }
 
+// Short enough that the window's default height holds the pages and the
+// monitor; the axis' texts are the first to go.
 QSize WaveformView::minimumSizeHint() const
 {
-    return QSize(200, int(kHeight) + 4);
+    return QSize(200, int(kAxis) + 2);
 }
 
 double WaveformView::traceWidth() const

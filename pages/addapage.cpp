@@ -135,12 +135,13 @@ ADDAPage::ADDAPage(QWidget *parent) : QWidget(parent)
                                  {QStringLiteral("AI3"), QColor(0, 70, 200)},
                                  {QStringLiteral("AI4"), QColor(200, 130, 0)}},
                                 this);
-    CH_ADDA1->setMinimumHeight(160);
+    // Room for the bus monitor below the page at the window's default size.
+    CH_ADDA1->setMinimumHeight(100);
     CH_ADDA1->setValueRange(0, chips::pcf8591::kHighestCode);
-    PB_SaveADDAHistory = new QPushButton(QStringLiteral("Verlauf speichern…"), this);
+    PB_SaveADDAHistory = new QPushButton(QStringLiteral("Verlauf speichern…"), frame);
     PB_SaveADDAHistory->setObjectName(QStringLiteral("PB_SaveADDAHistory"));
     PB_SaveADDAHistory->setMinimumWidth(121);
-    PB_ClearADDAHistory = new QPushButton(QStringLiteral("Verlauf leeren"), this);
+    PB_ClearADDAHistory = new QPushButton(QStringLiteral("Verlauf leeren"), frame);
     PB_ClearADDAHistory->setObjectName(QStringLiteral("PB_ClearADDAHistory"));
     PB_ClearADDAHistory->setMinimumWidth(121);
 
@@ -157,6 +158,8 @@ ADDAPage::ADDAPage(QWidget *parent) : QWidget(parent)
     action->addSpacing(16);
     action->addWidget(CB_ContADDA1);
     action->addStretch(1);
+    action->addWidget(PB_SaveADDAHistory);
+    action->addWidget(PB_ClearADDAHistory);
 
     auto *frameLayout = new QVBoxLayout(frame);
     frameLayout->addLayout(settings);
@@ -167,11 +170,6 @@ ADDAPage::ADDAPage(QWidget *parent) : QWidget(parent)
     content->setContentsMargins(8, 8, 8, 8);
     content->addWidget(frame);
     content->addWidget(CH_ADDA1, 1);
-    auto *historyButtons = new QHBoxLayout;
-    historyButtons->addStretch(1);
-    historyButtons->addWidget(PB_SaveADDAHistory);
-    historyButtons->addWidget(PB_ClearADDAHistory);
-    content->addLayout(historyButtons);
 
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);

@@ -117,15 +117,13 @@ void ReadingsPlot::setValueRange(double low, double high)
 void ReadingsPlot::setSegments(int line, const std::vector<readings::Segment> &segments)
 {
     std::vector<QLineSeries *> &series = m_series[size_t(line)];
-    while (series.size() < std::max<size_t>(segments.size(), 1))
+    // Series are made as the segments need them and then kept, empty when
+    // not needed: removing and adding series as gaps come and go would cost
+    // the chart more each time (its memory grew with every removal), and a
+    // window holds at most one segment per two readings, so the pool stays
+    // bounded.
+    while (series.size() < segments.size())
         series.push_back(newSeries(chart(), line));
-    // Series beyond what the segments need go, so that a window that once
-    // held many gaps does not keep its series.
-    while (series.size() > std::max<size_t>(segments.size(), 1)) {
-        chart()->removeSeries(series.back());
-        delete series.back();
-        series.pop_back();
-    }
     for (size_t i = 0; i < series.size(); ++i) {
         const readings::Segment points = i < segments.size() ? segments[i] : readings::Segment();
         // A lone reading between two gaps has no line to draw: its point is.

@@ -51,8 +51,8 @@ private:
     QLineSeries *newSeries(QChart *plot, int line);
 
     QList<Line> m_lines;
-    // Per line its series, one per segment; the first always exists and
-    // alone has a legend entry.
+    // Per line its series, one per segment shown, the rest empty; the first
+    // always exists and alone has a legend entry.
     std::vector<std::vector<QLineSeries *>> m_series;
     QDateTimeAxis *m_time;
     QValueAxis *m_values;

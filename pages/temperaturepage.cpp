@@ -213,7 +213,8 @@ TemperaturePage::TemperaturePage(QWidget *parent) : QWidget(parent)
                                 {QStringLiteral("Alarm"), QColor(230, 120, 0), Qt::DashLine},
                                 {QStringLiteral("Alarmlöschung"), QColor(0, 90, 200), Qt::DashLine}},
                                this);
-    CH_Temp->setMinimumSize(240, 200);
+    // Small enough that the page needs no more height than its readout.
+    CH_Temp->setMinimumSize(240, 150);
     PB_SaveTempHistory = newButton(QStringLiteral("PB_SaveTempHistory"), QStringLiteral("Verlauf speichern…"), 121, this);
     PB_ClearTempHistory = newButton(QStringLiteral("PB_ClearTempHistory"), QStringLiteral("Verlauf leeren"), 121, this);
 

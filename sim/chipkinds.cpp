@@ -132,6 +132,33 @@ QString setTemperature(SimChip &chip, const QString &value)
     return QString();
 }
 
+// swing=DEGREES: the temperature rises and falls by up to that much either
+// way, slowly (default 0, still); swing_period_s=SECONDS: one rise and fall
+// (default 600).
+QString setSwing(SimChip &chip, const QString &value)
+{
+    const std::optional<double> d = parseDescriptionReal(value);
+    if (!d)
+        return badValueMessage(QStringLiteral("swing"), value);
+    if (*d < 0.0 || *d > 90.0)
+        return QStringLiteral("swing muss zwischen 0 und 90 liegen, nicht %1").arg(value);
+    auto &sensor = as<SimTemperatureSensor>(chip);
+    sensor.setSwing(*d, sensor.swingPeriod());
+    return QString();
+}
+
+QString setSwingPeriod(SimChip &chip, const QString &value)
+{
+    const std::optional<double> s = parseDescriptionReal(value);
+    if (!s)
+        return badValueMessage(QStringLiteral("swing_period_s"), value);
+    if (*s < 1.0 || *s > 86400.0)
+        return QStringLiteral("swing_period_s muss zwischen 1 und 86400 liegen, nicht %1").arg(value);
+    auto &sensor = as<SimTemperatureSensor>(chip);
+    sensor.setSwing(sensor.swing(), std::chrono::nanoseconds(std::llround(*s * 1e9)));
+    return QString();
+}
+
 } // namespace
 
 const std::vector<ChipKind> &chipKinds()
@@ -149,7 +176,9 @@ const std::vector<ChipKind> &chipKinds()
          make<SimEeprom>,
          {{"fill", setFill}, {"data", setData}, {"write_cycle_ms", setWriteCycle}}},
         {SimLcdDriver::kPartName, make<SimLcdDriver>, {{"subaddress", setSubaddress}}},
-        {SimTemperatureSensor::kPartName, make<SimTemperatureSensor>, {{"temperature", setTemperature}}},
+        {SimTemperatureSensor::kPartName,
+         make<SimTemperatureSensor>,
+         {{"temperature", setTemperature}, {"swing", setSwing}, {"swing_period_s", setSwingPeriod}}},
     };
     return kinds;
 }

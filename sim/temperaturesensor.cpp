@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 uint16_t SimTemperatureSensor::toRegister(double celsius)
 {
@@ -22,6 +23,14 @@ double SimTemperatureSensor::toCelsius(uint16_t word)
 void SimTemperatureSensor::setTemperature(double celsius)
 {
     m_celsius = celsius;
+    convert();
+}
+
+void SimTemperatureSensor::setSwing(double degrees, std::chrono::nanoseconds period)
+{
+    m_swing = degrees;
+    if (period.count() > 0)
+        m_swingPeriod = period;
     convert();
 }
 
@@ -43,7 +52,12 @@ void SimTemperatureSensor::convert()
 {
     if (m_config & 0x01)
         return; // shutdown: no conversions
-    m_temp = toRegister(m_celsius);
+    double celsius = m_celsius;
+    if (m_swing != 0.0) {
+        const double phase = double((clock().now() % m_swingPeriod).count()) / double(m_swingPeriod.count());
+        celsius += m_swing * std::sin(2.0 * std::numbers::pi * phase);
+    }
+    m_temp = toRegister(celsius);
     compare();
 }
 
@@ -72,6 +86,8 @@ bool SimTemperatureSensor::onStart(bool read)
 {
     m_writeIndex = 0;
     m_readIndex = 0;
+    if (m_swing != 0.0)
+        convert();
     if (read && (m_config & 0x02))
         m_osActive = false;
     return true;

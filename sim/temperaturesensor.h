@@ -14,9 +14,13 @@
 // the temperature register keeps its last reading. The O.S. output follows
 // the thresholds, as a comparator (bit 1 clear) or as an interrupt (bit 1
 // set) that a read of any register or entering shutdown resets; the fault
-// queue is not modelled.
+// queue is not modelled. A swing makes the die's temperature rise and fall
+// slowly around the one set, as a finger or a draught would; the register
+// follows it at the start of every transfer.
 
 #include "sim/simchip.h"
+
+#include <chrono>
 
 class SimTemperatureSensor : public SimChip {
 public:
@@ -30,6 +34,12 @@ public:
     // converter's range.
     void setTemperature(double celsius);
     double temperature() const { return m_celsius; }
+    // The die's temperature moves by up to `degrees` either way around the
+    // one set, as a sine over `period` of the bus's clock (from time 0);
+    // 0 degrees keeps it still.
+    void setSwing(double degrees, std::chrono::nanoseconds period);
+    double swing() const { return m_swing; }
+    std::chrono::nanoseconds swingPeriod() const { return m_swingPeriod; }
 
     uint8_t pointer() const { return m_pointer; }
     uint8_t configuration() const { return m_config; }
@@ -55,6 +65,8 @@ private:
     void compare();
 
     double m_celsius = 25.0;    // the outside world's temperature; kept
+    double m_swing = 0.0;       // degrees either way around m_celsius
+    std::chrono::nanoseconds m_swingPeriod{std::chrono::minutes(10)};
     uint16_t m_temp = 0x1900;   // temperature register
     uint16_t m_thyst = 0x4B00;  // 75 degrees
     uint16_t m_tos = 0x5000;    // 80 degrees

@@ -16,7 +16,9 @@
 //                     what the driver itself adds to each line call
 //   PtyLineOperation  one line call on a real port (a pseudo-terminal),
 //                     without any pause; bench/bus/syscalls.sh counts their
-//                     system calls
+//                     system calls. A pty has no modem lines: its first
+//                     call fails (ENOTTY) and the port makes no system call
+//                     after it, so this is what a failed port costs
 
 #include "app/busscan.h"
 #include "bus/i2csiou.h"

@@ -30,14 +30,8 @@ QString systemRows(const TFO_I2C &window)
 
 void resetProgramState()
 {
-    setPortMap(std::make_unique<FakePortMap>(nullptr));
     IO_List.reset();
     IC_List.reset();
-    I2CBus &bus = defaultBus();
-    bus.setHandle(nullptr);
-    bus.setLineObserver(nullptr);
-    bus.Delay_Factor = 0;
-    bus.Ack_Received = false;
 }
 
 void writeProgramFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content)

@@ -4,6 +4,7 @@
 // RecordingLines port by following the master's line operations.
 
 #include "bus/ports.h"
+#include "tests/common/programbus.h"
 #include "tests/common/recordinglines.h"
 
 #include <QByteArray>
@@ -18,8 +19,7 @@ class TFO_I2C;
 // The System page's list, a row a line: "1 | PCF8574 IO-Erweiterung | 64 | 40".
 QString systemRows(const TFO_I2C &window);
 
-// After a window ran: no port can be opened, the two lists are released and
-// the driver's globals are at their program-start values.
+// After a window ran: the two lists are released.
 void resetProgramState();
 // Writes a file into a test's program folder.
 void writeProgramFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content);

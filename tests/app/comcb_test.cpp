@@ -7,6 +7,7 @@
 #include "bus/i2csiou.h"
 #include "bus/ports.h"
 #include "bus/seriallines.h"
+#include "tests/common/programbus.h"
 #include "tests/common/pseudoterminal.h"
 #include "tests/controls/fieldtesting.h"
 
@@ -45,13 +46,11 @@ private:
 
 class PortChooser : public ::testing::Test {
 protected:
+    ProgramBus programBus; // first: everything below runs on it
     void TearDown() override
     {
         w.reset();
-        if (defaultBus().handle())
-            Close_COM();
-        defaultBus().setHandle(nullptr);
-        setPortMap(std::make_unique<NoPortMap>());
+        Close_COM();
     }
 
     MappedPorts &mapPorts(const QStringList &devices)

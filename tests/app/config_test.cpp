@@ -41,6 +41,7 @@ const QByteArray kDesignFile = "[Configuration]\r\n"
 
 class Config : public ::testing::Test {
 protected:
+    ProgramBus programBus; // first: everything below runs on it
     Config() : ports(nullptr)
     {
         write(QStringLiteral("I2CDef.txt"), "\"24C02 EEPROM\",\"160\",\"175\"\r\n");
@@ -49,7 +50,6 @@ protected:
     ~Config() override
     {
         window.reset();
-        defaultBus().setHandle(nullptr);
         IO_List.reset();
         IC_List.reset();
     }

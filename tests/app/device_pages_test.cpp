@@ -31,6 +31,7 @@ namespace {
 
 class DevicePages : public ::testing::Test {
 protected:
+    ProgramBus programBus; // first: everything below runs on it
     void SetUp() override
     {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

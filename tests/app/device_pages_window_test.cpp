@@ -47,6 +47,7 @@ QByteArray fileBytes(const QString &path)
 
 class DevicePagesInTheWindow : public ::testing::Test {
 protected:
+    ProgramBus programBus; // first: everything below runs on it
     void SetUp() override { setPortMap(std::make_unique<SinglePortMap>(bus)); }
 
     void TearDown() override
@@ -291,6 +292,30 @@ TEST_F(DevicePagesInTheWindow, AnEepromReadAcrossAnUnplugShowsThePortsReasonAndN
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->messages.join("|").toStdString();
 }
 
+// Pages with a status bar of their own (AD/DA) or with message boxes (LCD):
+// once the work that met the pulled adapter has ended, the window's status
+// line says why, and the next click fails at once with one message only.
+TEST_F(DevicePagesInTheWindow, AnyPageThatMeetsAnUnplugLeavesTheReasonInTheWindowsStatusLine)
+{
+    start("");
+    window->PC1->setCurrentWidget(window->TS_ADDA1);
+    QTest::mouseClick(window->TS_ADDA1->PB_RW_Analog, Qt::LeftButton);
+    ASSERT_EQ(statusLine(), "Anschluss gefunden!");
+    bus->unplugAfter(50); // inside the read of the four inputs
+    QTest::mouseClick(window->TS_ADDA1->PB_RW_Analog, Qt::LeftButton);
+    ASSERT_TRUE(bus->unplugged());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(statusLine().startsWith(QStringLiteral("Schnittstelle COM1: TIOCM"))) << statusLine().toStdString();
+    EXPECT_TRUE(statusLine().endsWith(systemErrorText(EIO)));
+    const QString reason = statusLine();
+
+    window->PC1->setCurrentWidget(window->TS_Display);
+    QTest::mouseClick(window->TS_Display->PB_SendToDisplay, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs->messages.size(), 1) << dialogs->messages.join("|").toStdString();
+    EXPECT_EQ(statusLine(), reason);
+}
+
 // The scan across the unplug: the addresses probed after it are not read as
 // "nobody there"; the scan ends as a failed cable test, with the reason.
 TEST_F(DevicePagesInTheWindow, AScanAcrossAnUnplugEndsAsAFailedCableTestWithTheReason)
@@ -328,16 +353,12 @@ TEST(IoPageOnAFakeBus, AReadRefusedAtItsReadAddressIsReportedDespiteTheSendsOk)
         file.write(content);
     }
     ScriptedDialogsScope dialogs;
+    ProgramBus programBus;
     auto lines = std::make_shared<RecordingLines>();
     FakeChips chips(*lines, {0x40, 0xFF, 0x00});
     FakePortScope ports(lines);
     struct Cleanup {
-        ~Cleanup()
-        {
-            IO_List.reset();
-            IC_List.reset();
-            defaultBus().setHandle(nullptr);
-        }
+        ~Cleanup() { resetProgramState(); }
     } cleanup;
     auto window = std::make_unique<TFO_I2C>(dir.path() + QLatin1Char('/'));
     window->show();

@@ -98,6 +98,7 @@ void expectRisingToHundred(const QStringList &seen, const QString &where)
 
 class SlowAdapter : public ::testing::Test {
 protected:
+    ProgramBus programBus; // first: everything below runs on it
     void SetUp() override
     {
         QFile file(dir.filePath(QStringLiteral("I2CDef.txt")));

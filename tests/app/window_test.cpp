@@ -9,6 +9,7 @@
 #include "app/systempage.h"
 #include "controls/digitalanzeige.h"
 #include "bus/i2csiou.h"
+#include "bus/seriallines.h"
 #include "files/filehandling.h"
 #include "chips/pcf8576.h"
 #include "sim/simulation.h"
@@ -34,6 +35,7 @@
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const QByteArray kDefinitionFile = "Bausteine fuer die Tests\r\n"
@@ -81,6 +83,7 @@ QString lampOf(const QIcon &icon)
 
 class Window : public ::testing::Test {
 protected:
+    ProgramBus programBus; // first: everything below runs on it
     void SetUp() override { Segment_Table = {}; }
 
     void TearDown() override
@@ -735,5 +738,48 @@ TEST_F(Window, AStartUpOnAPseudoTerminalListsThePortsOnce)
     EXPECT_EQ(ports.listings, 1);
     EXPECT_TRUE(defaultBus().handle()) << "the bus holds the pseudo-terminal";
     EXPECT_EQ(window->TS_System->COMCB1->COMCount(), 1);
+}
+
+// Ports that fail, each in its own words on the red status line: a port
+// without modem lines (a pseudo-terminal), and one that another program's
+// lock file holds. No message box for either.
+TEST_F(Window, APortThatFailsSaysWhyInTheStatusLine)
+{
+    writeFile(QStringLiteral("I2CDef.txt"), kDefinitionFile);
+    writeFile(QStringLiteral("IOs.txt"), kIoFile);
+    PseudoTerminal pty;
+    auto lockedPty = std::make_unique<PseudoTerminal>();
+    QTemporaryDir locks;
+    SerialLines::setLockFolder(locks.path());
+    QString lockName = lockedPty->slave().mid(5);
+    lockName.replace(QLatin1Char('/'), QLatin1Char('_'));
+    QFile lock(locks.filePath(QStringLiteral("LCK..") + lockName));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write(QByteArray::number(qint64(::getppid())).rightJustified(10) + '\n');
+    lock.close();
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(::getppid()));
+    ASSERT_TRUE(comm.open(QIODevice::ReadOnly));
+    const QString holder = QString::fromLocal8Bit(comm.readAll().trimmed());
+
+    const struct {
+        QString device;
+        QString status;
+    } cases[] = {
+        {pty.slave(), QStringLiteral("Schnittstelle COM1: TIOCMBIC: ") + systemErrorText(ENOTTY)},
+        {lockedPty->slave(), QStringLiteral("Schnittstelle COM1: %1: belegt von %2 (PID %3)")
+                                 .arg(lockedPty->slave(), holder)
+                                 .arg(::getppid())},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.device.toStdString());
+        setPortMap(std::make_unique<PortsOnAPseudoTerminal>(c.device));
+        ASSERT_NO_FATAL_FAILURE(startWindow());
+        EXPECT_EQ(statusLine(), c.status);
+        EXPECT_EQ(window->SB1->background(), QColor(Qt::red));
+        EXPECT_EQ(pages(), kAllDisabled);
+        EXPECT_EQ(dialogs->messages, QStringList());
+        window.reset();
+    }
+    SerialLines::setLockFolder({});
 }
 } // namespace

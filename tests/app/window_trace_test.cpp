@@ -6,6 +6,7 @@
 #include "bus/i2csiou.h"
 #include "setup/busoptions.h"
 #include "files/filehandling.h"
+#include "tests/app/busfakes.h"
 #include "tests/common/scripteddialogs.h"
 
 #include <QFile>
@@ -26,6 +27,7 @@ TEST(WindowTrace, TraceAndLogHoldTheStartUpScanAndTheShutDown)
 {
     QTemporaryDir dir;
     ScriptedDialogsScope dialogs;
+    ProgramBus programBus;
     BusOptions options;
     options.simulate = true;
     options.trace = dir.filePath(QStringLiteral("run.vcd"));
@@ -38,9 +40,7 @@ TEST(WindowTrace, TraceAndLogHoldTheStartUpScanAndTheShutDown)
         window.close();
     }
     EXPECT_EQ(setup.finish(), QStringList());
-    defaultBus().setHandle(nullptr);
-    IO_List.reset();
-    IC_List.reset();
+    resetProgramState();
 
     const QList<QByteArray> log = contents(options.log).split('\n');
     // The cable test first: its loop-back makes a start and a stop, and it

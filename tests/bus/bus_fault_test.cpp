@@ -5,6 +5,7 @@
 
 #include "bus/buscheck.h"
 #include "bus/i2cbus.h"
+#include "bus/lineobserver.h"
 #include "bus/ports.h"
 #include "bus/seriallines.h"
 #include "tests/common/pseudoterminal.h"
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -145,6 +148,19 @@ TEST_F(PortOpen, AnAbsentDeviceSaysSo)
     EXPECT_EQ(openFaultReason(fault), absent + QStringLiteral(": ") + systemErrorText(ENOENT));
 }
 
+// The bus keeps why its port did not open, also through a watched map.
+TEST_F(PortOpen, TheBusKeepsWhyItsPortDidNotOpen)
+{
+    const QString absent = locks.filePath(QStringLiteral("ttyUSB9"));
+    auto system = std::make_unique<SystemPortMap>();
+    system->setDevice(1, absent);
+    I2CBus bus(std::make_unique<ObservedPortMap>(std::move(system), std::vector<std::shared_ptr<LineObserver>>{}));
+    bus.Open_COM(1);
+    EXPECT_EQ(bus.handle(), nullptr);
+    EXPECT_EQ(bus.fault().open.error, ENOENT);
+    EXPECT_EQ(bus.faultReason(), absent + QStringLiteral(": ") + systemErrorText(ENOENT));
+}
+
 TEST_F(PortOpen, APermissionRefusedNamesTheGroup)
 {
     EXPECT_EQ(openFaultReason(OpenFault{EACCES, QStringLiteral("/dev/ttyUSB0")}),
@@ -209,6 +225,39 @@ TEST_F(PortOpen, AnotherProgramsLockFileNamesIt)
     ASSERT_NE(lines, nullptr);
     lines->close();
     EXPECT_TRUE(QFile::exists(lockPath)) << "another program's lock stays";
+}
+
+// Another program that holds the device exclusively (TIOCEXCL) and wrote no
+// lock file keeps it, also where the system would let this program past
+// (root), and its hold is still there afterwards.
+TEST_F(PortOpen, AnotherProgramsExclusiveHoldIsLeftAlone)
+{
+    const int other = ::open(QFile::encodeName(pty.slave()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::ioctl(other, TIOCEXCL), 0);
+    OpenFault fault;
+    EXPECT_EQ(SerialLines::open(pty.slave(), &fault), nullptr);
+    EXPECT_EQ(fault.error, EBUSY);
+    int exclusive = 0;
+    ASSERT_EQ(::ioctl(other, TIOCGEXCL, &exclusive), 0);
+    EXPECT_TRUE(exclusive);
+    ::close(other);
+}
+
+// A lock file whose program has ended is left over: the port opens and
+// takes it over.
+TEST_F(PortOpen, ALockFileOfAProgramThatEndedIsTakenOver)
+{
+    QString name = pty.slave().mid(5);
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    QFile lock(QDir(locks.path()).filePath(QStringLiteral("LCK..") + name));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write("   4194305\n"); // above the highest process number Linux gives
+    lock.close();
+    auto lines = SerialLines::open(pty.slave());
+    ASSERT_NE(lines, nullptr);
+    ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lock.readAll().trimmed().toLongLong(), qint64(::getpid()));
 }
 
 TEST_F(PortOpen, ThePortsOwnLockFileGoesWithTheClose)

@@ -2,6 +2,7 @@
 // they end, and what the chips received.
 
 #include "sim/eeprom.h"
+#include "readings/readings.h"
 #include "sim/ioexpander.h"
 #include "support/progress.h"
 #include "tests/cli/tooltesting.h"
@@ -10,6 +11,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -122,6 +125,28 @@ TEST(Detect, ListNamesEachChipAsTheSystemPageDoes)
                                     "0x48  90/91  Unbekannt\n"
                                     "0x4f  9E/9F  LM75\n"
                                     "0x50  A0/A1  Unbekannt\n"));
+}
+
+// I2CDef.txt as a FIFO nobody writes into: refused unread, exit code 1.
+TEST(Detect, ListRefusesADefinitionFileThatCannotBeRead)
+{
+    ToolBus t;
+    QTemporaryDir dir;
+    const QString defs = dir.filePath("I2CDef.txt");
+    ASSERT_EQ(mkfifo(QFile::encodeName(defs).constData(), 0600), 0);
+    ToolRun r;
+    {
+        ToolIo io;
+        QTextStream out(&r.out), err(&r.err);
+        io.out = &out;
+        io.err = &err;
+        io.simulation = t.bus;
+        io.definitionsFile = defs;
+        r.code = runI2cTool({"brevatel-i2c", "--simulate", "detect", "--list"}, io);
+    }
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "brevatel-i2c: " + defs + ": Dateizugriff verweigert\n");
+    EXPECT_EQ(r.out, QString());
 }
 
 TEST(Cable, OkAndNotOk)
@@ -507,6 +532,42 @@ TEST(Chips, TemperatureWatchedPrintsALineEachSecondUntilTold)
     out.flush();
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, QStringLiteral("22.5\n22.5\n22.5\n"));
+}
+
+TEST(Chips, AWatchAsCsvPrintsTheWindowsColumnsEveryInterval)
+{
+    const struct {
+        QStringList args;
+        QString header;
+        QString line; // one reading at the test's moment
+    } cases[] = {
+        {{"temp", "0x4f", "--watch", "--csv", "--interval", "0,5"}, readings::TemperatureReading::csvHeader(),
+         readings::TemperatureReading{1766656800250, 22.5}.csvLine()},
+        {{"adc", "0x48", "--watch", "--csv", "--interval", "2"}, readings::InputsReading::csvHeader(),
+         readings::InputsReading{1766656800250, readings::InputCodes{168, 128, 61, 20}}.csvLine()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(qPrintable(c.args.join(' ')));
+        ToolBus t;
+        ToolRun r;
+        QTextStream out(&r.out), err(&r.err);
+        ToolIo io;
+        io.out = &out;
+        io.err = &err;
+        io.simulation = t.bus;
+        io.nowMsecs = [] { return qint64(1766656800250); };
+        std::vector<std::chrono::milliseconds> waits;
+        io.wait = [&](std::chrono::milliseconds interval) {
+            waits.push_back(interval);
+            return waits.size() < 3;
+        };
+        r.code = runI2cTool(QStringList{"brevatel-i2c", "--simulate"} + c.args, io);
+        out.flush();
+        EXPECT_EQ(r.code, 0) << qPrintable(r.err);
+        EXPECT_EQ(r.out, c.header + c.line + c.line + c.line);
+        const auto interval = c.args.last() == "2" ? std::chrono::milliseconds(2000) : std::chrono::milliseconds(500);
+        EXPECT_EQ(waits, std::vector<std::chrono::milliseconds>(3, interval));
+    }
 }
 
 TEST(Program, RunsWithoutADisplayAndPrintsTheGrid)

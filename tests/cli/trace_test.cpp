@@ -73,15 +73,15 @@ Traced traceOf(const QStringList &command, Levels levels)
     if (levels == Levels::Wires) {
         traced.code = t.run(QStringList{"--trace", vcd} + command).code;
     } else {
-        std::unique_ptr<PortMap> previous = takePortMap();
-        setPortMap(std::make_unique<SinglePortMap>(t.bus));
+        I2CBus i2c(std::make_unique<SinglePortMap>(t.bus));
+        i2c.setTurnLength(BusTurnLength::zero());
+        const UseBus use(i2c);
         QString out, err;
         QTextStream o(&out), e(&err);
         ToolIo io;
         io.out = &o;
         io.err = &e;
         traced.code = runI2cTool(QStringList{"brevatel-i2c", "--trace", vcd} + command, io);
-        setPortMap(std::move(previous));
     }
     // The cable test's first start and stop come before any clock, where
     // sigrok's decoder looks for nothing but a clock; from the start after
@@ -193,6 +193,37 @@ TEST(Trace, AFullDiskStopsTheRecordingOnTheWayAndTheBusGoesOn)
     QFile f(vcd);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), old);
+}
+
+// brevatel-i2c ends its work once the trace cannot be written: temp --watch
+// would otherwise read on for hours without it.
+TEST(Trace, AFullDiskEndsAWatchWithExitCodeOne)
+{
+    QTemporaryDir dir;
+    const QString vcd = dir.filePath("watch.vcd");
+    ToolBus t;
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    ToolIo io;
+    io.out = &o;
+    io.err = &e;
+    io.simulation = t.bus;
+    int seconds = 0;
+    io.wait = [&seconds](std::chrono::milliseconds) { return ++seconds < 10000; };
+    int code;
+    {
+        FileSizeLimit limit(100 * 1024);
+        code = runI2cTool({"brevatel-i2c", "--simulate", "--trace", vcd, "temp", "0x4f", "--watch"}, io);
+    }
+    o.flush();
+    e.flush();
+    EXPECT_EQ(code, 1);
+    EXPECT_LT(seconds, 1000);
+    EXPECT_EQ(err, "brevatel-i2c: In " + vcd + " kann nicht geschrieben werden\n");
+    EXPECT_TRUE(out.startsWith("22.5\n"));
+    EXPECT_FALSE(QFile::exists(vcd));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_FALSE(chips::stopRequested());
 }
 
 TEST(Log, TheLogFileHoldsEachTransferAsALine)

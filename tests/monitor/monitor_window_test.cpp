@@ -11,6 +11,7 @@
 #include "bus/lineobserver.h"
 #include "bus/ports.h"
 #include "bus/recordexport.h"
+#include "bus/transferlog.h"
 #include "monitor/busmonitor.h"
 #include "monitor/waveformview.h"
 #include "pages/iopage.h"
@@ -32,10 +33,12 @@
 #include <QApplication>
 #include <QProcess>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -60,6 +63,7 @@ QByteArray fileBytes(const QString &path)
 
 class MonitorInTheWindow : public ::testing::Test {
 protected:
+    ProgramBus programBus; // first: everything below runs on it
     void SetUp() override
     {
         bus->setRecording(true);
@@ -177,9 +181,13 @@ TEST_F(MonitorInTheWindow, APagesButtonAddsItsTransferWithTheBytesTheChipReceive
     // The same bytes the simulated sensor saw on its wires.
     const RecordedTransfer *t = monitor->transfers()->transfer(257);
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(transferLogLine(*t), bus->events().join(QStringLiteral(" / ")));
+    EXPECT_EQ(transferLogLine(t->events), bus->events().join(QStringLiteral(" / ")));
 
-    // Its waveform, when its row is chosen: the decoded labels over the bits.
+    // With no row chosen the waveform follows the newest transfer; chosen,
+    // it shows that row's: the decoded labels over the bits.
+    EXPECT_EQ(monitor->WF_Busmonitor->input().events.size(), t->events.size());
+    selectRow(0);
+    EXPECT_EQ(monitor->WF_Busmonitor->input().events.size(), 2u) << "the cable test's start and stop";
     selectRow(257);
     const WaveformInput shown = monitor->WF_Busmonitor->input();
     ASSERT_EQ(shown.events.size(), t->events.size());
@@ -189,6 +197,57 @@ TEST_F(MonitorInTheWindow, APagesButtonAddsItsTransferWithTheBytesTheChipReceive
             labels << l.text;
     EXPECT_EQ(labels.join(QLatin1Char(' ')), "S 9E W A 00 A Sr 9F R A 16 A 80 N P");
     EXPECT_TRUE(monitor->LB_MonitorFrequency->text().startsWith(QStringLiteral("SCL "))) << monitor->LB_MonitorFrequency->text().toStdString();
+}
+
+TEST_F(MonitorInTheWindow, TheWheelZoomsAroundThePointerAndDraggingPans)
+{
+    start();
+    readTemperature();
+    selectRow(257);
+    WaveformView *wave = monitor->WF_Busmonitor;
+    const WaveformInput whole = wave->input();
+    const double width = whole.width;
+    const QPointF at(wave->width() - width - 4 + width / 4, 60); // a quarter into the traces
+    const auto timeAt = [&](const WaveformInput &in) {
+        return double(in.from.count()) + 0.25 * double((in.to - in.from).count());
+    };
+
+    QWheelEvent in(at, wave->mapToGlobal(at), {}, {0, 240}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(wave, &in);
+    const WaveformInput zoomed = wave->input();
+    EXPECT_NEAR(double((zoomed.to - zoomed.from).count()), 0.64 * double((whole.to - whole.from).count()), 2);
+    EXPECT_NEAR(timeAt(zoomed), timeAt(whole), 2) << "the time under the pointer stays under it";
+
+    // Dragged 100 pixels to the right: the window moves 100 pixels' worth
+    // of time back.
+    QTest::mousePress(wave, Qt::LeftButton, {}, at.toPoint());
+    QTest::mouseMove(wave, at.toPoint() + QPoint(100, 0));
+    QTest::mouseRelease(wave, Qt::LeftButton, {}, at.toPoint() + QPoint(100, 0));
+    const WaveformInput panned = wave->input();
+    const double perPixel = double((zoomed.to - zoomed.from).count()) / width;
+    EXPECT_NEAR(double((zoomed.from - panned.from).count()), 100 * perPixel, 2);
+    EXPECT_EQ(panned.to - panned.from, zoomed.to - zoomed.from);
+}
+
+TEST_F(MonitorInTheWindow, ContinuousReadingBeyondTheRingDropsTheOldestRowsAndMemoryStaysFlat)
+{
+    start();
+    monitor->recorder().setCapacity(30000); // about 130 temperature readings
+    TemperaturePage *page = window->TS_Temperature;
+    size_t memory[2] = {};
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 300; ++i)
+            page->TI_TemperatureReadTimer(); // the timer's tick
+        tick();
+        memory[round] = monitor->recorder().memoryBytes();
+    }
+    const QAbstractItemModel *rowsShown = list()->model();
+    ASSERT_GT(rowsShown->rowCount(), 100);
+    EXPECT_LT(rowsShown->rowCount(), 140);
+    EXPECT_EQ(rows().first(), kTemperatureRead) << "the scan's rows are gone";
+    EXPECT_EQ(rowsShown->index(rowsShown->rowCount() - 1, 0).data(TransferModel::kNumberRole).toULongLong(),
+              257u + 600u);
+    EXPECT_LE(memory[1], memory[0] + memory[0] / 50);
 }
 
 TEST_F(MonitorInTheWindow, AMissingChipGivesARedRowAndTheFiltersFindIt)
@@ -239,6 +298,8 @@ TEST_F(MonitorInTheWindow, HiddenAtFirstRecordingNothingCtrlMShowsItAndTheIniKee
     EXPECT_FALSE(monitor->isVisible());
     EXPECT_FALSE(monitor->toggleAction()->isChecked());
     EXPECT_FALSE(observed()) << "not on the line path";
+    // Hidden it takes no room: the pages reach down to the status bar.
+    EXPECT_EQ(window->centralWidget()->geometry().bottom() + 1, window->statusBar()->geometry().top());
     readTemperature();
     EXPECT_EQ(monitor->recorder().endOperation(), 0u);
 
@@ -246,6 +307,7 @@ TEST_F(MonitorInTheWindow, HiddenAtFirstRecordingNothingCtrlMShowsItAndTheIniKee
     EXPECT_TRUE(monitor->isVisible());
     EXPECT_TRUE(monitor->toggleAction()->isChecked());
     EXPECT_TRUE(observed());
+    EXPECT_LT(window->centralWidget()->geometry().bottom() + 1, monitor->geometry().top() + 1);
     readTemperature();
     EXPECT_EQ(rows(), QStringList{kTemperatureRead});
     // The line panel: both outputs released and the bus idle after the stop;

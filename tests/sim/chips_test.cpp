@@ -551,4 +551,27 @@ TEST(SimTemperatureSensor, ShutdownHoldsTheLastReading)
     EXPECT_EQ(registerRead(0x9E, 0, 2), (Bytes{0x1E, 0x00}));
 }
 
+TEST(SimTemperatureSensor, ASwingRisesAndFallsWithTheBusClock)
+{
+    SimTestBus bus;
+    SimTemperatureSensor &lm75 = bus->attach<SimTemperatureSensor>(0x9E);
+    lm75.setTemperature(20);
+    lm75.setSwing(4, 400s);
+    const struct {
+        std::chrono::seconds at;
+        Bytes bytes;
+    } cases[] = {
+        {0s, {0x14, 0x00}},   {50s, {0x17, 0x00}},  // 22.8 to the half degree
+        {100s, {0x18, 0x00}}, {200s, {0x14, 0x00}}, {300s, {0x10, 0x00}}, {400s, {0x14, 0x00}},
+    };
+    for (const auto &c : cases) {
+        bus.clock->advance(c.at - bus.clock->now());
+        EXPECT_EQ(registerRead(0x9E, 0, 2), c.bytes) << c.at.count();
+    }
+    // Still again without a swing.
+    lm75.setSwing(0, 400s);
+    bus.clock->advance(100s);
+    EXPECT_EQ(registerRead(0x9E, 0, 2), (Bytes{0x14, 0x00}));
+}
+
 } // namespace

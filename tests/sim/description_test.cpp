@@ -30,7 +30,7 @@ TEST(BusDescription, BuildsChipsWithTheirStartingValues)
         "PCF8591 144 uref=2,5 ain0=1.25 ain3=0,5\n"
         "24C02 0xA2 fill=0x00 data=0xFE:01,0x02 write_cycle_ms=0\n"
         "PCF8576 0x72 subaddress=3\n"
-        "LM75 0x9C temperature=-10.5\n"
+        "LM75 0x9C temperature=-10.5 swing=2,5 swing_period_s=60\n"
         "fault vanish 0xA2 after=7\n"));
     ASSERT_EQ(error, QString());
     EXPECT_EQ(bus.addresses(), (std::vector<uint8_t>{0x4E, 0x72, 0x90, 0x9C, 0xA2}));
@@ -46,6 +46,8 @@ TEST(BusDescription, BuildsChipsWithTheirStartingValues)
     EXPECT_EQ(rom->writeCycle(), 0ns);
     EXPECT_EQ(bus.chip<SimLcdDriver>(0x72)->hardwareSubaddress(), 3);
     EXPECT_DOUBLE_EQ(bus.chip<SimTemperatureSensor>(0x9C)->temperature(), -10.5);
+    EXPECT_DOUBLE_EQ(bus.chip<SimTemperatureSensor>(0x9C)->swing(), 2.5);
+    EXPECT_EQ(bus.chip<SimTemperatureSensor>(0x9C)->swingPeriod(), 60s);
     EXPECT_EQ(bus.fault(), BusFault::None);
 }
 
@@ -90,6 +92,8 @@ TEST(BusDescription, RefusesABadLineNamingIt)
          "Zeile 1: data braucht die Form ADRESSE:HH,HH,... mit einer Adresse von 0 bis 255, nicht \"01,02\""},
         {"24C02 0xA0 write_cycle_ms=-1", "Zeile 1: write_cycle_ms muss zwischen 0 und 1000 liegen, nicht -1"},
         {"LM75 0x90 temperature=200", "Zeile 1: temperature muss zwischen -55 und 125 liegen, nicht 200"},
+        {"LM75 0x90 swing=-1", "Zeile 1: swing muss zwischen 0 und 90 liegen, nicht -1"},
+        {"LM75 0x90 swing_period_s=0,5", "Zeile 1: swing_period_s muss zwischen 1 und 86400 liegen, nicht 0,5"},
         {"fault", "Zeile 1: nach fault fehlt die Art der Störung"},
         {"fault smoke",
          "Zeile 1: unbekannte Störung \"smoke\" (möglich: no-adapter, no-supply, sda-stuck-low, scl-stuck-low, vanish, "
@@ -132,7 +136,7 @@ TEST(ChipKinds, RefusalsNameTheKnownKindsAndKeys)
         {"PCF8591 0x90 ain4=1", "Zeile 1: unbekannte Angabe \"ain4\" beim PCF8591 (möglich: uref, ain0, ain1, ain2, ain3)"},
         {"24c02 0xA0 Size=512", "Zeile 1: unbekannte Angabe \"size\" beim 24C02 (möglich: fill, data, write_cycle_ms)"},
         {"PCF8576 0x70 contrast=3", "Zeile 1: unbekannte Angabe \"contrast\" beim PCF8576 (möglich: subaddress)"},
-        {"LM75 0x9E outside=0xFF", "Zeile 1: unbekannte Angabe \"outside\" beim LM75 (möglich: temperature)"},
+        {"LM75 0x9E outside=0xFF", "Zeile 1: unbekannte Angabe \"outside\" beim LM75 (möglich: temperature, swing, swing_period_s)"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
