@@ -3,6 +3,7 @@
 #include "bus/i2cbus.h"
 #include "bus/lineobserver.h"
 #include "bus/recordexport.h"
+#include "bus/transferlog.h"
 #include "files/filewriter.h"
 #include "files/privateprofile.h"
 #include "monitor/waveformview.h"
@@ -364,7 +365,7 @@ void TBusMonitor::saveText(const QString &path)
 {
     QByteArray text;
     for (const RecordedTransfer *t : chosen())
-        text += transferLogLine(*t).toUtf8() + '\n';
+        text += transferLogLine(t->events).toUtf8() + '\n';
     FileWriter file(path);
     if (!file.open() || !file.write(text) || !file.commit())
         throw file.error();
