@@ -1,6 +1,7 @@
 #include "monitor/waveformgeometry.h"
 
 #include "bus/transcript.h"
+#include "support/conversions.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -70,7 +71,7 @@ void byteLabels(const BusEvent &event, const std::vector<nanoseconds> &rises, co
                 const WaveformInput &in, QList<WaveLabel> &labels)
 {
     const bool address = event.kind == BusEvent::Kind::Address;
-    QString text = QString::number(event.value, 16).rightJustified(2, QLatin1Char('0')).toUpper();
+    QString text = ByteToHex(event.value);
     if (address)
         text += (event.value & 1) ? QStringLiteral(" R") : QStringLiteral(" W");
     const WaveLabel::Kind kind = address ? WaveLabel::Kind::Address : WaveLabel::Kind::Data;
@@ -145,9 +146,7 @@ WaveformGeometry waveformGeometry(const WaveformInput &in)
             byteLabels(event, rises, falls, in, g.labels);
             break;
         case BusEvent::Kind::Partial: {
-            QString bits;
-            for (int i = event.bits - 1; i >= 0; --i)
-                bits += QLatin1Char((event.value >> i) & 1 ? '1' : '0');
+            const QString bits = transcriptBits(event.value, event.bits);
             const QRectF box = markBox(kLabelsTop, x);
             if (visible(box, in.width))
                 g.labels.append({WaveLabel::Kind::Partial, box, bits + QStringLiteral("…")});
