@@ -85,11 +85,18 @@ TFO_I2C::TFO_I2C(const QString &programFolder, QWidget *parent)
     setStatusBar(SB1);
 
     createMonitor();
+    // Whatever page or control was at work when the port failed, the status
+    // line says so once the work has ended, and keeps saying it.
+    m_bus = &defaultBus();
+    m_bus->setFaultNotice([this] {
+        QMetaObject::invokeMethod(this, [this] { showBusResult(SB1->panelText(0)); }, Qt::QueuedConnection);
+    });
     FormCreate();
 }
 
 TFO_I2C::~TFO_I2C()
 {
+    m_bus->setFaultNotice({});
     FormClose();
     if (FO_I2C == this)
         FO_I2C = nullptr;

@@ -18,6 +18,7 @@ class TBusMonitor;
 class TPageControl;
 class TStatusPanels;
 class TSystemPage;
+class I2CBus;
 
 class TFO_I2C : public QMainWindow {
     Q_OBJECT
@@ -106,6 +107,7 @@ private:
     void showBusResult(const QString &text);
 
     QString m_programFolder;
+    I2CBus *m_bus = nullptr; // the bus the window was made on
     bool m_shown = false;
     bool m_closed = false;
 };

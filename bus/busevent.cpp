@@ -15,12 +15,8 @@ QString BusEvent::toString() const
         return QStringLiteral("%1 %2").arg(transcriptByte(value), transcriptAck(ack));
     case Kind::Read:
         return QStringLiteral("READ %1 %2").arg(transcriptByte(value), transcriptAck(ack));
-    case Kind::Partial: {
-        QString text = QStringLiteral("PARTIAL ");
-        for (int i = bits - 1; i >= 0; --i)
-            text += QLatin1Char((value >> i) & 1 ? '1' : '0');
-        return text;
-    }
+    case Kind::Partial:
+        return QStringLiteral("PARTIAL ") + transcriptBits(value, bits);
     case Kind::Stop:
         return QStringLiteral("STOP");
     case Kind::Stray:

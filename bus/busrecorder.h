@@ -10,8 +10,8 @@
 // capacity's worth of operations, their levels and their transfers.
 //
 // Nothing happens unless recording is on; the window switches it with the
-// monitor's visibility, and keeps the recorder off the line path while it
-// is hidden (busmonitorhook.h).
+// monitor's visibility, and the recorder is the bus's line observer only
+// while it is shown, so a hidden monitor costs the line path nothing.
 
 #include "bus/busevent.h"
 #include "bus/i2cdecoder.h"
@@ -25,7 +25,7 @@
 #include <optional>
 #include <vector>
 
-// One call on the port, as ObservedLines reported it.
+// One call on the port, as the line observer is told of it.
 struct LineOperation {
     enum class Kind : uint8_t {
         Dtr,    // DTR set; bits 1 = asserted (SDA released)

@@ -24,14 +24,15 @@ inline void spinHint()
 #endif
 }
 
-// The program's own bus, made before anything uses it: defaultBus() is on
-// every line operation's path, so it is a plain pointer, not a function
-// that asks whether its bus was made yet.
-I2CBus programBus;
-
 } // namespace
 
-I2CBus *i2cbus_detail::installedBus = &programBus;
+// The program's own bus. defaultBus() is on every line operation's path, so
+// it is a plain pointer, not a function that asks whether its bus was made
+// yet. The bus is never destroyed: a program that ends from another thread
+// (the window system gone) runs the static destructors while its main
+// thread may still drive the bus; the window and the command line close
+// the port themselves.
+I2CBus *i2cbus_detail::installedBus = new I2CBus;
 
 I2CBus::I2CBus() : m_ports(std::make_unique<SystemPortMap>()) {}
 
@@ -82,6 +83,11 @@ QString I2CBus::faultReason() const
     if (m_fault.open)
         return openFaultReason(m_fault.open);
     return lineFaultReason(m_fault.line);
+}
+
+void I2CBus::setFaultNotice(std::function<void()> notice)
+{
+    m_faultNotice = std::move(notice);
 }
 
 void I2CBus::Open_COM(int32_t n)
@@ -150,8 +156,11 @@ void I2CBus::Bus_Delay(int32_t f) const
 // A fault is noticed right after the call that gave it; no call follows.
 inline void I2CBus::noteFault(ModemLines &lines)
 {
-    if (const LineFault line = lines.lineFault())
+    if (const LineFault line = lines.lineFault()) [[unlikely]] {
         m_fault.line = line;
+        if (m_faultNotice)
+            m_faultNotice();
+    }
 }
 
 // One line operation: one call on the port, then the pause.

@@ -18,6 +18,7 @@
 #include <QString>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class Clock;
@@ -95,6 +96,10 @@ public:
     // The fault in the system's words, such as "TIOCMGET: Input/output
     // error"; empty while there is none.
     QString faultReason() const;
+    // Called once when a line call of the open port fails, right after the
+    // call, in the middle of whatever transaction made it (so it should
+    // only take note); empty: nobody.
+    void setFaultNotice(std::function<void()> notice);
 
     // --- Line access ---------------------------------------------------------
 
@@ -174,6 +179,7 @@ private:
     std::shared_ptr<ModemLines> m_observed; // the port watched by m_observer
     std::shared_ptr<LineObserver> m_observer;
     BusError m_fault;
+    std::function<void()> m_faultNotice;
     BusTurnLength m_turnLength = kBusTurnLength;
     std::shared_ptr<const Clock> m_pauseClock;
 };

@@ -34,7 +34,12 @@ QString lineFaultReason(const LineFault &fault)
 {
     if (!fault)
         return {};
+#ifdef Q_OS_WIN
+    // A Win32 error code: the system's own message for it.
+    const QString text = qt_error_string(fault.error);
+#else
     const QString text = systemErrorText(fault.error);
+#endif
     return fault.call ? QString::fromLatin1(fault.call) + QStringLiteral(": ") + text : text;
 }
 

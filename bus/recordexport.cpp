@@ -30,11 +30,3 @@ QString writeRecordedTrace(const BusRecorder &recorder, uint64_t first, uint64_t
     trace->finish();
     return trace->failure();
 }
-
-QString transferLogLine(const RecordedTransfer &transfer)
-{
-    QStringList events;
-    for (const BusEvent &event : transfer.events)
-        events << event.toString();
-    return events.join(QLatin1String(" / "));
-}

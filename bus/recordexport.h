@@ -1,13 +1,12 @@
 #pragma once
 // What the bus monitor saves of its recording: the line operations as a
 // waveform trace in the form of --trace (vcdtrace.h), which PulseView and
-// sigrok-cli read, and transfers as the transfer log's lines
-// (transferlog.h).
+// sigrok-cli read. Its transfers it saves as the transfer log's lines
+// (transferLogLine in transferlog.h).
 
 #include "bus/busrecorder.h"
 
 #include <QString>
-#include <QStringList>
 #include <cstdint>
 
 // The operations first..end-1 replayed into a VcdTrace at path: the same
@@ -16,6 +15,3 @@
 // nicht erstellt werden", "In %s kann nicht geschrieben werden"), else
 // empty. The file is replaced only once it is whole.
 QString writeRecordedTrace(const BusRecorder &recorder, uint64_t first, uint64_t end, const QString &path);
-
-// A transfer as one line of the transfer log: its events joined by " / ".
-QString transferLogLine(const RecordedTransfer &transfer);

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <limits>
 #include <set>
 
 #ifdef Q_OS_WIN
@@ -146,7 +147,9 @@ qint64 lockHolder(const QString &path)
 
 bool processRuns(qint64 pid)
 {
-    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+        return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
 QString commandName(qint64 pid)
@@ -261,8 +264,12 @@ std::shared_ptr<SerialLines> SerialLines::open(const QString &device, OpenFault 
         const QString lockPath = QDir(folder).filePath(lockName(canonical));
         const QByteArray lockBytes = QFile::encodeName(lockPath);
         int lock = ::open(lockBytes.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (lock < 0 && errno == EEXIST && !processRuns(lockHolder(lockPath))) {
-            // Left behind by a program that ended without removing it.
+        const bool exists = lock < 0 && errno == EEXIST;
+        const qint64 holder = exists ? lockHolder(lockPath) : 0;
+        if (exists && (holder == qint64(::getpid()) || !processRuns(holder))) {
+            // Left behind by a program that ended without removing it (or by
+            // one that had this process's number before it): this process
+            // holds no device of this number, as it checked above.
             ::unlink(lockBytes.constData());
             lock = ::open(lockBytes.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         }

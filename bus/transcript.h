@@ -17,3 +17,12 @@ inline QString transcriptAck(bool ack)
 {
     return ack ? QStringLiteral("ACK") : QStringLiteral("NACK");
 }
+
+// The bits of a byte cut short, the first clocked first: "101" for three.
+inline QString transcriptBits(uint8_t value, int count)
+{
+    QString text;
+    for (int i = count - 1; i >= 0; --i)
+        text += QLatin1Char((value >> i) & 1 ? '1' : '0');
+    return text;
+}

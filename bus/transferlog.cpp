@@ -22,16 +22,22 @@ void TransferLog::busEvent(const BusEvent &event)
         write();
 }
 
-void TransferLog::write()
+QString transferLogLine(const std::vector<BusEvent> &events)
 {
-    if (m_transfer.empty())
-        return;
     QString line;
-    for (const BusEvent &event : m_transfer) {
+    for (const BusEvent &event : events) {
         if (!line.isEmpty())
             line += QLatin1String(" / ");
         line += event.toString();
     }
+    return line;
+}
+
+void TransferLog::write()
+{
+    if (m_transfer.empty())
+        return;
+    const QString line = transferLogLine(m_transfer);
     m_transfer.clear();
     m_sink(line);
 }

@@ -27,6 +27,10 @@
 #include <functional>
 #include <vector>
 
+// One transfer's events as one line of the log (the bus monitor saves its
+// transfers in this form too).
+QString transferLogLine(const std::vector<BusEvent> &events);
+
 // A LineObserver that writes each transfer as one line. Stray clocks
 // between transfers belong to none and are not written.
 class TransferLog : public LineObserver, private I2cDecoder::Listener {

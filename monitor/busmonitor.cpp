@@ -3,6 +3,7 @@
 #include "bus/i2cbus.h"
 #include "bus/lineobserver.h"
 #include "bus/recordexport.h"
+#include "bus/transferlog.h"
 #include "files/filewriter.h"
 #include "files/privateprofile.h"
 #include "monitor/waveformview.h"
@@ -13,7 +14,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -22,6 +22,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableView>
 #include <QTimer>
@@ -234,8 +235,24 @@ void TBusMonitor::saveSettings(TIniFile &ini) const
 void TBusMonitor::refresh()
 {
     m_recorder->settle();
+    QScrollBar *rows = LV_Transfers->verticalScrollBar();
+    const bool atEnd = rows->value() == rows->maximum();
+    const int before = m_filter->rowCount();
     m_model->refresh();
     updateLines();
+    if (m_filter->rowCount() == before)
+        return;
+    // A list read at its end keeps following the bus.
+    if (atEnd)
+        LV_Transfers->scrollToBottom();
+    // With nothing chosen the waveform shows the newest transfer.
+    if (LV_Transfers->selectionModel()->selectedRows().isEmpty()) {
+        const int last = m_filter->rowCount() - 1;
+        if (const RecordedTransfer *t = last >= 0 ? m_model->transfer(m_filter->mapToSource(m_filter->index(last, 0)).row()) : nullptr)
+            showWaveform({t});
+        else
+            showWaveform({});
+    }
 }
 
 void TBusMonitor::refreshNow()
@@ -243,7 +260,6 @@ void TBusMonitor::refreshNow()
     if (!isVisible())
         return;
     refresh();
-    LV_Transfers->scrollToBottom();
     repaint();
 }
 
@@ -304,14 +320,18 @@ std::vector<const RecordedTransfer *> TBusMonitor::chosen() const
 
 void TBusMonitor::selectionChanged()
 {
-    if (LV_Transfers->selectionModel()->selectedRows().isEmpty()) {
+    if (LV_Transfers->selectionModel()->selectedRows().isEmpty())
+        return; // the waveform keeps what it shows
+    showWaveform(chosen());
+}
+
+void TBusMonitor::showWaveform(const std::vector<const RecordedTransfer *> &transfers)
+{
+    if (transfers.empty()) {
         WF_Busmonitor->clear();
         LB_MonitorFrequency->clear();
         return;
     }
-    const std::vector<const RecordedTransfer *> transfers = chosen();
-    if (transfers.empty())
-        return;
     const nanoseconds from = m_recorder->operation(transfers.front()->firstOperation).time;
     const nanoseconds to = transfers.back()->end();
     std::vector<BusEvent> events;
@@ -344,7 +364,7 @@ void TBusMonitor::saveText(const QString &path)
 {
     QByteArray text;
     for (const RecordedTransfer *t : chosen())
-        text += transferLogLine(*t).toUtf8() + '\n';
+        text += transferLogLine(t->events).toUtf8() + '\n';
     FileWriter file(path);
     if (!file.open() || !file.write(text) || !file.commit())
         throw file.error();

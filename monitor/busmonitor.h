@@ -82,6 +82,8 @@ private:
     void detachFromBus();
     void clearClick();
     void selectionChanged();
+    // The waveform of these transfers, oldest first; none: empty.
+    void showWaveform(const std::vector<const RecordedTransfer *> &transfers);
     void filterChanged();
     void updateLines();
     // The transfers of the selected rows, oldest first; all when none is

@@ -1,16 +1,14 @@
 #include "monitor/transfermodel.h"
 
+#include "bus/transcript.h"
+#include "support/conversions.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QFontDatabase>
 #include <QLocale>
 
 namespace {
-
-QString hexByte(uint8_t b)
-{
-    return QString::number(b, 16).rightJustified(2, QLatin1Char('0')).toUpper();
-}
 
 // The red of a failed row, light enough to read black text on.
 const QColor kFailedBackground(0xFF, 0xC8, 0xC8);
@@ -26,7 +24,7 @@ TransferTexts transferTexts(const RecordedTransfer &transfer, std::chrono::nanos
 
     if (const auto address = transfer.address()) {
         const QString name = names ? names(uint8_t(*address & 0xFE)) : QString();
-        t.address = name.isEmpty() ? hexByte(*address) : hexByte(*address) + QLatin1Char(' ') + name;
+        t.address = name.isEmpty() ? ByteToHex(*address) : ByteToHex(*address) + QLatin1Char(' ') + name;
     } else {
         t.address = QStringLiteral("–");
     }
@@ -46,13 +44,11 @@ TransferTexts transferTexts(const RecordedTransfer &transfer, std::chrono::nanos
             [[fallthrough]];
         case BusEvent::Kind::Write:
         case BusEvent::Kind::Read:
-            bytes << hexByte(event.value);
+            bytes << ByteToHex(event.value);
             acks << (event.ack ? QStringLiteral("A ") : QStringLiteral("N "));
             break;
         case BusEvent::Kind::Partial: {
-            QString bits;
-            for (int i = event.bits - 1; i >= 0; --i)
-                bits += QLatin1Char((event.value >> i) & 1 ? '1' : '0');
+            const QString bits = transcriptBits(event.value, event.bits);
             bytes << bits + QStringLiteral("…");
             acks << QString(bits.size() + 1, QLatin1Char(' '));
             break;
@@ -74,7 +70,7 @@ TransferTexts transferTexts(const RecordedTransfer &transfer, std::chrono::nanos
     if (nack >= 0) {
         const BusEvent &event = transfer.events[size_t(nack)];
         if (event.kind == BusEvent::Kind::Address) {
-            t.result = QStringLiteral("Adresse %1 nicht bestätigt").arg(hexByte(event.value));
+            t.result = QStringLiteral("Adresse %1 nicht bestätigt").arg(ByteToHex(event.value));
         } else {
             int n = 0;
             for (int i = 0; i <= nack; ++i)

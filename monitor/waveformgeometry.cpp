@@ -1,6 +1,7 @@
 #include "monitor/waveformgeometry.h"
 
 #include "bus/transcript.h"
+#include "support/conversions.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -13,6 +14,10 @@ namespace {
 
 // Label boxes of a single mark (a condition, a cut byte) are this wide.
 constexpr double kMarkWidth = 18;
+// A bit's digit needs its clock's high phase at least this wide; zoomed out
+// further, the digits would run into each other and only the bytes are
+// written.
+constexpr double kMinDigitWidth = 7;
 // About this many pixels between two ticks of the axis.
 constexpr double kTickSpacing = 90;
 
@@ -66,7 +71,7 @@ void byteLabels(const BusEvent &event, const std::vector<nanoseconds> &rises, co
                 const WaveformInput &in, QList<WaveLabel> &labels)
 {
     const bool address = event.kind == BusEvent::Kind::Address;
-    QString text = QString::number(event.value, 16).rightJustified(2, QLatin1Char('0')).toUpper();
+    QString text = ByteToHex(event.value);
     if (address)
         text += (event.value & 1) ? QStringLiteral(" R") : QStringLiteral(" W");
     const WaveLabel::Kind kind = address ? WaveLabel::Kind::Address : WaveLabel::Kind::Data;
@@ -85,7 +90,7 @@ void byteLabels(const BusEvent &event, const std::vector<nanoseconds> &rises, co
     const nanoseconds *clocks = &rises[before - 9];
     for (int bit = 0; bit < 8; ++bit) {
         const QRectF box = rowBox(kBitsTop, waveformX(in, clocks[bit]), waveformX(in, fallAfter(clocks[bit])));
-        if (visible(box, in.width))
+        if (visible(box, in.width) && box.width() >= kMinDigitWidth)
             labels.append({WaveLabel::Kind::Bit, box, (event.value >> (7 - bit)) & 1 ? QStringLiteral("1") : QStringLiteral("0")});
     }
     const QRectF byte = rowBox(kLabelsTop, waveformX(in, clocks[0]), waveformX(in, fallAfter(clocks[7])));
@@ -141,9 +146,7 @@ WaveformGeometry waveformGeometry(const WaveformInput &in)
             byteLabels(event, rises, falls, in, g.labels);
             break;
         case BusEvent::Kind::Partial: {
-            QString bits;
-            for (int i = event.bits - 1; i >= 0; --i)
-                bits += QLatin1Char((event.value >> i) & 1 ? '1' : '0');
+            const QString bits = transcriptBits(event.value, event.bits);
             const QRectF box = markBox(kLabelsTop, x);
             if (visible(box, in.width))
                 g.labels.append({WaveLabel::Kind::Partial, box, bits + QStringLiteral("…")});

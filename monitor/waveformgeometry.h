@@ -26,7 +26,7 @@ inline constexpr std::chrono::nanoseconds kMinSclHigh{4000};
 
 // The rows, top to bottom, in pixels.
 namespace WaveformRows {
-inline constexpr double kBitsTop = 0;      // one digit per data bit
+inline constexpr double kBitsTop = 0;      // one digit per data bit, where there is room
 inline constexpr double kLabelsTop = 14;   // S, Sr, P, bytes, A, N
 inline constexpr double kRowHeight = 14;
 inline constexpr double kSdaHigh = 36;     // y of SDA high; low is kSwing lower

@@ -251,6 +251,7 @@ QString setUpBus(const BusOptions &options, BusSetup &setup, std::shared_ptr<Sim
             bool exists(int n) const override { return inner->exists(n); }
             QList<int> existing(int highest) const override { return inner->existing(highest); }
             std::shared_ptr<ModemLines> open(int n) override { return inner->open(n); }
+            OpenFault lastOpenFault() const override { return inner->lastOpenFault(); }
         };
         auto borrowed = std::make_unique<Borrowed>();
         borrowed->inner = setup.m_previous.get();

@@ -7,8 +7,10 @@
 //   bench_monitor --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 //
 // "per_line_op" is the time of one line operation, pause included.
+// FullRing reports the recording's memory with its ring full.
 
 #include "app/busscan.h"
+#include "bus/busrecorder.h"
 #include "bus/i2cbus.h"
 #include "bus/ports.h"
 #include "monitor/busmonitor.h"
@@ -17,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -55,11 +58,51 @@ void scan(benchmark::State &state, bool shown)
     }
 }
 
+// The recording's memory once the ring is full and stays full: continuous
+// temperature readings (register reads, 229 line operations each) without
+// pauses, far beyond the ring's 500,000 operations.
+void FullRing(benchmark::State &state)
+{
+    I2CBus &bus = defaultBus();
+    bus.setTurnLength(BusTurnLength::zero());
+    bus.setPorts(std::make_unique<SinglePortMap>(createDefaultBus()));
+    bus.Open_COM(1);
+    auto recorder = std::make_shared<BusRecorder>();
+    recorder->setRecording(true);
+    bus.setLineObserver(recorder);
+    const auto registerRead = [&bus] {
+        bus.I2C_Start(10);
+        bus.I2C_WriteByte(0x9E);
+        bus.I2C_WriteByte(0x00);
+        bus.I2C_Start(10);
+        bus.I2C_WriteByte(0x9F);
+        bus.I2C_ReadByte_Ack();
+        bus.I2C_ReadByte_NoAck();
+        bus.I2C_Stop();
+    };
+    for (int i = 0; i < 3000; ++i)
+        registerRead();
+    size_t most = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 100; ++i)
+            registerRead();
+        recorder->settle();
+        most = std::max(most, recorder->memoryBytes());
+    }
+    bus.setLineObserver(nullptr);
+    bus.Close_COM();
+    bus.setHandle(nullptr);
+    bus.setTurnLength(kBusTurnLength);
+    state.counters["memory_MB"] = double(most) / 1e6;
+    state.counters["transfers_kept"] = double(recorder->transfers().size());
+}
+
 void ScanMonitorHidden(benchmark::State &state) { scan(state, false); }
 void ScanMonitorShown(benchmark::State &state) { scan(state, true); }
 
 BENCHMARK(ScanMonitorHidden)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScanMonitorShown)->Unit(benchmark::kMillisecond);
+BENCHMARK(FullRing)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 } // namespace
 

@@ -1,41 +1,47 @@
-// Start-up time to the shown window on the simulated adapter, against a
-// bare Qt Widgets program that shows an empty main window.
+// Start-up time of the real program to its shown window, on the simulated
+// adapter and on a port, against a bare Qt Widgets program that shows an
+// empty main window.
 //
-//   bench_startup [RUNS]   starts itself as the child below and
-//                          bench_startup_bare in turn, RUNS times each (20),
-//                          and prints the medians: the time from starting
-//                          the process to its window being on screen, and
-//                          for Brevatel the same less the start-up scan's
-//                          own bus time
-//   bench_startup --child  what the program does on --simulate: the font
-//                          configuration read while the application object
-//                          is made, the simulated adapter on COM1, the main
-//                          window with its start-up (files, cable test,
-//                          scan), shown;
-//                          then one more scan on the same bus, timed, as
-//                          the scan's bus time
+//   bench_startup [RUNS [OTHER]]
+//                          starts, RUNS times each (20) and in turn,
+//                            bench_startup_bare,
+//                            brevatel --simulate,
+//                            brevatel --port PTY (a pseudo-terminal: a real
+//                              port with no adapter, so the cable test fails
+//                              and no scan runs),
+//                          and the same two of the build in the folder
+//                          OTHER, when given (another build to compare),
+//                          and prints the medians of the time from starting
+//                          the process to its window being on the screen;
+//                          for --simulate also less the start-up scan's own
+//                          bus time, measured here by one scan of the same
+//                          simulated bus.
 //
-// Both children print the steady clock (shared by all processes) at the
-// moment their window is exposed and painted. Run it on the display to
-// measure (DISPLAY=:N, or QT_QPA_PLATFORM=offscreen).
+// brevatel runs from a copy of the build's program and files in a folder of
+// its own, so its QUORAN.ini is not the build's; it reports the moment its
+// window is exposed and painted (BREVATEL_STARTUP_MARK, app/main.cpp) and is
+// then ended by SIGTERM, as by closing. Run it on the display to measure
+// (DISPLAY=:N, or QT_QPA_PLATFORM=offscreen).
 
 #include "app/busscan.h"
-#include "app/fo_i2c.h"
-#include "app/fontpreload.h"
-#include "app/widgetdialogs.h"
+#include "bus/i2csiou.h"
 #include "bus/ports.h"
 #include "files/filehandling.h"
 #include "sim/simulation.h"
 #include "support/dialogs.h"
 
-#include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QWindow>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -46,57 +52,47 @@ long long nowNs()
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
-int child(int argc, char *argv[])
-{
-    FontConfigPreload fonts;
-    QApplication app(argc, argv);
-    fonts.wait();
-    Simulation simulation = createSimulation(QString());
-    setPortMap(std::make_unique<SinglePortMap>(simulation.lines));
-    setDialogs(std::make_unique<WidgetDialogs>([] { return static_cast<QWidget *>(FO_I2C); }));
-    long long scanNs = 0;
-    {
-        TFO_I2C window(QStringLiteral(BREVATEL_PROGRAM_FOLDER));
-        window.show();
-        while (!window.windowHandle() || !window.windowHandle()->isExposed())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        QCoreApplication::processEvents();
-        std::printf("shown %lld\n", nowNs());
-        const long long begin = nowNs();
-        Scan_Bus(IC_List.get());
-        scanNs = nowNs() - begin;
-    }
-    setDialogs(nullptr);
-    std::printf("scan %lld\n", scanNs);
-    return 0;
-}
-
-struct Run {
-    double shownMs;
-    double scanMs;
-};
-
-// Starts the program and reads what it prints; the time counts from just
-// before the start.
-bool runOnce(const QString &program, const QStringList &arguments, Run &run)
+// Starts the program, waits for its "shown N" line, ends it; the time from
+// just before the start to N, in ms, or a negative number when it failed.
+double shownAfter(const QString &program, const QStringList &arguments)
 {
     QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("BREVATEL_STARTUP_MARK"), QStringLiteral("1"));
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const long long begin = nowNs();
     process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return false;
-    long long shown = 0;
-    long long scan = 0;
-    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
-        if (line.startsWith("shown "))
-            shown = line.mid(6).toLongLong();
-        else if (line.startsWith("scan "))
-            scan = line.mid(5).toLongLong();
+    QByteArray out;
+    while (!out.contains('\n') && process.waitForReadyRead(60000))
+        out += process.readAllStandardOutput();
+    process.terminate();
+    if (!process.waitForFinished(60000))
+        process.kill();
+    const qsizetype at = out.indexOf("shown ");
+    if (at < 0)
+        return -1;
+    const qsizetype end = out.indexOf('\n', at);
+    return (out.mid(at + 6, end - at - 6).toLongLong() - begin) / 1e6;
+}
+
+// The start-up scan's own bus time: one scan of the default simulated bus.
+double scanMs(const QString &definitions)
+{
+    Simulation simulation = createSimulation(QString());
+    setPortMap(std::make_unique<SinglePortMap>(simulation.lines));
+    QList<TICDef> list;
+    Read_ICDef_File(definitions, list);
+    Open_COM(1);
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i) {
+        const long long begin = nowNs();
+        Scan_Bus(&list);
+        times.push_back((nowNs() - begin) / 1e6);
     }
-    if (shown == 0)
-        return false;
-    run = {(shown - begin) / 1e6, scan / 1e6};
-    return true;
+    Close_COM();
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
 double median(std::vector<double> v)
@@ -104,34 +100,79 @@ double median(std::vector<double> v)
     std::sort(v.begin(), v.end());
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
+
+// A copy of the program with its files, in a folder of its own.
+bool copyProgram(const QString &build, const QString &folder)
+{
+    for (const char *name : {"brevatel", "I2CDef.txt", "IOs.txt"}) {
+        if (!QFile::copy(build + QLatin1String(name), folder + QLatin1String(name)))
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (argc >= 2 && QByteArray(argv[1]) == "--child")
-        return child(argc, argv);
-
     QCoreApplication app(argc, argv);
     const int runs = argc >= 2 ? std::max(1, QByteArray(argv[1]).toInt()) : 20;
-    const QString self = QCoreApplication::applicationFilePath();
-    const QString bare = QFileInfo(self).absolutePath() + QStringLiteral("/bench_startup_bare");
-    std::vector<double> brevatel, lessScan, scans, yardstick;
+    const QString bare = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_startup_bare");
+
+    QStringList builds{QStringLiteral(BREVATEL_PROGRAM_FOLDER)};
+    if (argc >= 3)
+        builds << QDir(QString::fromLocal8Bit(argv[2])).absolutePath() + QLatin1Char('/');
+    QTemporaryDir dir;
+    QStringList programs;
+    for (qsizetype b = 0; b < builds.size(); ++b) {
+        const QString folder = dir.filePath(QString::number(b)) + QLatin1Char('/');
+        if (!dir.isValid() || !QDir().mkpath(folder) || !copyProgram(builds[b], folder)) {
+            std::fprintf(stderr, "cannot copy the program from %s\n", qPrintable(builds[b]));
+            return 1;
+        }
+        programs << folder + QStringLiteral("brevatel");
+    }
+
+    // The port: a pseudo-terminal, opened like a serial port, without modem
+    // lines.
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+        std::fprintf(stderr, "no pseudo-terminal\n");
+        return 1;
+    }
+    const QString pty = QString::fromLocal8Bit(ptsname(master));
+
+    std::vector<double> yardstick;
+    std::vector<std::vector<double>> simulated(programs.size()), onPort(programs.size());
     for (int i = 0; i < runs; ++i) {
-        Run b{}, y{};
-        if (!runOnce(self, {QStringLiteral("--child")}, b) || !runOnce(bare, {}, y)) {
+        const double y = shownAfter(bare, {});
+        yardstick.push_back(y);
+        bool failed = y < 0;
+        for (qsizetype b = 0; b < programs.size(); ++b) {
+            simulated[b].push_back(shownAfter(programs[b], {QStringLiteral("--simulate")}));
+            onPort[b].push_back(shownAfter(programs[b], {QStringLiteral("--port"), pty}));
+            failed = failed || simulated[b].back() < 0 || onPort[b].back() < 0;
+        }
+        if (failed) {
             std::fprintf(stderr, "a run failed (is there a display?)\n");
             return 1;
         }
-        brevatel.push_back(b.shownMs);
-        lessScan.push_back(b.shownMs - b.scanMs);
-        scans.push_back(b.scanMs);
-        yardstick.push_back(y.shownMs);
     }
-    const double ratio = median(lessScan) / median(yardstick);
+    ::close(master);
+
+    setDialogs(nullptr);
+    const double scan = scanMs(QStringLiteral(BREVATEL_PROGRAM_FOLDER "I2CDef.txt"));
+    const double bareMs = median(yardstick);
     std::printf("medians of %d runs each, ms from process start to the shown window\n", runs);
-    std::printf("  bare Qt Widgets main window     %8.1f\n", median(yardstick));
-    std::printf("  Brevatel --simulate             %8.1f\n", median(brevatel));
-    std::printf("  its scan's own bus time         %8.1f\n", median(scans));
-    std::printf("  Brevatel less the scan          %8.1f   (%.2f x the bare program)\n", median(lessScan), ratio);
+    std::printf("  bare Qt Widgets main window         %8.1f\n", bareMs);
+    std::printf("  the scan's own bus time (--simulate) %7.1f\n", scan);
+    for (qsizetype b = 0; b < programs.size(); ++b) {
+        const double lessScan = median(simulated[b]) - scan;
+        std::printf("%s\n", qPrintable(builds[b]));
+        std::printf("  brevatel --simulate                 %8.1f\n", median(simulated[b]));
+        std::printf("    less the scan                     %8.1f   (%.2f x the bare program)\n", lessScan,
+                    lessScan / bareMs);
+        std::printf("  brevatel --port (pseudo-terminal)   %8.1f   (%.2f x the bare program)\n",
+                    median(onPort[b]), median(onPort[b]) / bareMs);
+    }
     return 0;
 }

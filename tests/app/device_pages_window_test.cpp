@@ -292,6 +292,30 @@ TEST_F(DevicePagesInTheWindow, AnEepromReadAcrossAnUnplugShowsThePortsReasonAndN
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->messages.join("|").toStdString();
 }
 
+// Pages with a status bar of their own (AD/DA) or with message boxes (LCD):
+// once the work that met the pulled adapter has ended, the window's status
+// line says why, and the next click fails at once with one message only.
+TEST_F(DevicePagesInTheWindow, AnyPageThatMeetsAnUnplugLeavesTheReasonInTheWindowsStatusLine)
+{
+    start("");
+    window->PC1->setCurrentWidget(window->TS_ADDA1);
+    QTest::mouseClick(window->TS_ADDA1->PB_RW_Analog, Qt::LeftButton);
+    ASSERT_EQ(statusLine(), "Anschluss gefunden!");
+    bus->unplugAfter(50); // inside the read of the four inputs
+    QTest::mouseClick(window->TS_ADDA1->PB_RW_Analog, Qt::LeftButton);
+    ASSERT_TRUE(bus->unplugged());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(statusLine().startsWith(QStringLiteral("Schnittstelle COM1: TIOCM"))) << statusLine().toStdString();
+    EXPECT_TRUE(statusLine().endsWith(systemErrorText(EIO)));
+    const QString reason = statusLine();
+
+    window->PC1->setCurrentWidget(window->TS_Display);
+    QTest::mouseClick(window->TS_Display->PB_SendToDisplay, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs->messages.size(), 1) << dialogs->messages.join("|").toStdString();
+    EXPECT_EQ(statusLine(), reason);
+}
+
 // The scan across the unplug: the addresses probed after it are not read as
 // "nobody there"; the scan ends as a failed cable test, with the reason.
 TEST_F(DevicePagesInTheWindow, AScanAcrossAnUnplugEndsAsAFailedCableTestWithTheReason)

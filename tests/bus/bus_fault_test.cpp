@@ -5,6 +5,7 @@
 
 #include "bus/buscheck.h"
 #include "bus/i2cbus.h"
+#include "bus/lineobserver.h"
 #include "bus/ports.h"
 #include "bus/seriallines.h"
 #include "tests/common/pseudoterminal.h"
@@ -147,6 +148,19 @@ TEST_F(PortOpen, AnAbsentDeviceSaysSo)
     EXPECT_EQ(openFaultReason(fault), absent + QStringLiteral(": ") + systemErrorText(ENOENT));
 }
 
+// The bus keeps why its port did not open, also through a watched map.
+TEST_F(PortOpen, TheBusKeepsWhyItsPortDidNotOpen)
+{
+    const QString absent = locks.filePath(QStringLiteral("ttyUSB9"));
+    auto system = std::make_unique<SystemPortMap>();
+    system->setDevice(1, absent);
+    I2CBus bus(std::make_unique<ObservedPortMap>(std::move(system), std::vector<std::shared_ptr<LineObserver>>{}));
+    bus.Open_COM(1);
+    EXPECT_EQ(bus.handle(), nullptr);
+    EXPECT_EQ(bus.fault().open.error, ENOENT);
+    EXPECT_EQ(bus.faultReason(), absent + QStringLiteral(": ") + systemErrorText(ENOENT));
+}
+
 TEST_F(PortOpen, APermissionRefusedNamesTheGroup)
 {
     EXPECT_EQ(openFaultReason(OpenFault{EACCES, QStringLiteral("/dev/ttyUSB0")}),
@@ -228,6 +242,22 @@ TEST_F(PortOpen, AnotherProgramsExclusiveHoldIsLeftAlone)
     ASSERT_EQ(::ioctl(other, TIOCGEXCL, &exclusive), 0);
     EXPECT_TRUE(exclusive);
     ::close(other);
+}
+
+// A lock file whose program has ended is left over: the port opens and
+// takes it over.
+TEST_F(PortOpen, ALockFileOfAProgramThatEndedIsTakenOver)
+{
+    QString name = pty.slave().mid(5);
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    QFile lock(QDir(locks.path()).filePath(QStringLiteral("LCK..") + name));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write("   4194305\n"); // above the highest process number Linux gives
+    lock.close();
+    auto lines = SerialLines::open(pty.slave());
+    ASSERT_NE(lines, nullptr);
+    ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lock.readAll().trimmed().toLongLong(), qint64(::getpid()));
 }
 
 TEST_F(PortOpen, ThePortsOwnLockFileGoesWithTheClose)

@@ -1,14 +1,17 @@
-// SIGTERM and SIGINT in the middle of the window's start-up scan, on the
+// The window program as its user runs it. SIGTERM and SIGINT in the middle
+// of the start-up scan, on the
 // slow example adapter (0.5 ms a line call): the scan ends after the probe
 // in progress, and the program ends as after closing the window, with
 // exit code 0, QUORAN.ini written and the log complete.
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -37,9 +40,11 @@ TEST_P(WindowSignals, EndTheStartUpScanAsAClose)
     // probes are under way.
     QByteArray verbose;
     while (!verbose.contains("START / 0x01 R NACK / STOP\n") && window.state() == QProcess::Running) {
-        window.waitForReadyRead(1000);
+        if (!window.waitForReadyRead(5000))
+            break;
         verbose += window.readAllStandardError();
     }
+    ASSERT_TRUE(verbose.contains("START / 0x01 R NACK / STOP\n")) << verbose.toStdString();
     ASSERT_EQ(::kill(pid_t(window.processId()), GetParam()), 0);
     ASSERT_TRUE(window.waitForFinished(10000));
     verbose += window.readAllStandardError();
@@ -64,5 +69,67 @@ TEST_P(WindowSignals, EndTheStartUpScanAsAClose)
 
 INSTANTIATE_TEST_SUITE_P(Signals, WindowSignals, ::testing::Values(SIGTERM, SIGINT),
                          [](const auto &info) { return info.param == SIGTERM ? "SIGTERM" : "SIGINT"; });
+
+} // namespace
+
+namespace {
+
+// The disk fills up while the window's trace records the start-up scan: the
+// trace stops with its message and leaves the old trace as it was, and the
+// work goes on (the log holds the whole scan); at the end the program names
+// the failure once more.
+TEST(WindowTrace, AFullDiskStopsTheTraceAndTheWorkGoesOn)
+{
+    QTemporaryDir dir;
+    const QString program = dir.filePath("brevatel");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BREVATEL_PROGRAM), program));
+    for (const char *name : {"I2CDef.txt", "IOs.txt"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(BREVATEL_BUILD_DIR "/") + name, dir.filePath(name)));
+    const QString trace = dir.filePath("bus.vcd");
+    const QByteArray old = "an older trace\n";
+    {
+        QFile f(trace);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+
+    QProcess window;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    window.setProcessEnvironment(env);
+    window.setReadChannel(QProcess::StandardError);
+    // The scan's trace is some 100 kB; the log and QUORAN.ini fit.
+    window.setChildProcessModifier([] {
+        const rlimit limit{80 * 1024, 80 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    const QString log = dir.filePath("bus.log");
+    window.start(program, {QStringLiteral("--simulate"), QStringLiteral("--trace"), trace, QStringLiteral("--log"), log,
+                           QStringLiteral("-v")});
+    ASSERT_TRUE(window.waitForStarted());
+    QByteArray err;
+    // The last transfer is told once the next begins or the port closes.
+    while (!err.contains("START / 0xFE W NACK / STOP\n") && window.state() == QProcess::Running) {
+        if (!window.waitForReadyRead(5000))
+            break;
+        err += window.readAllStandardError();
+    }
+    ASSERT_TRUE(err.contains("START / 0xFE W NACK / STOP\n")) << err.toStdString();
+    ASSERT_EQ(::kill(pid_t(window.processId()), SIGTERM), 0);
+    ASSERT_TRUE(window.waitForFinished(10000));
+    err += window.readAllStandardError();
+
+    EXPECT_EQ(window.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(window.exitCode(), 0);
+    EXPECT_TRUE(err.contains("brevatel: In " + trace.toUtf8() + " kann nicht geschrieben werden\n"));
+    QFile kept(trace);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), old);
+    QFile scan(log);
+    ASSERT_TRUE(scan.open(QIODevice::ReadOnly));
+    EXPECT_EQ(scan.readAll().count('\n'), 257); // the cable test and 256 probes
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"brevatel", "bus.log", "bus.vcd", "I2CDef.txt", "IOs.txt", "QUORAN.ini"}));
+}
 
 } // namespace

@@ -2,7 +2,10 @@
 // the user's configuration folder, filled from the shipped files without
 // overwriting anything there.
 
+#include "files/filehandling.h"
 #include "files/filesfolder.h"
+#include "support/errors.h"
+#include "tests/common/scripteddialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,8 +110,21 @@ TEST_F(FilesFolder, AConfigurationFolderThatCannotBeCreatedIsStillTheAnswer)
     const QString bin = install();
     put(path("blocker"), "a file where a folder should be");
     setConfigHome(path("blocker/config"));
-    EXPECT_EQ(filesFolder(bin), path("blocker/config/brevatel/"));
+    const QString folder = filesFolder(bin);
+    EXPECT_EQ(folder, path("blocker/config/brevatel/"));
     EXPECT_EQ(contentOf(path("blocker")), "a file where a folder should be");
+
+    // The files' own messages name the full path.
+    ScriptedDialogsScope dialogs;
+    QList<TICDef> definitions;
+    Read_ICDef_File(folder + QStringLiteral("I2CDef.txt"), definitions);
+    EXPECT_EQ(dialogs->messages, QStringList{folder + QStringLiteral("I2CDef.txt ist nicht vorhanden!")});
+    try {
+        Write_IO_File(folder + QStringLiteral("IOs.txt"), {TIO(1, QStringLiteral("Taster"))});
+        ADD_FAILURE() << "written";
+    } catch (const FileError &e) {
+        EXPECT_TRUE(e.message().contains(folder + QStringLiteral("IOs.txt"))) << e.what();
+    }
 }
 
 // A copy that is not installed, in a folder it cannot write (a read-only

@@ -381,9 +381,14 @@ TEST_F(Installed, AUserWhoCannotWriteTheProgramFolderFindsTheFilesInTheConfigura
 // setting are there again after a restart.
 TEST_F(Installed, ARenamedPointAndAChangedSettingSurviveARestart)
 {
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    const bool configHomeSet = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config()));
     const QString folder = filesFolder(bin());
-    qunsetenv("XDG_CONFIG_HOME");
+    if (configHomeSet)
+        qputenv("XDG_CONFIG_HOME", configHome);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
     ASSERT_EQ(folder, config() + QStringLiteral("/brevatel/"));
 
     ScriptedDialogsScope dialogs;

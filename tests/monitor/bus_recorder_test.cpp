@@ -38,7 +38,7 @@ public:
     {
         QStringList lines;
         for (const RecordedTransfer &t : recorder->transfers())
-            lines << transferLogLine(t);
+            lines << transferLogLine(t.events);
         return lines;
     }
 

@@ -11,6 +11,7 @@
 #include "bus/lineobserver.h"
 #include "bus/ports.h"
 #include "bus/recordexport.h"
+#include "bus/transferlog.h"
 #include "monitor/busmonitor.h"
 #include "monitor/waveformview.h"
 #include "pages/iopage.h"
@@ -32,6 +33,7 @@
 #include <QApplication>
 #include <QProcess>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -179,9 +181,13 @@ TEST_F(MonitorInTheWindow, APagesButtonAddsItsTransferWithTheBytesTheChipReceive
     // The same bytes the simulated sensor saw on its wires.
     const RecordedTransfer *t = monitor->transfers()->transfer(257);
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(transferLogLine(*t), bus->events().join(QStringLiteral(" / ")));
+    EXPECT_EQ(transferLogLine(t->events), bus->events().join(QStringLiteral(" / ")));
 
-    // Its waveform, when its row is chosen: the decoded labels over the bits.
+    // With no row chosen the waveform follows the newest transfer; chosen,
+    // it shows that row's: the decoded labels over the bits.
+    EXPECT_EQ(monitor->WF_Busmonitor->input().events.size(), t->events.size());
+    selectRow(0);
+    EXPECT_EQ(monitor->WF_Busmonitor->input().events.size(), 2u) << "the cable test's start and stop";
     selectRow(257);
     const WaveformInput shown = monitor->WF_Busmonitor->input();
     ASSERT_EQ(shown.events.size(), t->events.size());
@@ -292,6 +298,8 @@ TEST_F(MonitorInTheWindow, HiddenAtFirstRecordingNothingCtrlMShowsItAndTheIniKee
     EXPECT_FALSE(monitor->isVisible());
     EXPECT_FALSE(monitor->toggleAction()->isChecked());
     EXPECT_FALSE(observed()) << "not on the line path";
+    // Hidden it takes no room: the pages reach down to the status bar.
+    EXPECT_EQ(window->centralWidget()->geometry().bottom() + 1, window->statusBar()->geometry().top());
     readTemperature();
     EXPECT_EQ(monitor->recorder().endOperation(), 0u);
 
@@ -299,6 +307,7 @@ TEST_F(MonitorInTheWindow, HiddenAtFirstRecordingNothingCtrlMShowsItAndTheIniKee
     EXPECT_TRUE(monitor->isVisible());
     EXPECT_TRUE(monitor->toggleAction()->isChecked());
     EXPECT_TRUE(observed());
+    EXPECT_LT(window->centralWidget()->geometry().bottom() + 1, monitor->geometry().top() + 1);
     readTemperature();
     EXPECT_EQ(rows(), QStringList{kTemperatureRead});
     // The line panel: both outputs released and the bus idle after the stop;

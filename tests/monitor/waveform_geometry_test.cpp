@@ -128,6 +128,13 @@ TEST(WaveformGeometry, EveryLabelSitsOverItsBitsAsAnAnalyserWritesIt)
     EXPECT_DOUBLE_EQ(bits[0].box.left(), x(firstRise));
     EXPECT_DOUBLE_EQ(bits[0].box.right(), x(firstRise + 5000));
     EXPECT_DOUBLE_EQ(bits[0].box.top(), kBitsTop);
+
+    // Zoomed out to 1 us a pixel the digits would touch: only the bytes stay.
+    in.width = double(in.to.count()) / 1000;
+    const WaveformGeometry far = waveformGeometry(in);
+    EXPECT_EQ(far.labels.size(), others.size());
+    for (const WaveLabel &l : far.labels)
+        EXPECT_NE(l.kind, WaveLabel::Kind::Bit);
 }
 
 TEST(WaveformGeometry, PhasesBelowTheStandardModeMinimumsAreMarked)
