@@ -24,14 +24,15 @@ inline void spinHint()
 #endif
 }
 
-// The program's own bus, made before anything uses it: defaultBus() is on
-// every line operation's path, so it is a plain pointer, not a function
-// that asks whether its bus was made yet.
-I2CBus programBus;
-
 } // namespace
 
-I2CBus *i2cbus_detail::installedBus = &programBus;
+// The program's own bus. defaultBus() is on every line operation's path, so
+// it is a plain pointer, not a function that asks whether its bus was made
+// yet. The bus is never destroyed: a program that ends from another thread
+// (the window system gone) runs the static destructors while its main
+// thread may still drive the bus; the window and the command line close
+// the port themselves.
+I2CBus *i2cbus_detail::installedBus = new I2CBus;
 
 I2CBus::I2CBus() : m_ports(std::make_unique<SystemPortMap>()) {}
 
