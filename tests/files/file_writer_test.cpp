@@ -177,10 +177,10 @@ TEST_F(Writing, ADeviceIsNeverReplaced)
 {
     for (const char *device : {"/dev/null", "/dev/stdout"}) {
         SCOPED_TRACE(device);
+        // Standard output may be a terminal, a pipe or a file a shell
+        // opened: whichever, it is written into, never replaced.
         struct stat before {};
         ASSERT_EQ(stat(device, &before), 0);
-        if (S_ISREG(before.st_mode))
-            GTEST_SKIP() << "standard output is a file here";
         EXPECT_EQ(FileWriter::writeFile(QString::fromLatin1(device), ""), QString());
         struct stat after {};
         ASSERT_EQ(stat(device, &after), 0);
@@ -188,7 +188,10 @@ TEST_F(Writing, ADeviceIsNeverReplaced)
         EXPECT_EQ(after.st_rdev, before.st_rdev);
     }
     // A device that takes no bytes.
-    EXPECT_EQ(FileWriter::writeFile("/dev/full", "x"), "In /dev/full kann nicht geschrieben werden");
+    struct stat full {};
+    if (stat("/dev/full", &full) == 0 && S_ISCHR(full.st_mode)) {
+        EXPECT_EQ(FileWriter::writeFile("/dev/full", "x"), "In /dev/full kann nicht geschrieben werden");
+    }
 }
 
 TEST_F(Writing, DashIsStandardOutputOnlyWhenAskedFor)
