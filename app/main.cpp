@@ -120,6 +120,8 @@ int main(int argc, char *argv[])
 
     // After the command line: its messages are Brevatel's own.
     installQtTranslations();
+    // The desktop finds the installed entry's name and icon by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("de.brevatel.Brevatel"));
     setDialogs(std::make_unique<WidgetDialogs>([] { return static_cast<QWidget *>(FO_I2C); }));
 
     // A trace or log whose disk fills up stops with its message; the work

@@ -102,7 +102,8 @@ void VcdTrace::noteWires(std::chrono::nanoseconds time, std::optional<Signal> fi
     const auto [sda, scl] = m_probe();
     const bool now[2] = {sda, scl};
     // The line the master moved changes first; a chip answering that edge
-    // (SDA after SCL fell) a nanosecond later.
+    // (SDA after SCL fell) a nanosecond later, which change() puts into the
+    // next step of the file.
     auto put = [&](int s, std::chrono::nanoseconds at) {
         if (now[s] != m_wires[s]) {
             m_wires[s] = now[s];

@@ -86,10 +86,13 @@ bool FileWriter::open()
     if (m_file || failed())
         return !failed();
     if (isStandardOutput()) {
-        // What went to standard output through stdio before comes first.
+        // What went to standard output through stdio before comes first;
+        // then the descriptor itself, so that each write's count is that of
+        // the bytes the system took, not of stdio's buffer.
         std::fflush(stdout);
         auto out = std::make_unique<QFile>();
-        if (!out->open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
+        constexpr int kStandardOutput = 1;
+        if (!out->open(kStandardOutput, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
             return fail(Failure::CannotCreate);
         m_file = std::move(out);
     } else if (isSpecialFile(m_given)) {

@@ -66,6 +66,9 @@ public:
     void append(const Reading &reading)
     {
         if (qsizetype(m_items.size()) < m_capacity) {
+            // Grown by doubling, but never past the capacity.
+            if (m_items.size() == m_items.capacity())
+                m_items.reserve(size_t(std::min(m_capacity, std::max<qsizetype>(64, 2 * size()))));
             m_items.push_back(reading);
             return;
         }

@@ -158,7 +158,7 @@ QString busOptionsUsage()
         "  --port GERÄT       GERÄT (etwa /dev/ttyUSB0) steht für COM1\n"
         "  --trace DATEI.vcd  jede Flanke auf dem Bus als Value Change Dump\n"
         "                     (PulseView, sigrok-cli)\n"
-        "  --log DATEI        jede Übertragung als Zeile in DATEI\n"
+        "  --log DATEI        jede Übertragung als Zeile in DATEI (-: Standardausgabe)\n"
         "  -v                 jede Übertragung als Zeile auf die Standardfehlerausgabe\n");
 }
 

@@ -251,8 +251,10 @@ std::set<QString> optionsIn(const QString &help)
 
 TEST_F(Installed, TheManualPagesNameEveryCommandAndOption)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("man")).isEmpty())
-        GTEST_SKIP() << "man is not installed";
+    // Minimized system images put a stub in man's place.
+    if (QStandardPaths::findExecutable(QStringLiteral("man")).isEmpty()
+        || !run("man", {"--version"}).out.startsWith(QStringLiteral("man")))
+        GTEST_SKIP() << "man (man-db) is not installed";
     for (const QString &program : {QStringLiteral("brevatel"), QStringLiteral("brevatel-i2c")}) {
         SCOPED_TRACE(program.toStdString());
         const QString page = installed("usr/share/man/man1/" + program + ".1.gz");

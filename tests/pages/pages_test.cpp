@@ -106,6 +106,10 @@ const ControlCase kControls[] = {
     {"TS_ADDA1", "CB_AoutAdda1", "QCheckBox", "Analog Ausgang", ""},
     {"TS_ADDA1", "ED_UoutADDA1", "THLEdit", "1", "Uout1:"},
     {"TS_ADDA1", "PB_RW_Analog", "QPushButton", "&Bearbeiten", ""},
+    {"TS_ADDA1", "CB_ContADDA1", "QCheckBox", "Kontinuierlich", ""},
+    {"TS_ADDA1", "CH_ADDA1", "ReadingsPlot", "", ""},
+    {"TS_ADDA1", "PB_SaveADDAHistory", "QPushButton", "Verlauf speichern…", ""},
+    {"TS_ADDA1", "PB_ClearADDAHistory", "QPushButton", "Verlauf leeren", ""},
     {"TS_ADDA1", "DA1", "TDigitalanzeige", "0", ""},
     {"TS_ADDA1", "DA2", "TDigitalanzeige", "0", ""},
     {"TS_ADDA1", "DA3", "TDigitalanzeige", "0", ""},
@@ -167,6 +171,9 @@ const ControlCase kControls[] = {
     {"TS_Temperature", "PB_ReadTemp", "QPushButton", "Temperatur Lesen", ""},
     {"TS_Temperature", "CB_ContTempRead", "QCheckBox", "Kontinuierlich lesen", ""},
     {"TS_Temperature", "DA_Temp", "TDigitalanzeige", "E", ""},
+    {"TS_Temperature", "CH_Temp", "ReadingsPlot", "", ""},
+    {"TS_Temperature", "PB_SaveTempHistory", "QPushButton", "Verlauf speichern…", ""},
+    {"TS_Temperature", "PB_ClearTempHistory", "QPushButton", "Verlauf leeren", ""},
 };
 
 } // namespace
