@@ -17,20 +17,16 @@ constexpr QLatin1Char kSeparator(';');
 // The points of one column of the window while a segment runs through it.
 struct Column {
     int index = -1;
-    QPointF first, low, high, last;
+    QPointF low, high;
 
-    // Its first, lowest, highest and last point in the order they came,
-    // each once.
+    // Its lowest and highest point in the order they came; one when they
+    // are the same.
     void flushInto(Segment &segment) const
     {
-        if (index < 0)
-            return;
-        std::array<QPointF, 4> points{first, low, high, last};
-        std::sort(points.begin(), points.end(), [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); });
-        for (size_t i = 0; i < points.size(); ++i) {
-            if (i == 0 || points[i].x() != points[i - 1].x())
-                segment.append(points[i]);
-        }
+        const bool lowFirst = low.x() <= high.x();
+        segment.append(lowFirst ? low : high);
+        if (low != high)
+            segment.append(lowFirst ? high : low);
     }
 };
 
@@ -71,15 +67,13 @@ std::vector<Segment> segmentsOf(const History<Reading> &history, const Window &w
                 column.flushInto(segments.back());
             if (!open || gap)
                 segments.emplace_back();
-            column = Column();
             column.index = index;
-            column.first = column.low = column.high = point;
+            column.low = column.high = point;
         } else if (point.y() < column.low.y()) {
             column.low = point;
         } else if (point.y() > column.high.y()) {
             column.high = point;
         }
-        column.last = point;
         lastColumn = index;
         open = true;
         failed = false;
