@@ -12,8 +12,6 @@
 
 // "0x4f"
 QString hex2(int v);
-// "4F"
-QString hexUpper(int v);
 // "0x50 (Adressbytes A0/A1)": the 7-bit address with its two bytes on the bus.
 QString addressText(uint8_t address);
 
