@@ -2,6 +2,7 @@
 
 #include "cli/arguments.h"
 #include "cli/outcometext.h"
+#include "setup/busoptions.h"
 #include "support/progress.h"
 
 #include <QTextStream>
@@ -22,11 +23,9 @@ QString Command::synopsis() const
     QString valued;
     for (const OptionSpec &o : options) {
         if (o.valueName)
-            valued += QStringLiteral(" [--%1 %2]").arg(QLatin1String(o.name), QLatin1String(o.valueName));
-        else if (qstrlen(o.name) == 1)
-            flags += QStringLiteral(" [-%1]").arg(QLatin1String(o.name));
+            valued += QStringLiteral(" [%1 %2]").arg(optionText(QLatin1String(o.name)), QLatin1String(o.valueName));
         else
-            flags += QStringLiteral(" [--%1]").arg(QLatin1String(o.name));
+            flags += QStringLiteral(" [%1]").arg(optionText(QLatin1String(o.name)));
     }
     text += flags;
     if (*arguments)

@@ -55,8 +55,7 @@ QString commandUsage(const Command &c)
     if (!c.options.empty())
         text += QLatin1Char('\n');
     for (const OptionSpec &o : c.options) {
-        QString name = qstrlen(o.name) == 1 ? QStringLiteral("-%1").arg(QLatin1String(o.name))
-                                            : QStringLiteral("--%1").arg(QLatin1String(o.name));
+        QString name = optionText(QLatin1String(o.name));
         if (o.valueName)
             name += QLatin1Char(' ') + QLatin1String(o.valueName);
         text += QStringLiteral("  %1 %2\n").arg(name.leftJustified(19), QString::fromUtf8(o.help));
@@ -121,7 +120,7 @@ QString givenTwice(const QStringList &names)
     QHash<QString, int> seen;
     for (const QString &name : names) {
         if (++seen[aliases.value(name, name)] == 2)
-            return name.size() == 1 ? QLatin1Char('-') + name : QStringLiteral("--") + name;
+            return optionText(name);
     }
     return {};
 }

@@ -132,13 +132,16 @@ BusOptions busOptions(const QCommandLineParser &parser, QString *error)
     return o;
 }
 
+QString optionText(const QString &name)
+{
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
 QString parserError(const QCommandLineParser &parser)
 {
     const QStringList unknown = parser.unknownOptionNames();
-    if (!unknown.isEmpty()) {
-        const QString &name = unknown.first();
-        return QStringLiteral("unbekannte Option: %1").arg(name.size() == 1 ? QLatin1Char('-') + name : QStringLiteral("--") + name);
-    }
+    if (!unknown.isEmpty())
+        return QStringLiteral("unbekannte Option: %1").arg(optionText(unknown.first()));
     // The only other refusal: a value option at the end without its value.
     const QString text = parser.errorText();
     for (const char *name : {"port", "trace", "log"}) {

@@ -35,6 +35,8 @@ QStringList prepareBusArguments(const QStringList &args, QString *error);
 // The bus options the parser found; *error set when they contradict each
 // other or lack a value.
 BusOptions busOptions(const QCommandLineParser &parser, QString *error);
+// An option's name as typed: "-v" for a single letter, "--port" otherwise.
+QString optionText(const QString &name);
 // The German message for a failed QCommandLineParser::parse, naming the
 // argument as typed.
 QString parserError(const QCommandLineParser &parser);
