@@ -57,8 +57,3 @@ QString lineCheckText(const LineCheck &check)
     }
     return {};
 }
-
-QString portFaultText(const QString &device, const QString &reason)
-{
-    return QStringLiteral("Schnittstelle %1: %2").arg(device, reason);
-}

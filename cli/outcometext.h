@@ -22,7 +22,3 @@ QString nackText(uint8_t address, const chips::Outcome &outcome, const std::vect
 
 // The one line for a failed bus check.
 QString lineCheckText(const LineCheck &check);
-
-// The one line for a port whose line call failed (reason: the bus's fault
-// in the system's words); device names the port.
-QString portFaultText(const QString &device, const QString &reason);
