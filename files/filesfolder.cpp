@@ -45,7 +45,11 @@ QString filesFolder(const QString &programFolder)
         return program;
 
     const QString folder = userConfigFolder();
-    if (!QDir().mkpath(folder))
+    // Made for the user alone, as the base directory rules ask of a
+    // folder an application creates there.
+    if (!QFileInfo(folder).isDir()
+        && !(QDir().mkpath(QFileInfo(QDir::cleanPath(folder)).path())
+             && QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)))
         return folder;
     const QString source = shipped.isEmpty() ? program : shipped;
     for (const char *name : kShippedFiles) {

@@ -39,6 +39,9 @@ ReadingsPlot::ReadingsPlot(const QString &name, const QString &valueTitle, const
         small.setPointSizeF(small.pointSizeF() * 0.85);
     else if (small.pixelSize() > 0)
         small.setPixelSize(std::max(1, int(small.pixelSize() * 0.85 + 0.5)));
+    // Values with the user's decimal separator, as everywhere else.
+    plot->setLocale(QLocale());
+    plot->setLocalizeNumbers(true);
     plot->legend()->setAlignment(Qt::AlignTop);
     plot->legend()->setFont(small);
 
@@ -50,7 +53,6 @@ ReadingsPlot::ReadingsPlot(const QString &name, const QString &valueTitle, const
     m_values->setTitleText(valueTitle);
     m_values->setTitleFont(small);
     m_values->setLabelsFont(small);
-    m_values->setLabelFormat(QStringLiteral("%g"));
     plot->addAxis(m_time, Qt::AlignBottom);
     plot->addAxis(m_values, Qt::AlignLeft);
 
@@ -111,7 +113,10 @@ void ReadingsPlot::setValueRange(double low, double high)
     m_values->setRange(low, high);
     m_values->setTickType(QValueAxis::TicksDynamic);
     m_values->setTickAnchor(0);
-    m_values->setTickInterval(readings::tickInterval(low, high, kMostValueSteps));
+    const double interval = readings::tickInterval(low, high, kMostValueSteps);
+    m_values->setTickInterval(interval);
+    // Localized labels take only a fixed number of decimals.
+    m_values->setLabelFormat(QStringLiteral("%.%1f").arg(readings::tickDecimals(interval)));
 }
 
 void ReadingsPlot::setSegments(int line, const std::vector<readings::Segment> &segments)

@@ -123,4 +123,11 @@ double tickInterval(double low, double high, int most)
     }
 }
 
+int tickDecimals(double interval)
+{
+    if (!(interval > 0) || interval >= 1)
+        return 0;
+    return int(std::ceil(-std::log10(interval) - 1e-9));
+}
+
 } // namespace readings

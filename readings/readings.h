@@ -149,5 +149,8 @@ std::pair<double, double> valueRange(const std::vector<Segment> &segments, const
 // The step between a value axis's labels: 1, 2 or 5 times a power of ten,
 // the smallest that leaves at most `most` steps from low to high.
 double tickInterval(double low, double high, int most);
+// The decimals a label needs to tell such steps apart: 0 for 1, 2, 5 or
+// more, 1 for 0.5 to 0.1, 2 for 0.05 to 0.01, and so on.
+int tickDecimals(double interval);
 
 } // namespace readings

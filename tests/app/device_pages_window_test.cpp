@@ -8,6 +8,7 @@
 #include "app/statuspanels.h"
 #include "app/systempage.h"
 #include "controls/combobox_save.h"
+#include "controls/digitalanzeige.h"
 #include "bus/i2csiou.h"
 #include "bus/ports.h"
 #include "files/filehandling.h"
@@ -314,6 +315,13 @@ TEST_F(DevicePagesInTheWindow, AnyPageThatMeetsAnUnplugLeavesTheReasonInTheWindo
     QCoreApplication::processEvents();
     EXPECT_EQ(dialogs->messages.size(), 1) << dialogs->messages.join("|").toStdString();
     EXPECT_EQ(statusLine(), reason);
+
+    // No temperature that nobody measured.
+    window->PC1->setCurrentWidget(window->TS_Temperature);
+    QTest::mouseClick(window->TS_Temperature->PB_ReadTemp, Qt::LeftButton);
+    EXPECT_EQ(window->TS_Temperature->DA_Temp->Value(), QStringLiteral("E"));
+    EXPECT_EQ(statusLine(), reason);
+    EXPECT_EQ(dialogs->messages.size(), 1);
 }
 
 // The scan across the unplug: the addresses probed after it are not read as

@@ -1,9 +1,11 @@
 // The one file writer: a regular file replaced only once all of it is
 // written, a FIFO or device written straight into, a failure that leaves
-// the old file and no temporary file behind.
+// the old file and no temporary file behind. And the reader beside it,
+// which reads only a regular file.
 
 #include "filetexts.h"
 
+#include "files/filereader.h"
 #include "files/filewriter.h"
 #include "tests/common/filesizelimit.h"
 
@@ -177,10 +179,10 @@ TEST_F(Writing, ADeviceIsNeverReplaced)
 {
     for (const char *device : {"/dev/null", "/dev/stdout"}) {
         SCOPED_TRACE(device);
+        // Standard output may be a terminal, a pipe or a file a shell
+        // opened: whichever, it is written into, never replaced.
         struct stat before {};
         ASSERT_EQ(stat(device, &before), 0);
-        if (S_ISREG(before.st_mode))
-            GTEST_SKIP() << "standard output is a file here";
         EXPECT_EQ(FileWriter::writeFile(QString::fromLatin1(device), ""), QString());
         struct stat after {};
         ASSERT_EQ(stat(device, &after), 0);
@@ -188,7 +190,10 @@ TEST_F(Writing, ADeviceIsNeverReplaced)
         EXPECT_EQ(after.st_rdev, before.st_rdev);
     }
     // A device that takes no bytes.
-    EXPECT_EQ(FileWriter::writeFile("/dev/full", "x"), "In /dev/full kann nicht geschrieben werden");
+    struct stat full {};
+    if (stat("/dev/full", &full) == 0 && S_ISCHR(full.st_mode)) {
+        EXPECT_EQ(FileWriter::writeFile("/dev/full", "x"), "In /dev/full kann nicht geschrieben werden");
+    }
 }
 
 TEST_F(Writing, DashIsStandardOutputOnlyWhenAskedFor)
@@ -206,6 +211,49 @@ TEST_F(Writing, DashIsStandardOutputOnlyWhenAskedFor)
     EXPECT_TRUE(out.commit());
     QDir::setCurrent(was);
     EXPECT_EQ(fileBytes(dir.filePath("-")), "a file");
+}
+
+} // namespace
+
+namespace {
+
+// What the readers of IOs.txt, I2CDef.txt, QUORAN.ini and a bus description
+// take: a regular file up to a bound, and nothing that could block or never
+// end.
+TEST(ReadingARegularFile, RefusesWhatIsNoRegularFileUnread)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("file.txt");
+    writeBytes(file, "1234567890");
+    const QString fifo = dir.filePath("fifo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(dir.filePath("gone"), dir.filePath("dangling")));
+    ASSERT_TRUE(QFile::link(file, dir.filePath("link")));
+
+    const struct {
+        QString path;
+        qint64 bound;
+        ReadRefusal why;
+    } cases[] = {
+        {file, 10, ReadRefusal::None},
+        {dir.filePath("link"), 10, ReadRefusal::None},
+        {file, 9, ReadRefusal::TooLarge},
+        {dir.filePath("none"), 10, ReadRefusal::Missing},
+        {dir.filePath("dangling"), 10, ReadRefusal::Missing},
+        {dir.path(), 10, ReadRefusal::Folder},
+        {fifo, 10, ReadRefusal::NotRegular},
+        {"/dev/zero", 10, ReadRefusal::NotRegular},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        ReadRefusal why = ReadRefusal::Unreadable;
+        const std::optional<QByteArray> read = readRegularFile(c.path, c.bound, &why);
+        EXPECT_EQ(why, c.why);
+        EXPECT_EQ(read.has_value(), c.why == ReadRefusal::None);
+        if (read) {
+            EXPECT_EQ(*read, "1234567890");
+        }
+    }
 }
 
 } // namespace

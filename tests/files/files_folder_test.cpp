@@ -79,6 +79,9 @@ TEST_F(FilesFolder, AnInstalledProgramGetsTheShippedFilesInTheConfigurationFolde
     EXPECT_EQ(userConfigFolder(), path("config/brevatel/"));
 
     EXPECT_EQ(filesFolder(bin), path("config/brevatel/"));
+    EXPECT_EQ(QFileInfo(path("config/brevatel")).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
+        << "the user's alone";
     for (const char *name : {"I2CDef.txt", "IOs.txt"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(contentOf(path("config/brevatel/") + name), contentOf(path("usr/share/brevatel/") + name));

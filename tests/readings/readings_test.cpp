@@ -186,4 +186,11 @@ TEST(Readings, TickIntervalsAreRoundNumbers)
     };
     for (const auto &c : cases)
         EXPECT_DOUBLE_EQ(tickInterval(c.low, c.high, c.most), c.step) << c.low << ' ' << c.high;
+
+    const struct {
+        double step;
+        int decimals;
+    } labels[] = {{50, 0}, {10, 0}, {1, 0}, {0.5, 1}, {0.2, 1}, {0.1, 1}, {0.05, 2}, {0.01, 2}, {0.0005, 4}};
+    for (const auto &l : labels)
+        EXPECT_EQ(tickDecimals(l.step), l.decimals) << l.step;
 }
