@@ -138,6 +138,7 @@ ADDAPage::ADDAPage(QWidget *parent) : QWidget(parent)
     // Room for the bus monitor below the page at the window's default size.
     CH_ADDA1->setMinimumHeight(100);
     CH_ADDA1->setValueRange(0, chips::pcf8591::kHighestCode);
+    CB_ADDAHistorySpan = newSpanSelector(QStringLiteral("CB_ADDAHistorySpan"), frame);
     PB_SaveADDAHistory = new QPushButton(QStringLiteral("Verlauf speichern…"), frame);
     PB_SaveADDAHistory->setObjectName(QStringLiteral("PB_SaveADDAHistory"));
     PB_SaveADDAHistory->setMinimumWidth(121);
@@ -158,6 +159,12 @@ ADDAPage::ADDAPage(QWidget *parent) : QWidget(parent)
     action->addSpacing(16);
     action->addWidget(CB_ContADDA1);
     action->addStretch(1);
+    {
+        auto *spanLabel = new QLabel(QStringLiteral("Zeitraum:"), frame);
+        spanLabel->setBuddy(CB_ADDAHistorySpan);
+        action->addWidget(spanLabel);
+        action->addWidget(CB_ADDAHistorySpan);
+    }
     action->addWidget(PB_SaveADDAHistory);
     action->addWidget(PB_ClearADDAHistory);
 
@@ -181,6 +188,7 @@ ADDAPage::ADDAPage(QWidget *parent) : QWidget(parent)
     connect(TI_ADDARead, &QTimer::timeout, this, guarded([this] { TI_ADDAReadTimer(); }));
     connect(PB_SaveADDAHistory, &QPushButton::clicked, this, guarded([this] { PB_SaveADDAHistoryClick(); }));
     connect(PB_ClearADDAHistory, &QPushButton::clicked, this, guarded([this] { PB_ClearADDAHistoryClick(); }));
+    connect(CB_ADDAHistorySpan, &QComboBox::currentIndexChanged, this, [this] { plotHistory(); });
     // The volts axis follows Uref1 as it is typed.
     connect(ED_UrefADDA1, &QLineEdit::textChanged, this, [this] { plotHistory(); });
 
@@ -314,10 +322,11 @@ void ADDAPage::PB_ClearADDAHistoryClick()
 
 void ADDAPage::plotHistory()
 {
-    const auto [from, to] = readings::timeWindow(m_history, kShownMsecs, m_now());
+    const auto [from, to] = readings::timeWindow(m_history, chosenSpanMsecs(CB_ADDAHistorySpan), m_now());
+    const int columns = CH_ADDA1->thinningColumns(m_history.size() - m_history.indexFrom(from));
     CH_ADDA1->setTimeWindow(from, to);
     for (int input = 0; input < chips::pcf8591::kInputs; ++input)
-        CH_ADDA1->setSegments(input, readings::inputSegments(m_history, from, input));
+        CH_ADDA1->setSegments(input, readings::inputSegments(m_history, {from, to, columns}, input));
     // A reference that is no positive number has no volts to show.
     const double uref = double(readReal(ED_UrefADDA1->text()).value_or(0));
     if (uref > 0)

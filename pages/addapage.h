@@ -54,8 +54,6 @@ public:
     const readings::History<readings::InputsReading> &history() const { return m_history; }
     // Only for measuring and testing the bound: keeps the last `capacity`.
     void setHistoryCapacity(qsizetype capacity);
-    // The time the plot shows, up to the last reading.
-    static constexpr qint64 kShownMsecs = 10 * 60 * 1000;
 
     QComboBox *CB_ADRADDA1;
     THLEdit *ED_UrefADDA1;
@@ -75,6 +73,8 @@ public:
     // AI1 to AI4 over time, raw codes on the left, volts against Uref1 on
     // the right.
     ReadingsPlot *CH_ADDA1;
+    // How much of the readings the plot shows; ten minutes at first.
+    QComboBox *CB_ADDAHistorySpan;
     QPushButton *PB_SaveADDAHistory;
     QPushButton *PB_ClearADDAHistory;
 

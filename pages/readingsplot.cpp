@@ -3,6 +3,7 @@
 #include "files/filewriter.h"
 #include "support/dialogs.h"
 
+#include <QComboBox>
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QGraphicsLayout>
@@ -14,6 +15,18 @@ namespace {
 
 // Labels on a value axis, at most one more than this.
 constexpr int kMostValueSteps = 6;
+
+struct Span {
+    const char *text;
+    qint64 msecs;
+};
+constexpr Span kSpans[] = {
+    {"1 Minute", 60 * 1000},
+    {"10 Minuten", 10 * 60 * 1000},
+    {"1 Stunde", 60 * 60 * 1000},
+    {"24 Stunden", 24 * 60 * 60 * 1000},
+};
+constexpr int kDefaultSpan = 1;
 
 } // namespace
 
@@ -145,6 +158,13 @@ void ReadingsPlot::setLevel(int line, std::optional<double> value)
     setSegments(line, level);
 }
 
+int ReadingsPlot::thinningColumns(qsizetype readingsShown) const
+{
+    // Before the first layout the plot area is empty; a screen's width then.
+    const int width = std::max(100, int(chart()->plotArea().width()));
+    return readingsShown > 4 * qsizetype(width) ? width : 0;
+}
+
 std::vector<readings::Segment> ReadingsPlot::segments(int line) const
 {
     std::vector<readings::Segment> drawn;
@@ -153,6 +173,22 @@ std::vector<readings::Segment> ReadingsPlot::segments(int line) const
             drawn.push_back(series->points());
     }
     return drawn;
+}
+
+QComboBox *newSpanSelector(const QString &name, QWidget *parent)
+{
+    auto *selector = new QComboBox(parent);
+    selector->setObjectName(name);
+    for (const Span &span : kSpans)
+        selector->addItem(QString::fromUtf8(span.text));
+    selector->setCurrentIndex(kDefaultSpan);
+    return selector;
+}
+
+qint64 chosenSpanMsecs(const QComboBox *selector)
+{
+    const int index = selector->currentIndex();
+    return kSpans[index >= 0 && index < int(std::size(kSpans)) ? index : kDefaultSpan].msecs;
 }
 
 void saveHistoryFile(const QByteArray &csv)

@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+class QComboBox;
 class QDateTimeAxis;
 class QLineSeries;
 class QValueAxis;
@@ -40,6 +41,10 @@ public:
     // A level across the current time window, or nothing.
     void setLevel(int line, std::optional<double> value);
 
+    // The columns to thin a window of so many readings to: none while
+    // there are no more than four readings to a pixel of the plot's width.
+    int thinningColumns(qsizetype readingsShown) const;
+
     // What the plot draws for a line, segment by segment as its series hold
     // them.
     std::vector<readings::Segment> segments(int line) const;
@@ -60,6 +65,12 @@ private:
     qint64 m_from = 0;
     qint64 m_to = 0;
 };
+
+// "Zeitraum": how much of the readings kept a plot shows, up to the last
+// one: "1 Minute", "10 Minuten" (chosen at first), "1 Stunde", "24 Stunden".
+QComboBox *newSpanSelector(const QString &name, QWidget *parent);
+// The span chosen in such a selector, in milliseconds.
+qint64 chosenSpanMsecs(const QComboBox *selector);
 
 // Writes a history's CSV text to the file the save dialog names, replacing
 // an old file only once all of it is written; nothing when the dialog is

@@ -215,6 +215,7 @@ TemperaturePage::TemperaturePage(QWidget *parent) : QWidget(parent)
                                this);
     // Small enough that the page needs no more height than its readout.
     CH_Temp->setMinimumSize(240, 150);
+    CB_TempHistorySpan = newSpanSelector(QStringLiteral("CB_TempHistorySpan"), this);
     PB_SaveTempHistory = newButton(QStringLiteral("PB_SaveTempHistory"), QStringLiteral("Verlauf speichern…"), 121, this);
     PB_ClearTempHistory = newButton(QStringLiteral("PB_ClearTempHistory"), QStringLiteral("Verlauf leeren"), 121, this);
 
@@ -236,11 +237,20 @@ TemperaturePage::TemperaturePage(QWidget *parent) : QWidget(parent)
     single->addLayout(readout);
     single->addStretch(1);
 
+    auto *span = new QHBoxLayout;
+    {
+        auto *spanLabel = newLabel(QStringLiteral("LB_TempHistorySpan"), QStringLiteral("Zeitraum:"), this);
+        spanLabel->setBuddy(CB_TempHistorySpan);
+        span->addStretch(1);
+        span->addWidget(spanLabel);
+        span->addWidget(CB_TempHistorySpan);
+    }
     auto *historyButtons = new QHBoxLayout;
     historyButtons->addStretch(1);
     historyButtons->addWidget(PB_SaveTempHistory);
     historyButtons->addWidget(PB_ClearTempHistory);
     auto *history = new QVBoxLayout;
+    history->addLayout(span);
     history->addWidget(CH_Temp, 1);
     history->addLayout(historyButtons);
 
@@ -268,6 +278,7 @@ TemperaturePage::TemperaturePage(QWidget *parent) : QWidget(parent)
     connect(TI_TemperatureRead, &QTimer::timeout, this, guarded([this] { TI_TemperatureReadTimer(); }));
     connect(PB_SaveTempHistory, &QPushButton::clicked, this, guarded([this] { PB_SaveTempHistoryClick(); }));
     connect(PB_ClearTempHistory, &QPushButton::clicked, this, guarded([this] { PB_ClearTempHistoryClick(); }));
+    connect(CB_TempHistorySpan, &QComboBox::currentIndexChanged, this, [this] { plotHistory(); });
 
     m_now = [] { return QDateTime::currentMSecsSinceEpoch(); };
     plotHistory();
@@ -421,8 +432,9 @@ void TemperaturePage::PB_ClearTempHistoryClick()
 
 void TemperaturePage::plotHistory()
 {
-    const auto [from, to] = readings::timeWindow(m_history, kShownMsecs, m_now());
-    const std::vector<readings::Segment> segments = readings::temperatureSegments(m_history, from);
+    const auto [from, to] = readings::timeWindow(m_history, chosenSpanMsecs(CB_TempHistorySpan), m_now());
+    const int columns = CH_Temp->thinningColumns(m_history.size() - m_history.indexFrom(from));
+    const std::vector<readings::Segment> segments = readings::temperatureSegments(m_history, {from, to, columns});
     std::vector<double> levels;
     for (const std::optional<double> &t : {m_alarm, m_clear}) {
         if (t)

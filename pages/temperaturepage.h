@@ -13,6 +13,7 @@
 #include <optional>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -59,8 +60,6 @@ public:
     const readings::History<readings::TemperatureReading> &history() const { return m_history; }
     // Only for measuring and testing the bound: keeps the last `capacity`.
     void setHistoryCapacity(qsizetype capacity);
-    // The time the plot shows, up to the last reading.
-    static constexpr qint64 kShownMsecs = 10 * 60 * 1000;
     // The plot's lines.
     enum PlotLine { kTemperatureLine, kAlarmLine, kClearLine };
 
@@ -86,6 +85,8 @@ public:
     // disabled at start.
     QTimer *TI_TemperatureRead;
     ReadingsPlot *CH_Temp;
+    // How much of the readings the plot shows; ten minutes at first.
+    QComboBox *CB_TempHistorySpan;
     QPushButton *PB_SaveTempHistory;
     QPushButton *PB_ClearTempHistory;
 

@@ -14,23 +14,68 @@ namespace {
 const QLatin1StringView kLineEnd("\r\n");
 constexpr QLatin1Char kSeparator(';');
 
+// The points of one column of the window while a segment runs through it.
+struct Column {
+    int index = -1;
+    QPointF first, low, high, last;
+
+    // Its first, lowest, highest and last point in the order they came,
+    // each once.
+    void flushInto(Segment &segment) const
+    {
+        if (index < 0)
+            return;
+        std::array<QPointF, 4> points{first, low, high, last};
+        std::sort(points.begin(), points.end(), [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); });
+        for (size_t i = 0; i < points.size(); ++i) {
+            if (i == 0 || points[i].x() != points[i - 1].x())
+                segment.append(points[i]);
+        }
+    }
+};
+
 template <typename Reading, typename Value>
-std::vector<Segment> segmentsOf(const History<Reading> &history, qint64 fromMsecs, Value valueOf)
+std::vector<Segment> segmentsOf(const History<Reading> &history, const Window &window, Value valueOf)
 {
     std::vector<Segment> segments;
+    const double span = double(window.toMsecs - window.fromMsecs);
+    const bool thin = window.columns > 0 && span > 0;
+    Column column;
     bool open = false;
-    for (qsizetype i = history.indexFrom(fromMsecs); i < history.size(); ++i) {
+    const auto closeColumn = [&] {
+        if (open)
+            column.flushInto(segments.back());
+        column = Column();
+    };
+    for (qsizetype i = history.indexFrom(window.fromMsecs); i < history.size(); ++i) {
         const Reading &reading = history[i];
         const std::optional<double> value = valueOf(reading);
         if (!value) {
+            closeColumn();
             open = false;
             continue;
         }
         if (!open)
             segments.emplace_back();
         open = true;
-        segments.back().append(QPointF(double(reading.msecs), *value));
+        const QPointF point(double(reading.msecs), *value);
+        if (!thin) {
+            segments.back().append(point);
+            continue;
+        }
+        const int index = int(double(reading.msecs - window.fromMsecs) / span * window.columns);
+        if (index != column.index) {
+            closeColumn();
+            column.index = index;
+            column.first = column.low = column.high = point;
+        } else if (point.y() < column.low.y()) {
+            column.low = point;
+        } else if (point.y() > column.high.y()) {
+            column.high = point;
+        }
+        column.last = point;
     }
+    closeColumn();
     return segments;
 }
 
@@ -73,14 +118,14 @@ QString InputsReading::csvLine() const
     return line + kLineEnd;
 }
 
-std::vector<Segment> temperatureSegments(const History<TemperatureReading> &history, qint64 fromMsecs)
+std::vector<Segment> temperatureSegments(const History<TemperatureReading> &history, const Window &window)
 {
-    return segmentsOf(history, fromMsecs, [](const TemperatureReading &r) { return r.degrees; });
+    return segmentsOf(history, window, [](const TemperatureReading &r) { return r.degrees; });
 }
 
-std::vector<Segment> inputSegments(const History<InputsReading> &history, qint64 fromMsecs, int input)
+std::vector<Segment> inputSegments(const History<InputsReading> &history, const Window &window, int input)
 {
-    return segmentsOf(history, fromMsecs, [input](const InputsReading &r) -> std::optional<double> {
+    return segmentsOf(history, window, [input](const InputsReading &r) -> std::optional<double> {
         if (!r.codes)
             return std::nullopt;
         return double((*r.codes)[size_t(input)]);

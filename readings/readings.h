@@ -124,12 +124,22 @@ QByteArray csvText(const History<Reading> &history)
 // y the value.
 using Segment = QList<QPointF>;
 
-// The readings taken at `fromMsecs` or later as segments of successive
-// successful readings; a failed reading ends a segment, so the plot shows a gap
-// where it was.
-std::vector<Segment> temperatureSegments(const History<TemperatureReading> &history, qint64 fromMsecs);
+// The time a plot shows and how finely: with columns above 0, the points
+// of a segment within each of that many equal slices of the window become
+// its lowest and highest one, in the order they came, so that a day of
+// readings draws as fast as a few minutes and no spike is lost.
+struct Window {
+    qint64 fromMsecs = 0;
+    qint64 toMsecs = 0;
+    int columns = 0; // 0: every reading
+};
+
+// The readings taken at the window's start or later as segments of
+// successive successful readings; a failed reading ends a segment, so the
+// plot shows a gap where it was.
+std::vector<Segment> temperatureSegments(const History<TemperatureReading> &history, const Window &window);
 // The same for one input, 0 to 3, in raw codes.
-std::vector<Segment> inputSegments(const History<InputsReading> &history, qint64 fromMsecs, int input);
+std::vector<Segment> inputSegments(const History<InputsReading> &history, const Window &window, int input);
 
 // The span of time a plot shows: `spanMsecs` up to the last reading, or up
 // to `nowMsecs` while there is none.

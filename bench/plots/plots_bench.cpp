@@ -10,6 +10,8 @@
 //   PastTheBound     the ring filled to its capacity (the argument, in
 //                    readings), then two hours more: what each added while
 //                    the oldest readings fall out
+//   DayShown         the day's ring full and shown whole ("24 Stunden"):
+//                    the time of a tick
 //
 // Run: build/bench/bench_plots (the offscreen platform is chosen here).
 
@@ -82,15 +84,17 @@ struct TemperatureBench : Bench {
         page.CB_ContTempRead->setChecked(true);
         page.TI_TemperatureRead->stop(); // ticks come from the benchmark
     }
-    void tick(int i)
+    void tick(int i, bool paint = true)
     {
         // A slow swing with a failed reading now and then.
         sensor->setTemperature(std::round(2 * (22 + 3 * std::sin(i / 300.0))) / 2);
         bus->setChipPresent(0x9E, i % 97 != 0);
         page.TI_TemperatureReadTimer();
         now += 1000;
-        QCoreApplication::processEvents();
+        if (paint)
+            QCoreApplication::processEvents();
     }
+    QComboBox *span() const { return page.CB_TempHistorySpan; }
     SimTemperatureSensor *sensor;
     TemperaturePage page;
 };
@@ -105,14 +109,16 @@ struct AddaBench : Bench {
         page.resize(1024, 660);
         page.show();
     }
-    void tick(int i)
+    void tick(int i, bool paint = true)
     {
         for (int input = 0; input < 4; ++input)
             converter->setInput(input, 2.5 + 2 * std::sin(i / 200.0 + input));
         page.PB_RW_AnalogClick();
         now += 1000;
-        QCoreApplication::processEvents();
+        if (paint)
+            QCoreApplication::processEvents();
     }
+    QComboBox *span() const { return page.CB_ADDAHistorySpan; }
     SimAddaConverter *converter;
     ADDAPage page;
 };
@@ -166,12 +172,33 @@ void PastTheBound(benchmark::State &state)
     }
 }
 
+// A full day's ring shown whole ("24 Stunden"): the time of a tick while
+// each pixel column thins its readings, against the ten minutes' tick.
+template <class PageBench>
+void DayShown(benchmark::State &state)
+{
+    for (auto _ : state) {
+        PageBench b;
+        int i = 0;
+        for (; i < 24 * 3600; ++i)
+            b.tick(i, i % 600 == 0);
+        b.span()->setCurrentIndex(3);
+        const auto begin = std::chrono::steady_clock::now();
+        for (int n = 0; n < 600; ++n, ++i)
+            b.tick(i);
+        const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - begin;
+        state.counters["us_per_tick"] = spent.count() / 600;
+    }
+}
+
 BENCHMARK(HourOfReadings<TemperatureBench>)->Name("HourOfReadings/temperature")->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(HourOfReadings<AddaBench>)->Name("HourOfReadings/adda")->Iterations(1)->Unit(benchmark::kSecond);
 // An hour's ring for both pages; the day's ring for the temperature page
 // takes minutes (the bus's own pauses dominate every tick).
 BENCHMARK(PastTheBound<TemperatureBench>)->Name("PastTheBound/temperature")->Arg(3600)->Arg(24 * 3600)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(PastTheBound<AddaBench>)->Name("PastTheBound/adda")->Arg(3600)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(DayShown<TemperatureBench>)->Name("DayShown/temperature")->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(DayShown<AddaBench>)->Name("DayShown/adda")->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "tests/controls/fieldtesting.h"
 
 #include <QAbstractItemView>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -249,13 +250,21 @@ TEST_F(PortChooser, WithoutPortsTheCountIsTriedAgainAtEachRefresh)
     EXPECT_EQ(chooser()->count(), 0);
     EXPECT_EQ(chooser()->currentIndex(), -1);
 
-    mapPorts(threePorts());
+    // COM3 is reached through a link that goes with its device: a hung-up
+    // pseudo-terminal frees its number at once, and another test running
+    // beside this one may be handed /dev/pts/N again before the refresh
+    // looks, which would make the gone port open.
+    QTemporaryDir dir;
+    const QString com3 = dir.filePath(QStringLiteral("ttyUSB2"));
+    ASSERT_TRUE(QFile::link(ptys[2].slave(), com3));
+    mapPorts({ptys[0].slave(), ptys[1].slave(), com3});
     ASSERT_TRUE(w->enter());
     EXPECT_EQ(chooser()->COMCount(), 3);
     EXPECT_EQ(entries(), (QStringList{"COM1", "COM2", "COM3"}));
     EXPECT_EQ(chooser()->currentIndex(), 0);
 
     // Counted once: a port gone later is still counted, and shows busy.
+    ASSERT_TRUE(QFile::remove(com3));
     ptys[2].hangUp();
     refocus();
     EXPECT_EQ(chooser()->COMCount(), 3);

@@ -108,6 +108,7 @@ const ControlCase kControls[] = {
     {"TS_ADDA1", "PB_RW_Analog", "QPushButton", "&Bearbeiten", ""},
     {"TS_ADDA1", "CB_ContADDA1", "QCheckBox", "Kontinuierlich", ""},
     {"TS_ADDA1", "CH_ADDA1", "ReadingsPlot", "", ""},
+    {"TS_ADDA1", "CB_ADDAHistorySpan", "QComboBox", "10 Minuten", "Zeitraum:"},
     {"TS_ADDA1", "PB_SaveADDAHistory", "QPushButton", "Verlauf speichern…", ""},
     {"TS_ADDA1", "PB_ClearADDAHistory", "QPushButton", "Verlauf leeren", ""},
     {"TS_ADDA1", "DA1", "TDigitalanzeige", "0", ""},
@@ -172,6 +173,7 @@ const ControlCase kControls[] = {
     {"TS_Temperature", "CB_ContTempRead", "QCheckBox", "Kontinuierlich lesen", ""},
     {"TS_Temperature", "DA_Temp", "TDigitalanzeige", "E", ""},
     {"TS_Temperature", "CH_Temp", "ReadingsPlot", "", ""},
+    {"TS_Temperature", "CB_TempHistorySpan", "QComboBox", "10 Minuten", "Zeitraum:"},
     {"TS_Temperature", "PB_SaveTempHistory", "QPushButton", "Verlauf speichern…", ""},
     {"TS_Temperature", "PB_ClearTempHistory", "QPushButton", "Verlauf leeren", ""},
 };

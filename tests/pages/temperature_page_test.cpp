@@ -13,6 +13,7 @@
 #include "tests/pages/pagebus.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QDir>
@@ -336,6 +337,35 @@ TEST(TemperaturePage, EveryReadingIsPlottedAndAFailedOneIsAGap)
     EXPECT_EQ(t->CH_Temp->timeAxis()->min().toMSecsSinceEpoch(), start + 6000 - 10 * 60 * 1000);
     EXPECT_EQ(t->CH_Temp->valueAxis()->min(), 19);
     EXPECT_EQ(t->CH_Temp->valueAxis()->max(), 24);
+}
+
+TEST(TemperaturePage, ThePlotShowsTheSpanChosen)
+{
+    TemperatureOnBus t;
+    t.useTestClock();
+    const qint64 start = t.now;
+    for (int i = 0; i < 3; ++i) {
+        t->PB_ReadTempClick();
+        t.now += 30 * 60 * 1000;
+    }
+    const qint64 last = start + 60 * 60 * 1000;
+    QComboBox *span = t->CB_TempHistorySpan;
+    const struct {
+        const char *text;
+        qint64 msecs;
+        size_t points;
+    } cases[] = {{"1 Minute", 60000, 1}, {"10 Minuten", 600000, 1}, {"1 Stunde", 3600000, 3}, {"24 Stunden", 86400000, 3}};
+    ASSERT_EQ(span->count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        span->setFocus();
+        QTest::keyClick(span, i == 0 ? Qt::Key_Home : Qt::Key_Down);
+        ASSERT_EQ(span->currentText(), QString::fromUtf8(cases[i].text));
+        EXPECT_EQ(t->CH_Temp->timeAxis()->max().toMSecsSinceEpoch(), last);
+        EXPECT_EQ(t->CH_Temp->timeAxis()->min().toMSecsSinceEpoch(), last - cases[i].msecs) << cases[i].text;
+        const std::vector<readings::Segment> shown = t.plotted(TemperaturePage::kTemperatureLine);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(size_t(shown[0].size()), cases[i].points) << cases[i].text;
+    }
 }
 
 TEST(TemperaturePage, ThresholdsLastWrittenOrReadAreLevelsAcrossThePlot)

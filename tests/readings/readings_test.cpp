@@ -127,14 +127,39 @@ TEST(Readings, FailedReadingsSplitTheSegments)
     const std::optional<double> values[] = {20, 20.5, std::nullopt, 21, std::nullopt, std::nullopt, 22, 22.5, 23};
     for (int i = 0; i < int(std::size(values)); ++i)
         history.append(temperature(1000 * i, values[i]));
-    const std::vector<Segment> all = temperatureSegments(history, 0);
+    const std::vector<Segment> all = temperatureSegments(history, {0});
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0], (Segment{{0, 20}, {1000, 20.5}}));
     EXPECT_EQ(all[1], (Segment{{3000, 21}}));
     EXPECT_EQ(all[2], (Segment{{6000, 22}, {7000, 22.5}, {8000, 23}}));
     // Only what the window shows.
-    EXPECT_EQ(temperatureSegments(history, 7000), (std::vector<Segment>{{{7000, 22.5}, {8000, 23}}}));
-    EXPECT_TRUE(temperatureSegments(history, 9000).empty());
+    EXPECT_EQ(temperatureSegments(history, {7000}), (std::vector<Segment>{{{7000, 22.5}, {8000, 23}}}));
+    EXPECT_TRUE(temperatureSegments(history, {9000}).empty());
+}
+
+TEST(Readings, AWideWindowKeepsEachColumnsLowestAndHighest)
+{
+    History<TemperatureReading> history;
+    // Ten readings a column: a rise in the first, a spike each way in the
+    // second, a gap in the third. Each column keeps its first, lowest,
+    // highest and last point.
+    const double values[] = {20, 21, 22, 23, 24, 25, 26, 27, 28, 29,  //
+                             25, 25, 25, 40, 25, 25, 10, 25, 25, 25,  //
+                             25, 25, -1, 26, 26, 26, 26, 26, 26, 26};
+    for (int i = 0; i < 30; ++i)
+        history.append(temperature(1000 * i, values[i] < 0 ? std::nullopt : std::optional<double>(values[i])));
+    EXPECT_EQ(temperatureSegments(history, {0, 30000, 3}),
+              (std::vector<Segment>{{{0, 20},
+                                     {9000, 29},
+                                     {10000, 25},
+                                     {13000, 40},
+                                     {16000, 10},
+                                     {19000, 25},
+                                     {20000, 25},
+                                     {21000, 25}},
+                                    {{23000, 26}, {29000, 26}}}));
+    // Without columns, or as many as readings, every reading.
+    EXPECT_EQ(temperatureSegments(history, {0, 30000, 30}), temperatureSegments(history, {0}));
 }
 
 TEST(Readings, InputSegmentsAreRawCodesPerInput)
@@ -144,7 +169,7 @@ TEST(Readings, InputSegmentsAreRawCodesPerInput)
     history.append(inputs(1000, std::nullopt));
     history.append(inputs(2000, InputCodes{255, 254, 253, 252}));
     for (int input = 0; input < 4; ++input)
-        EXPECT_EQ(inputSegments(history, 0, input),
+        EXPECT_EQ(inputSegments(history, {0}, input),
                   (std::vector<Segment>{{{0, double(1 + input)}}, {{2000, double(255 - input)}}}));
 }
 
