@@ -241,8 +241,8 @@ int runI2cTool(const QStringList &rawArgs, ToolIo &io)
     bus = mergeBusOptions(bus, busOptions(parser, &error));
     if (error.isEmpty())
         comPort(parser, bus, &error);
-    if (bus.simulate && !bus.port.isEmpty() && error.isEmpty())
-        error = QStringLiteral("--simulate und --port schließen einander aus");
+    if (error.isEmpty())
+        error = conflictingBusOptions(bus);
     if (!error.isEmpty())
         return run.usage(error);
     run.args = parser.positionalArguments();
