@@ -14,8 +14,6 @@
 
 namespace {
 
-const QString kProgram = QStringLiteral("brevatel-i2c");
-
 // Every command, in the order of the help.
 std::vector<const Command *> allCommands()
 {
