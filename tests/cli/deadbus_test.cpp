@@ -1,7 +1,7 @@
-// brevatel-i2c on buses that cannot work: no supply on the chips' side, SDA
-// or SCL shorted to ground, an adapter pulled in the middle of the work, a
-// port without modem lines. Every command ends with exit 1 and one line that
-// says what is wrong; no file is changed.
+// brevatel-i2c on buses that cannot work: no adapter at the port, no
+// supply on the chips' side, SDA or SCL shorted to ground, an adapter pulled
+// in the middle of the work, a port without modem lines. Every command ends
+// with exit 1 and one line that says what is wrong; no file is changed.
 
 #include "tests/cli/tooltesting.h"
 #include "tests/common/pseudoterminal.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-enum class Dead { NoSupply, SdaStuckLow, SclStuckLow, Unplugged, PseudoTerminal };
+enum class Dead { NoAdapter, NoSupply, SdaStuckLow, SclStuckLow, Unplugged, PseudoTerminal };
 
 struct DeadBus {
     Dead kind;
@@ -22,6 +22,7 @@ struct DeadBus {
 };
 
 const DeadBus kDeadBuses[] = {
+    {Dead::NoAdapter, "NoAdapter", "SDA bleibt low"},
     {Dead::NoSupply, "NoSupply", "SDA bleibt low"},
     {Dead::SdaStuckLow, "SdaStuckLow", "SDA bleibt low"},
     {Dead::SclStuckLow, "SclStuckLow", "SCL bleibt low"},
@@ -82,6 +83,7 @@ TEST_P(OnADeadBus, EveryCommandEndsWithOneLineAndKeepsTheFiles)
         PseudoTerminal pty;
         QStringList args = command;
         switch (dead.kind) {
+        case Dead::NoAdapter: t.bus->setFault(BusFault::NoAdapter); break;
         case Dead::NoSupply: t.bus->setFault(BusFault::NoSupply); break;
         case Dead::SdaStuckLow: t.bus->setFault(BusFault::SdaStuckLow); break;
         case Dead::SclStuckLow: t.bus->setFault(BusFault::SclStuckLow); break;
