@@ -4,6 +4,7 @@
 // with exit 1 and one line that says what is wrong; no file is changed.
 
 #include "tests/cli/tooltesting.h"
+#include "tests/common/filebytes.h"
 #include "tests/common/pseudoterminal.h"
 
 #include <QDir>
@@ -35,12 +36,6 @@ const DeadBus kDeadBuses[] = {
 // Line calls of the bus check and a little more: the unplug comes within
 // the command's first transaction.
 constexpr int kUnplugAfter = 60;
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
-}
 
 class OnADeadBus : public ::testing::TestWithParam<DeadBus> {};
 
@@ -104,7 +99,7 @@ TEST_P(OnADeadBus, EveryCommandEndsWithOneLineAndKeepsTheFiles)
             EXPECT_TRUE(r.err.startsWith("brevatel-i2c: ")) << qPrintable(r.err);
             EXPECT_TRUE(r.err.contains(QString::fromUtf8(dead.says))) << qPrintable(r.err);
         }
-        EXPECT_EQ(readAll(image), old);
+        EXPECT_EQ(fileBytes(image), old);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"image.bin"}) << "no temporary file left";
     }
 }
