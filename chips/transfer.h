@@ -49,8 +49,8 @@ using Progress = std::function<void(int done, int total)>;
 
 // --- The message transfer ---------------------------------------------------
 
-// One message of a combined transfer, as a struct i2c_msg of Linux: a write
-// of its data or a read of `length` bytes, each with its own address byte.
+// One message of a combined transfer: a write of its data or a read of
+// `length` bytes, each with its own address byte.
 struct Message {
     bool read = false;
     uint8_t addressByte = 0;   // as it goes on the bus, the read bit included
