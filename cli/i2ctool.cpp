@@ -7,6 +7,7 @@
 #include "cli/command.h"
 #include "cli/outcometext.h"
 #include "setup/busoptions.h"
+#include "setup/portfaulttext.h"
 
 #include <QCommandLineParser>
 #include <QHash>

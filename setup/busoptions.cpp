@@ -172,11 +172,6 @@ QString busOptionsUsage()
         "  -v                 jede Übertragung als Zeile auf die Standardfehlerausgabe\n");
 }
 
-QString portFaultText(const QString &device, const QString &reason)
-{
-    return QStringLiteral("Schnittstelle %1: %2").arg(device, reason);
-}
-
 BusSetup::~BusSetup()
 {
     finish();

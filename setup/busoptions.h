@@ -47,10 +47,6 @@ QString parserError(const QCommandLineParser &parser);
 // The usage lines of the bus options, for both programs' help.
 QString busOptionsUsage();
 
-// Both programs' one line for a port that failed (reason: the bus's fault in
-// the system's words); device names the port.
-QString portFaultText(const QString &device, const QString &reason);
-
 // What setUpBus installed, to be ended after Close_COM.
 class BusSetup {
 public:
