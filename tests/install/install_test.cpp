@@ -153,7 +153,14 @@ protected:
     Ran run(const QString &program, const QStringList &args) const
     {
         QProcess p;
-        p.setProcessEnvironment(environment());
+        QProcessEnvironment env = environment();
+        // man and groff in a locale every Debian system has, whatever the
+        // caller's.
+        if (program == QLatin1String("man")) {
+            env.remove(QStringLiteral("LC_ALL"));
+            env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        }
+        p.setProcessEnvironment(env);
         p.start(program, args);
         Ran ran;
         if (!p.waitForFinished(60000))
