@@ -9,8 +9,6 @@
 #include <QTextStream>
 
 namespace {
-const QString kProgram = QStringLiteral("brevatel-i2c");
-
 // The addresses the Linux tools allow without -a: 0x00 to 0x07 and 0x78 to
 // 0x7F are reserved (general call, CBUS, high-speed codes, 10-bit).
 constexpr int kFirstRegular = 0x08;

@@ -20,6 +20,9 @@
 class DelayedProgress;
 class ProgressView;
 
+// The name every message of the program begins with.
+inline const QString kProgram = QStringLiteral("brevatel-i2c");
+
 // Exit codes, as the README documents them.
 constexpr int kExitDone = 0;
 constexpr int kExitFailed = 1;   // the bus or a chip failed

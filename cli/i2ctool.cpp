@@ -7,14 +7,13 @@
 #include "cli/command.h"
 #include "cli/outcometext.h"
 #include "setup/busoptions.h"
+#include "setup/portfaulttext.h"
 
 #include <QCommandLineParser>
 #include <QHash>
 #include <QTextStream>
 
 namespace {
-
-const QString kProgram = QStringLiteral("brevatel-i2c");
 
 // Every command, in the order of the help.
 std::vector<const Command *> allCommands()
@@ -241,8 +240,8 @@ int runI2cTool(const QStringList &rawArgs, ToolIo &io)
     bus = mergeBusOptions(bus, busOptions(parser, &error));
     if (error.isEmpty())
         comPort(parser, bus, &error);
-    if (bus.simulate && !bus.port.isEmpty() && error.isEmpty())
-        error = QStringLiteral("--simulate und --port schließen einander aus");
+    if (error.isEmpty())
+        error = conflictingBusOptions(bus);
     if (!error.isEmpty())
         return run.usage(error);
     run.args = parser.positionalArguments();

@@ -127,9 +127,16 @@ BusOptions busOptions(const QCommandLineParser &parser, QString *error)
         if (v.value->isEmpty() && error->isEmpty())
             *error = name == QLatin1String("port") ? kPortMessage : fileMessage(name);
     }
-    if (o.simulate && !o.port.isEmpty() && error->isEmpty())
-        *error = QStringLiteral("--simulate und --port schließen einander aus");
+    if (error->isEmpty())
+        *error = conflictingBusOptions(o);
     return o;
+}
+
+QString conflictingBusOptions(const BusOptions &options)
+{
+    if (options.simulate && !options.port.isEmpty())
+        return QStringLiteral("--simulate und --port schließen einander aus");
+    return {};
 }
 
 QString optionText(const QString &name)
@@ -163,11 +170,6 @@ QString busOptionsUsage()
         "                     (PulseView, sigrok-cli)\n"
         "  --log DATEI        jede Übertragung als Zeile in DATEI (-: Standardausgabe)\n"
         "  -v                 jede Übertragung als Zeile auf die Standardfehlerausgabe\n");
-}
-
-QString portFaultText(const QString &device, const QString &reason)
-{
-    return QStringLiteral("Schnittstelle %1: %2").arg(device, reason);
 }
 
 BusSetup::~BusSetup()

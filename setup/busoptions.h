@@ -37,16 +37,15 @@ QStringList prepareBusArguments(const QStringList &args, QString *error);
 BusOptions busOptions(const QCommandLineParser &parser, QString *error);
 // An option's name as typed: "-v" for a single letter, "--port" otherwise.
 QString optionText(const QString &name);
+// Why these options cannot go together (--simulate with --port); empty
+// when they can.
+QString conflictingBusOptions(const BusOptions &options);
 // The German message for a failed QCommandLineParser::parse, naming the
 // argument as typed.
 QString parserError(const QCommandLineParser &parser);
 
 // The usage lines of the bus options, for both programs' help.
 QString busOptionsUsage();
-
-// Both programs' one line for a port that failed (reason: the bus's fault in
-// the system's words); device names the port.
-QString portFaultText(const QString &device, const QString &reason);
 
 // What setUpBus installed, to be ended after Close_COM.
 class BusSetup {

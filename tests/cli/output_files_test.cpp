@@ -5,6 +5,7 @@
 // no temporary file; a link stays a link.
 
 #include "tests/cli/tooltesting.h"
+#include "tests/common/filebytes.h"
 #include "tests/common/filesizelimit.h"
 
 #include <QDir>
@@ -43,12 +44,6 @@ const Case kCases[] = {
     {"full disk", Target::FullDisk}, {"folder", Target::Folder}, {"FIFO", Target::Fifo},
     {"link", Target::Link},          {"dangling link", Target::DanglingLink},
 };
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
-}
 
 void writeBytes(const QString &path, const QByteArray &bytes)
 {
