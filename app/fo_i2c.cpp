@@ -15,6 +15,7 @@
 #include "files/privateprofile.h"
 #include "monitor/busmonitor.h"
 #include "pages/pagewidgets.h"
+#include "setup/portfaulttext.h"
 #include "support/dialogs.h"
 #include "support/dispatch.h"
 
@@ -390,7 +391,7 @@ void TFO_I2C::PB_LookfordevicesClick()
 void TFO_I2C::showBusResult(const QString &text)
 {
     const I2CBus &bus = defaultBus();
-    SB1->setPanelText(0, bus.faulted() ? QStringLiteral("Schnittstelle COM1: ") + bus.faultReason() : text);
+    SB1->setPanelText(0, bus.faulted() ? portFaultText(QStringLiteral("COM1"), busFaultReason(bus.fault())) : text);
 }
 
 void TFO_I2C::PB_CheckCableClick()

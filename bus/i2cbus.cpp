@@ -78,13 +78,6 @@ void I2CBus::relink()
     m_lines = m_observed ? m_observed.get() : m_handle.get();
 }
 
-QString I2CBus::faultReason() const
-{
-    if (m_fault.open)
-        return openFaultReason(m_fault.open);
-    return lineFaultReason(m_fault.line);
-}
-
 void I2CBus::setFaultNotice(std::function<void()> notice)
 {
     m_faultNotice = std::move(notice);

@@ -93,9 +93,6 @@ public:
     // The first failure since the port was last opened; none while it works.
     const BusError &fault() const { return m_fault; }
     bool faulted() const { return bool(m_fault); }
-    // The fault in the system's words, such as "TIOCMGET: Input/output
-    // error"; empty while there is none.
-    QString faultReason() const;
     // Called once when a line call of the open port fails, right after the
     // call, in the middle of whatever transaction made it (so it should
     // only take note); empty: nobody.

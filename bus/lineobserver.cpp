@@ -1,5 +1,7 @@
 #include "bus/lineobserver.h"
 
+#include "support/clock.h"
+
 #include <algorithm>
 
 ObservedLines::ObservedLines(std::shared_ptr<ModemLines> inner,
@@ -18,9 +20,7 @@ ObservedLines::~ObservedLines()
 
 std::chrono::nanoseconds ObservedLines::stamp()
 {
-    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
-    m_last = std::max(now, m_last + std::chrono::nanoseconds(2));
+    m_last = std::max(SteadyClock::read(), m_last + std::chrono::nanoseconds(2));
     return m_last;
 }
 

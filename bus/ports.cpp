@@ -15,34 +15,6 @@ QString systemErrorText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-QString openFaultReason(const OpenFault &fault)
-{
-    if (!fault)
-        return {};
-    QString reason = systemErrorText(fault.error);
-    if (fault.error == EBUSY && fault.holderPid > 0) {
-        reason = fault.holder.isEmpty()
-                     ? QStringLiteral("belegt von PID %1").arg(fault.holderPid)
-                     : QStringLiteral("belegt von %1 (PID %2)").arg(fault.holder).arg(fault.holderPid);
-    } else if (fault.error == EACCES || fault.error == EPERM) {
-        reason += QStringLiteral(" (der Benutzer braucht die Gruppe dialout)");
-    }
-    return fault.device.isEmpty() ? reason : fault.device + QStringLiteral(": ") + reason;
-}
-
-QString lineFaultReason(const LineFault &fault)
-{
-    if (!fault)
-        return {};
-#ifdef Q_OS_WIN
-    // A Win32 error code: the system's own message for it.
-    const QString text = qt_error_string(fault.error);
-#else
-    const QString text = systemErrorText(fault.error);
-#endif
-    return fault.call ? QString::fromLatin1(fault.call) + QStringLiteral(": ") + text : text;
-}
-
 OpenFault NoPortMap::lastOpenFault() const
 {
     return OpenFault{ENODEV, {}};

@@ -24,12 +24,6 @@ struct OpenFault {
 
 // The system's words for an error number (strerror), in the user's locale.
 QString systemErrorText(int error);
-// "DEVICE: <the system's words>", with who holds a busy port ("belegt von
-// minicom (PID 4711)") and, for a refused permission, the group the user
-// needs.
-QString openFaultReason(const OpenFault &fault);
-// "CALL: <the system's words>", as "TIOCMGET: Input/output error".
-QString lineFaultReason(const LineFault &fault);
 
 class PortMap {
 public:

@@ -29,7 +29,10 @@ VcdTrace::VcdTrace(std::unique_ptr<FileWriter> file, WireProbe probe)
     QByteArray header = "$version Brevatel bus trace $end\n"
                         "$timescale 100 ns $end\n"
                         "$scope module bus $end\n";
-    for (int s = 0; s < SignalCount; ++s)
+    // SCL declared first: sigrok-cli gives a decoder the file's signals in
+    // their order when no channel map is given, and its I2C decoder takes
+    // SCL, then SDA; so a plain `-P i2c` decodes the file too.
+    for (const int s : {Scl, Sda, Dtr, Rts, Cts, Dcd})
         header += QByteArray("$var wire 1 ") + kIds[s] + ' ' + kNames[s] + " $end\n";
     header += "$upscope $end\n$enddefinitions $end\n";
     write(header);

@@ -151,11 +151,6 @@ Outcome writeTransfer(uint8_t address, std::span<const uint8_t> data)
     return transfer(std::span(&message, 1));
 }
 
-Outcome readTransfer(uint8_t address, int n)
-{
-    return readTransferFrom(readAddress(address), n, {});
-}
-
 Outcome readTransfer(uint8_t address, int n, const Progress &progress, int every)
 {
     return readTransferFrom(readAddress(address), n, progress, every);

@@ -49,8 +49,8 @@ using Progress = std::function<void(int done, int total)>;
 
 // --- The message transfer ---------------------------------------------------
 
-// One message of a combined transfer, as a struct i2c_msg of Linux: a write
-// of its data or a read of `length` bytes, each with its own address byte.
+// One message of a combined transfer: a write of its data or a read of
+// `length` bytes, each with its own address byte.
 struct Message {
     bool read = false;
     uint8_t addressByte = 0;   // as it goes on the bus, the read bit included
@@ -112,12 +112,11 @@ Outcome beginWrite(uint8_t address, std::span<const uint8_t> data = {});
 Outcome writeTransfer(uint8_t address, std::span<const uint8_t> data);
 
 // One read transfer from the read address of `address` (transfer() of one
-// read message): n bytes, each acknowledged but the last, then a stop. An unacknowledged read address ends
-// the transfer with a stop and reads nothing.
-Outcome readTransfer(uint8_t address, int n);
-
-// readTransfer, reporting to `progress` every `every` bytes and at the end.
-Outcome readTransfer(uint8_t address, int n, const Progress &progress, int every = 16);
+// read message): n bytes, each acknowledged but the last, then a stop,
+// reporting to `progress` every `every` bytes and at the end. An
+// unacknowledged read address ends the transfer with a stop and reads
+// nothing.
+Outcome readTransfer(uint8_t address, int n, const Progress &progress = {}, int every = 16);
 
 // readTransfer with the read address byte given as it goes on the bus, for
 // callers that count it as the write address byte plus 1.

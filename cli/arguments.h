@@ -1,6 +1,6 @@
 #pragma once
-// One parse helper per fact of the command line, as the Linux I2C tools
-// keep them: a number, a decimal value.
+// One parse helper per fact of the command line, so that every command
+// takes a number or a decimal value in the same forms.
 
 #include <QString>
 #include <optional>

@@ -5,6 +5,7 @@
 #include "cli/command.h"
 #include "cli/outcometext.h"
 #include "files/filehandling.h"
+#include "support/conversions.h"
 #include "support/errors.h"
 
 #include <QTextStream>
@@ -71,7 +72,7 @@ int runDetect(Run &r)
             return r.fail(QStringLiteral("%1: %2").arg(r.io.definitionsFile, e.message()));
         }
         for (uint8_t a : found) {
-            r.out() << hex2(a) << "  " << hexUpper(a << 1) << '/' << hexUpper((a << 1) | 1) << "  "
+            r.out() << hex2(a) << "  " << ByteToHex(uint8_t(a << 1)) << '/' << ByteToHex(uint8_t((a << 1) | 1)) << "  "
                     << chipNameOf(definitions, a << 1) << '\n';
         }
         return kExitDone;

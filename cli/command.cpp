@@ -2,13 +2,13 @@
 
 #include "cli/arguments.h"
 #include "cli/outcometext.h"
+#include "setup/busoptions.h"
+#include "support/errors.h"
 #include "support/progress.h"
 
 #include <QTextStream>
 
 namespace {
-const QString kProgram = QStringLiteral("brevatel-i2c");
-
 // The addresses the Linux tools allow without -a: 0x00 to 0x07 and 0x78 to
 // 0x7F are reserved (general call, CBUS, high-speed codes, 10-bit).
 constexpr int kFirstRegular = 0x08;
@@ -22,11 +22,9 @@ QString Command::synopsis() const
     QString valued;
     for (const OptionSpec &o : options) {
         if (o.valueName)
-            valued += QStringLiteral(" [--%1 %2]").arg(QLatin1String(o.name), QLatin1String(o.valueName));
-        else if (qstrlen(o.name) == 1)
-            flags += QStringLiteral(" [-%1]").arg(QLatin1String(o.name));
+            valued += QStringLiteral(" [%1 %2]").arg(optionText(QLatin1String(o.name)), QLatin1String(o.valueName));
         else
-            flags += QStringLiteral(" [--%1]").arg(QLatin1String(o.name));
+            flags += QStringLiteral(" [%1]").arg(optionText(QLatin1String(o.name)));
     }
     text += flags;
     if (*arguments)
@@ -77,6 +75,10 @@ int Run::publish()
     *io.out << pending;
     io.out->flush();
     pending.clear();
+    // A result that does not reach standard output (a full disk behind a
+    // redirection, a file size limit) is a failure, never exit code 0.
+    if (io.out->status() != QTextStream::Ok)
+        return fail(FileError::cannotWrite(QStringLiteral("-")).message());
     return kExitDone;
 }
 

@@ -20,6 +20,9 @@
 class DelayedProgress;
 class ProgressView;
 
+// The name every message of the program begins with.
+inline const QString kProgram = QStringLiteral("brevatel-i2c");
+
 // Exit codes, as the README documents them.
 constexpr int kExitDone = 0;
 constexpr int kExitFailed = 1;   // the bus or a chip failed
@@ -97,7 +100,8 @@ struct Run {
     // data: nothing is printed or stored from them.
     int trustBus() const;
     // Passes what out() gathered to standard output once trustBus() allows;
-    // drops it otherwise. 0, or trustBus()'s code.
+    // drops it otherwise. 0, or trustBus()'s code, or kExitFailed with the
+    // message when standard output cannot be written.
     int publish();
 
     // The message and the command's usage on standard error; kExitRefused.

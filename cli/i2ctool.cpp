@@ -7,14 +7,13 @@
 #include "cli/command.h"
 #include "cli/outcometext.h"
 #include "setup/busoptions.h"
+#include "setup/portfaulttext.h"
 
 #include <QCommandLineParser>
 #include <QHash>
 #include <QTextStream>
 
 namespace {
-
-const QString kProgram = QStringLiteral("brevatel-i2c");
 
 // Every command, in the order of the help.
 std::vector<const Command *> allCommands()
@@ -55,8 +54,7 @@ QString commandUsage(const Command &c)
     if (!c.options.empty())
         text += QLatin1Char('\n');
     for (const OptionSpec &o : c.options) {
-        QString name = qstrlen(o.name) == 1 ? QStringLiteral("-%1").arg(QLatin1String(o.name))
-                                            : QStringLiteral("--%1").arg(QLatin1String(o.name));
+        QString name = optionText(QLatin1String(o.name));
         if (o.valueName)
             name += QLatin1Char(' ') + QLatin1String(o.valueName);
         text += QStringLiteral("  %1 %2\n").arg(name.leftJustified(19), QString::fromUtf8(o.help));
@@ -121,7 +119,7 @@ QString givenTwice(const QStringList &names)
     QHash<QString, int> seen;
     for (const QString &name : names) {
         if (++seen[aliases.value(name, name)] == 2)
-            return name.size() == 1 ? QLatin1Char('-') + name : QStringLiteral("--") + name;
+            return optionText(name);
     }
     return {};
 }
@@ -242,8 +240,8 @@ int runI2cTool(const QStringList &rawArgs, ToolIo &io)
     bus = mergeBusOptions(bus, busOptions(parser, &error));
     if (error.isEmpty())
         comPort(parser, bus, &error);
-    if (bus.simulate && !bus.port.isEmpty() && error.isEmpty())
-        error = QStringLiteral("--simulate und --port schließen einander aus");
+    if (error.isEmpty())
+        error = conflictingBusOptions(bus);
     if (!error.isEmpty())
         return run.usage(error);
     run.args = parser.positionalArguments();

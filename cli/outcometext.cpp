@@ -1,19 +1,16 @@
 #include "cli/outcometext.h"
 
+#include "support/conversions.h"
+
 QString hex2(int v)
 {
     return QStringLiteral("0x%1").arg(v, 2, 16, QLatin1Char('0'));
 }
 
-QString hexUpper(int v)
-{
-    return QString::number(v, 16).rightJustified(2, QLatin1Char('0')).toUpper();
-}
-
 QString addressText(uint8_t address)
 {
     return QStringLiteral("%1 (Adressbytes %2/%3)")
-        .arg(hex2(address), hexUpper(address << 1), hexUpper((address << 1) | 1));
+        .arg(hex2(address), ByteToHex(uint8_t(address << 1)), ByteToHex(uint8_t((address << 1) | 1)));
 }
 
 QString nackText(uint8_t address, const chips::Outcome &outcome, const std::vector<uint8_t> &data)
@@ -21,10 +18,10 @@ QString nackText(uint8_t address, const chips::Outcome &outcome, const std::vect
     switch (outcome.nack) {
     case chips::Nack::Address:
         return QStringLiteral("%1 antwortet nicht: Adressbyte %2 nicht bestätigt")
-            .arg(hex2(address), hexUpper(address << 1));
+            .arg(hex2(address), ByteToHex(uint8_t(address << 1)));
     case chips::Nack::ReadAddress:
         return QStringLiteral("%1 antwortet nicht: Leseadressbyte %2 nicht bestätigt")
-            .arg(hex2(address), hexUpper((address << 1) | 1));
+            .arg(hex2(address), ByteToHex(uint8_t((address << 1) | 1)));
     case chips::Nack::Data: {
         QString byte;
         if (outcome.dataIndex >= 0 && size_t(outcome.dataIndex) < data.size())
@@ -59,9 +56,4 @@ QString lineCheckText(const LineCheck &check)
         break;
     }
     return {};
-}
-
-QString portFaultText(const QString &device, const QString &reason)
-{
-    return QStringLiteral("Schnittstelle %1: %2").arg(device, reason);
 }

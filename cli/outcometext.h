@@ -12,8 +12,6 @@
 
 // "0x4f"
 QString hex2(int v);
-// "4F"
-QString hexUpper(int v);
 // "0x50 (Adressbytes A0/A1)": the 7-bit address with its two bytes on the bus.
 QString addressText(uint8_t address);
 
@@ -24,7 +22,3 @@ QString nackText(uint8_t address, const chips::Outcome &outcome, const std::vect
 
 // The one line for a failed bus check.
 QString lineCheckText(const LineCheck &check);
-
-// The one line for a port whose line call failed (reason: the bus's fault
-// in the system's words); device names the port.
-QString portFaultText(const QString &device, const QString &reason);

@@ -8,6 +8,7 @@
 #include "files/privateprofile.h"
 #include "monitor/waveformview.h"
 #include "support/dialogs.h"
+#include "support/clock.h"
 #include "support/dispatch.h"
 #include "support/errors.h"
 
@@ -40,11 +41,6 @@ const char *const kLineNames[6] = {"DTR", "RTS", "CTS", "DCD", "SDA", "SCL"};
 constexpr int kRefreshMs = 200;
 // Idle time drawn before and after the selected transfers.
 constexpr nanoseconds kWaveMargin{20000};
-
-nanoseconds steadyNow()
-{
-    return std::chrono::duration_cast<nanoseconds>(std::chrono::steady_clock::now().time_since_epoch());
-}
 
 // The changes of one line from the last before `from` to the last before `to`.
 std::vector<LevelChange> slice(const std::deque<LevelChange> &changes, nanoseconds from, nanoseconds to)
@@ -117,7 +113,7 @@ TBusMonitor::TBusMonitor(ChipNames names, QWidget *parent)
     layout->addLayout(bar);
 
     auto *split = new QSplitter(Qt::Horizontal, contents);
-    m_model = new TransferModel(*m_recorder, steadyNow(), std::move(names), this);
+    m_model = new TransferModel(*m_recorder, SteadyClock::read(), std::move(names), this);
     m_filter = new TransferFilter(this);
     m_filter->setSourceModel(m_model);
     LV_Transfers = new QTableView(split);

@@ -127,18 +127,28 @@ BusOptions busOptions(const QCommandLineParser &parser, QString *error)
         if (v.value->isEmpty() && error->isEmpty())
             *error = name == QLatin1String("port") ? kPortMessage : fileMessage(name);
     }
-    if (o.simulate && !o.port.isEmpty() && error->isEmpty())
-        *error = QStringLiteral("--simulate und --port schließen einander aus");
+    if (error->isEmpty())
+        *error = conflictingBusOptions(o);
     return o;
+}
+
+QString conflictingBusOptions(const BusOptions &options)
+{
+    if (options.simulate && !options.port.isEmpty())
+        return QStringLiteral("--simulate und --port schließen einander aus");
+    return {};
+}
+
+QString optionText(const QString &name)
+{
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
 }
 
 QString parserError(const QCommandLineParser &parser)
 {
     const QStringList unknown = parser.unknownOptionNames();
-    if (!unknown.isEmpty()) {
-        const QString &name = unknown.first();
-        return QStringLiteral("unbekannte Option: %1").arg(name.size() == 1 ? QLatin1Char('-') + name : QStringLiteral("--") + name);
-    }
+    if (!unknown.isEmpty())
+        return QStringLiteral("unbekannte Option: %1").arg(optionText(unknown.first()));
     // The only other refusal: a value option at the end without its value.
     const QString text = parser.errorText();
     for (const char *name : {"port", "trace", "log"}) {

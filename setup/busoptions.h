@@ -35,6 +35,11 @@ QStringList prepareBusArguments(const QStringList &args, QString *error);
 // The bus options the parser found; *error set when they contradict each
 // other or lack a value.
 BusOptions busOptions(const QCommandLineParser &parser, QString *error);
+// An option's name as typed: "-v" for a single letter, "--port" otherwise.
+QString optionText(const QString &name);
+// Why these options cannot go together (--simulate with --port); empty
+// when they can.
+QString conflictingBusOptions(const BusOptions &options);
 // The German message for a failed QCommandLineParser::parse, naming the
 // argument as typed.
 QString parserError(const QCommandLineParser &parser);

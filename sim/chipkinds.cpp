@@ -25,6 +25,20 @@ Chip &as(SimChip &chip)
     return static_cast<Chip &>(chip);
 }
 
+// A real from lo to hi for the key; the refusal in *refusal otherwise.
+std::optional<double> realBetween(const char *key, const QString &value, double lo, double hi, QString *refusal)
+{
+    const std::optional<double> v = parseDescriptionReal(value);
+    if (!v)
+        *refusal = badValueMessage(QLatin1String(key), value);
+    else if (*v < lo || *v > hi)
+        *refusal = QStringLiteral("%1 muss zwischen %2 und %3 liegen, nicht %4")
+                       .arg(QLatin1String(key), QString::number(lo), QString::number(hi), value);
+    else
+        return v;
+    return std::nullopt;
+}
+
 // --- PCF8574 -----------------------------------------------------------
 // outside=BYTE: what drives the pins from outside; a 0 bit pulls that pin
 // low (default 0xFF, nothing connected).
@@ -99,13 +113,10 @@ QString setData(SimChip &chip, const QString &value)
 // write_cycle_ms=MS: how long a write keeps the chip busy (default 5).
 QString setWriteCycle(SimChip &chip, const QString &value)
 {
-    const std::optional<double> ms = parseDescriptionReal(value);
-    if (!ms)
-        return badValueMessage(QStringLiteral("write_cycle_ms"), value);
-    if (*ms < 0.0 || *ms > 1000.0)
-        return QStringLiteral("write_cycle_ms muss zwischen 0 und 1000 liegen, nicht %1").arg(value);
-    as<SimEeprom>(chip).setWriteCycle(std::chrono::nanoseconds(std::llround(*ms * 1e6)));
-    return QString();
+    QString refusal;
+    if (const auto ms = realBetween("write_cycle_ms", value, 0.0, 1000.0, &refusal))
+        as<SimEeprom>(chip).setWriteCycle(std::chrono::nanoseconds(std::llround(*ms * 1e6)));
+    return refusal;
 }
 
 // --- PCF8576 -----------------------------------------------------------
@@ -123,13 +134,10 @@ QString setSubaddress(SimChip &chip, const QString &value)
 // temperature=DEGREES: what the sensor measures, -55 to 125 (default 25).
 QString setTemperature(SimChip &chip, const QString &value)
 {
-    const std::optional<double> t = parseDescriptionReal(value);
-    if (!t)
-        return badValueMessage(QStringLiteral("temperature"), value);
-    if (*t < -55.0 || *t > 125.0)
-        return QStringLiteral("temperature muss zwischen -55 und 125 liegen, nicht %1").arg(value);
-    as<SimTemperatureSensor>(chip).setTemperature(*t);
-    return QString();
+    QString refusal;
+    if (const auto t = realBetween("temperature", value, -55.0, 125.0, &refusal))
+        as<SimTemperatureSensor>(chip).setTemperature(*t);
+    return refusal;
 }
 
 // swing=DEGREES: the temperature rises and falls by up to that much either
@@ -137,26 +145,22 @@ QString setTemperature(SimChip &chip, const QString &value)
 // (default 600).
 QString setSwing(SimChip &chip, const QString &value)
 {
-    const std::optional<double> d = parseDescriptionReal(value);
-    if (!d)
-        return badValueMessage(QStringLiteral("swing"), value);
-    if (*d < 0.0 || *d > 90.0)
-        return QStringLiteral("swing muss zwischen 0 und 90 liegen, nicht %1").arg(value);
-    auto &sensor = as<SimTemperatureSensor>(chip);
-    sensor.setSwing(*d, sensor.swingPeriod());
-    return QString();
+    QString refusal;
+    if (const auto d = realBetween("swing", value, 0.0, 90.0, &refusal)) {
+        auto &sensor = as<SimTemperatureSensor>(chip);
+        sensor.setSwing(*d, sensor.swingPeriod());
+    }
+    return refusal;
 }
 
 QString setSwingPeriod(SimChip &chip, const QString &value)
 {
-    const std::optional<double> s = parseDescriptionReal(value);
-    if (!s)
-        return badValueMessage(QStringLiteral("swing_period_s"), value);
-    if (*s < 1.0 || *s > 86400.0)
-        return QStringLiteral("swing_period_s muss zwischen 1 und 86400 liegen, nicht %1").arg(value);
-    auto &sensor = as<SimTemperatureSensor>(chip);
-    sensor.setSwing(sensor.swing(), std::chrono::nanoseconds(std::llround(*s * 1e9)));
-    return QString();
+    QString refusal;
+    if (const auto s = realBetween("swing_period_s", value, 1.0, 86400.0, &refusal)) {
+        auto &sensor = as<SimTemperatureSensor>(chip);
+        sensor.setSwing(sensor.swing(), std::chrono::nanoseconds(std::llround(*s * 1e9)));
+    }
+    return refusal;
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "sim/simulation.h"
 #include "tests/app/busfakes.h"
 #include "tests/chips/manualpollclock.h"
+#include "tests/common/filebytes.h"
 #include "tests/common/filesizelimit.h"
 #include "tests/common/scripteddialogs.h"
 #include "tests/pages/rowclicks.h"
@@ -39,12 +40,6 @@ namespace {
 
 const QByteArray kDefinitionFile = "\"PCF8574 IO-Erweiterung\",\"64\",\"78\"\r\n"
                                    "\"24C02 EEPROM\",\"160\",\"175\"\r\n";
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(keine Datei)");
-}
 
 class DevicePagesInTheWindow : public ::testing::Test {
 protected:

@@ -13,6 +13,7 @@
 #include "sim/simulation.h"
 #include "tests/app/busfakes.h"
 #include "tests/chips/manualpollclock.h"
+#include "tests/common/filebytes.h"
 #include "tests/common/filesizelimit.h"
 #include "tests/common/scripteddialogs.h"
 
@@ -51,12 +52,6 @@ const TargetCase kTargets[] = {
     {"full_disk", Target::FullDisk}, {"folder", Target::Folder},         {"FIFO", Target::Fifo},
     {"link", Target::Link},          {"dangling_link", Target::DanglingLink},
 };
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(keine Datei)");
-}
 
 class WindowFiles : public ::testing::TestWithParam<std::tuple<WriterCase, TargetCase>> {
 protected:

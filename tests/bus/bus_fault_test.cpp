@@ -8,6 +8,7 @@
 #include "bus/lineobserver.h"
 #include "bus/ports.h"
 #include "bus/seriallines.h"
+#include "setup/portfaulttext.h"
 #include "tests/common/pseudoterminal.h"
 #include "tests/common/recordinglines.h"
 
@@ -79,7 +80,7 @@ TEST(BusFault, NoLineCallFollowsTheFirstFailureAndEveryOperationFailsAtOnce)
         EXPECT_FALSE(bus.Check_Cable());
         releaseBus(bus);
         EXPECT_EQ(pulled.lines->log().size(), failing - 1) << "nothing more reached the port";
-        EXPECT_EQ(bus.faultReason(), QStringLiteral("TIOCMGET: ") + systemErrorText(EIO));
+        EXPECT_EQ(busFaultReason(bus.fault()), QStringLiteral("TIOCMGET: ") + systemErrorText(EIO));
     }
 }
 
@@ -93,7 +94,7 @@ TEST(BusFault, OpeningThePortAgainForgetsTheFault)
     ASSERT_TRUE(bus.faulted());
     bus.Open_COM(1);
     EXPECT_FALSE(bus.faulted());
-    EXPECT_EQ(bus.faultReason(), QString());
+    EXPECT_EQ(busFaultReason(bus.fault()), QString());
     EXPECT_TRUE(bus.Check_Cable());
 }
 
@@ -125,7 +126,7 @@ TEST(BusFault, APortWithoutModemLinesFailsWithTheSystemsReason)
     EXPECT_FALSE(bus.Check_Cable());
     EXPECT_TRUE(bus.faulted());
     EXPECT_EQ(bus.fault().line.error, ENOTTY);
-    EXPECT_EQ(bus.faultReason(), QStringLiteral("TIOCMBIC: ") + systemErrorText(ENOTTY));
+    EXPECT_EQ(busFaultReason(bus.fault()), QStringLiteral("TIOCMBIC: ") + systemErrorText(ENOTTY));
     EXPECT_EQ(bus.handle()->lineFault().call, bus.fault().line.call);
     bus.Close_COM();
 }
@@ -158,7 +159,7 @@ TEST_F(PortOpen, TheBusKeepsWhyItsPortDidNotOpen)
     bus.Open_COM(1);
     EXPECT_EQ(bus.handle(), nullptr);
     EXPECT_EQ(bus.fault().open.error, ENOENT);
-    EXPECT_EQ(bus.faultReason(), absent + QStringLiteral(": ") + systemErrorText(ENOENT));
+    EXPECT_EQ(busFaultReason(bus.fault()), absent + QStringLiteral(": ") + systemErrorText(ENOENT));
 }
 
 TEST_F(PortOpen, APermissionRefusedNamesTheGroup)

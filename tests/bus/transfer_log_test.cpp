@@ -10,14 +10,10 @@
 #include "sim/ioexpander.h"
 #include "sim/simulatedbus.h"
 #include "sim/temperaturesensor.h"
+#include "tests/sim/simtestbus.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
-
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 
@@ -66,15 +62,6 @@ private:
     UseBus m_use{i2c};
 };
 
-void writeBytes(uint8_t address, std::initializer_list<uint8_t> data)
-{
-    I2C_Start(10);
-    I2C_WriteByte(address);
-    for (uint8_t b : data)
-        I2C_WriteByte(b);
-    I2C_Stop();
-}
-
 struct Shape {
     const char *name;
     void (*run)();
@@ -82,8 +69,8 @@ struct Shape {
 };
 
 const Shape kShapes[] = {
-    {"write", [] { writeBytes(0x40, {0x5A}); }, "START / 0x40 W ACK / 0x5A ACK / STOP"},
-    {"nobody at the address", [] { writeBytes(0x42, {0x01}); }, "START / 0x42 W NACK / 0x01 NACK / STOP"},
+    {"write", [] { writeTransfer(0x40, {0x5A}); }, "START / 0x40 W ACK / 0x5A ACK / STOP"},
+    {"nobody at the address", [] { writeTransfer(0x42, {0x01}); }, "START / 0x42 W NACK / 0x01 NACK / STOP"},
     {"register read with a repeated start",
      [] {
          I2C_Start(10);
@@ -126,7 +113,7 @@ const Shape kShapes[] = {
          I2C_Stop();
      },
      "START / 0x40 W ACK / PARTIAL 01 / RESTART / 0x41 R ACK / READ 0xFF NACK / STOP"},
-    {"cable test", [] { Check_Cable(); writeBytes(0x40, {}); },
+    {"cable test", [] { Check_Cable(); writeTransfer(0x40, {}); },
      "START / STOP\nSTART / RESTART / 0x40 W ACK / STOP"},
 };
 

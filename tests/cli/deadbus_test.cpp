@@ -1,9 +1,10 @@
-// brevatel-i2c on buses that cannot work: no supply on the chips' side, SDA
-// or SCL shorted to ground, an adapter pulled in the middle of the work, a
-// port without modem lines. Every command ends with exit 1 and one line that
-// says what is wrong; no file is changed.
+// brevatel-i2c on buses that cannot work: no adapter at the port, no
+// supply on the chips' side, SDA or SCL shorted to ground, an adapter pulled
+// in the middle of the work, a port without modem lines. Every command ends
+// with exit 1 and one line that says what is wrong; no file is changed.
 
 #include "tests/cli/tooltesting.h"
+#include "tests/common/filebytes.h"
 #include "tests/common/pseudoterminal.h"
 
 #include <QDir>
@@ -13,7 +14,7 @@
 
 namespace {
 
-enum class Dead { NoSupply, SdaStuckLow, SclStuckLow, Unplugged, PseudoTerminal };
+enum class Dead { NoAdapter, NoSupply, SdaStuckLow, SclStuckLow, Unplugged, PseudoTerminal };
 
 struct DeadBus {
     Dead kind;
@@ -22,6 +23,7 @@ struct DeadBus {
 };
 
 const DeadBus kDeadBuses[] = {
+    {Dead::NoAdapter, "NoAdapter", "SDA bleibt low"},
     {Dead::NoSupply, "NoSupply", "SDA bleibt low"},
     {Dead::SdaStuckLow, "SdaStuckLow", "SDA bleibt low"},
     {Dead::SclStuckLow, "SclStuckLow", "SCL bleibt low"},
@@ -34,12 +36,6 @@ const DeadBus kDeadBuses[] = {
 // Line calls of the bus check and a little more: the unplug comes within
 // the command's first transaction.
 constexpr int kUnplugAfter = 60;
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
-}
 
 class OnADeadBus : public ::testing::TestWithParam<DeadBus> {};
 
@@ -82,6 +78,7 @@ TEST_P(OnADeadBus, EveryCommandEndsWithOneLineAndKeepsTheFiles)
         PseudoTerminal pty;
         QStringList args = command;
         switch (dead.kind) {
+        case Dead::NoAdapter: t.bus->setFault(BusFault::NoAdapter); break;
         case Dead::NoSupply: t.bus->setFault(BusFault::NoSupply); break;
         case Dead::SdaStuckLow: t.bus->setFault(BusFault::SdaStuckLow); break;
         case Dead::SclStuckLow: t.bus->setFault(BusFault::SclStuckLow); break;
@@ -102,7 +99,7 @@ TEST_P(OnADeadBus, EveryCommandEndsWithOneLineAndKeepsTheFiles)
             EXPECT_TRUE(r.err.startsWith("brevatel-i2c: ")) << qPrintable(r.err);
             EXPECT_TRUE(r.err.contains(QString::fromUtf8(dead.says))) << qPrintable(r.err);
         }
-        EXPECT_EQ(readAll(image), old);
+        EXPECT_EQ(fileBytes(image), old);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"image.bin"}) << "no temporary file left";
     }
 }

@@ -63,7 +63,7 @@ enum class Levels { Wires, Learned };
 // Runs the command with --trace on the default bus; the wires' own levels
 // with --simulate, the master's learned levels when the bus stands behind
 // COM1 as a real adapter would.
-Traced traceOf(const QStringList &command, Levels levels)
+Traced traceOf(const QStringList &command, Levels levels, const QString &decoder = QStringLiteral("i2c:scl=scl:sda=sda"))
 {
     ToolBus t;
     QTemporaryDir dir;
@@ -92,7 +92,7 @@ Traced traceOf(const QStringList &command, Levels levels)
 
     QProcess sigrok;
     sigrok.start(QStringLiteral("sigrok-cli"),
-                 {"-I", "vcd", "-i", vcd, "-P", "i2c:scl=scl:sda=sda", "-A",
+                 {"-I", "vcd", "-i", vcd, "-P", decoder, "-A",
                   "i2c=start:repeat-start:stop:ack:nack:address-read:address-write:data-read:data-write"});
     sigrok.waitForFinished(60000);
     traced.sigrok = QString::fromUtf8(sigrok.readAllStandardOutput());
@@ -134,6 +134,16 @@ TEST_P(TraceDecoded, TransferWithARepeatedStart)
     EXPECT_EQ(lowerHex(sigrokTranscript(t.sigrok)), t.expected);
     EXPECT_EQ(afterBusCheck(t.expected, lowerHex(kBusCheckEvents.mid(2))), (QStringList{"start", "0x9e w ack", "0x00 ack", "restart", "0x9f r ack", "read 0x16 ack",
                                        "read 0x80 nack", "restart", "0x40 w ack", "0x5a ack", "0xa5 ack", "stop"}));
+}
+
+// The short form a user types first: without a channel map sigrok takes the
+// file's signals in their order.
+TEST_P(TraceDecoded, WithoutAChannelMap)
+{
+    const Traced t = traceOf({"get", "0x4f", "0"}, GetParam(), QStringLiteral("i2c"));
+    ASSERT_EQ(t.code, 0);
+    EXPECT_EQ(lowerHex(sigrokTranscript(t.sigrok)), t.expected);
+    EXPECT_TRUE(t.expected.contains("read 0x16 nack"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, TraceDecoded, ::testing::Values(Levels::Wires, Levels::Learned),

@@ -5,6 +5,7 @@
 #include "files/filehandling.h"
 #include "files/filesfolder.h"
 #include "support/errors.h"
+#include "tests/common/filebytes.h"
 #include "tests/common/scripteddialogs.h"
 
 #include <QDir>
@@ -15,12 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
 
 void put(const QString &path, const QByteArray &content)
 {
@@ -84,7 +79,7 @@ TEST_F(FilesFolder, AnInstalledProgramGetsTheShippedFilesInTheConfigurationFolde
         << "the user's alone";
     for (const char *name : {"I2CDef.txt", "IOs.txt"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(contentOf(path("config/brevatel/") + name), contentOf(path("usr/share/brevatel/") + name));
+        EXPECT_EQ(fileBytes(path("config/brevatel/") + name), fileBytes(path("usr/share/brevatel/") + name));
     }
     EXPECT_EQ(QDir(path("config/brevatel")).entryList(QDir::Files | QDir::Hidden),
               (QStringList{"I2CDef.txt", "IOs.txt"}))
@@ -96,9 +91,9 @@ TEST_F(FilesFolder, AnInstalledProgramGetsTheShippedFilesInTheConfigurationFolde
     ASSERT_TRUE(QFile::remove(path("config/brevatel/I2CDef.txt")));
     put(path("config/brevatel/QUORAN.ini"), "[Configuration]\r\nCOMPort=2\r\n");
     EXPECT_EQ(filesFolder(bin), path("config/brevatel/"));
-    EXPECT_EQ(contentOf(path("config/brevatel/IOs.txt")), "\"1\",\"Taster\"\r\n");
-    EXPECT_EQ(contentOf(path("config/brevatel/I2CDef.txt")), contentOf(path("usr/share/brevatel/I2CDef.txt")));
-    EXPECT_EQ(contentOf(path("config/brevatel/QUORAN.ini")), "[Configuration]\r\nCOMPort=2\r\n");
+    EXPECT_EQ(fileBytes(path("config/brevatel/IOs.txt")), "\"1\",\"Taster\"\r\n");
+    EXPECT_EQ(fileBytes(path("config/brevatel/I2CDef.txt")), fileBytes(path("usr/share/brevatel/I2CDef.txt")));
+    EXPECT_EQ(fileBytes(path("config/brevatel/QUORAN.ini")), "[Configuration]\r\nCOMPort=2\r\n");
 }
 
 // Without XDG_CONFIG_HOME the folder is ~/.config/brevatel/.
@@ -115,7 +110,7 @@ TEST_F(FilesFolder, AConfigurationFolderThatCannotBeCreatedIsStillTheAnswer)
     setConfigHome(path("blocker/config"));
     const QString folder = filesFolder(bin);
     EXPECT_EQ(folder, path("blocker/config/brevatel/"));
-    EXPECT_EQ(contentOf(path("blocker")), "a file where a folder should be");
+    EXPECT_EQ(fileBytes(path("blocker")), "a file where a folder should be");
 
     // The files' own messages name the full path.
     ScriptedDialogsScope dialogs;
@@ -144,8 +139,8 @@ TEST_F(FilesFolder, AReadOnlyCopyTakesItsOwnFilesAlong)
     const QString folder = filesFolder(path("copy"));
     QFile::setPermissions(path("copy"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(folder, path("config/brevatel/"));
-    EXPECT_EQ(contentOf(path("config/brevatel/I2CDef.txt")), contentOf(path("copy/I2CDef.txt")));
-    EXPECT_EQ(contentOf(path("config/brevatel/IOs.txt")), "\"1\",\"Lampe\"\r\n");
+    EXPECT_EQ(fileBytes(path("config/brevatel/I2CDef.txt")), fileBytes(path("copy/I2CDef.txt")));
+    EXPECT_EQ(fileBytes(path("config/brevatel/IOs.txt")), "\"1\",\"Lampe\"\r\n");
 }
 
 } // namespace

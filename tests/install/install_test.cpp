@@ -15,6 +15,7 @@
 #include "pages/addapage.h"
 #include "pages/iopage.h"
 #include "sim/simulation.h"
+#include "tests/common/filebytes.h"
 #include "tests/common/scripteddialogs.h"
 #include "tests/pages/rowclicks.h"
 
@@ -47,12 +48,6 @@ const char *const kInstalledFiles[] = {
     "usr/share/man/man1/brevatel.1.gz",
     "usr/share/metainfo/de.brevatel.Brevatel.metainfo.xml",
 };
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
 
 struct Ran {
     int code = -1;
@@ -158,7 +153,14 @@ protected:
     Ran run(const QString &program, const QStringList &args) const
     {
         QProcess p;
-        p.setProcessEnvironment(environment());
+        QProcessEnvironment env = environment();
+        // man and groff in a locale every Debian system has, whatever the
+        // caller's.
+        if (program == QLatin1String("man")) {
+            env.remove(QStringLiteral("LC_ALL"));
+            env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        }
+        p.setProcessEnvironment(env);
         p.start(program, args);
         Ran ran;
         if (!p.waitForFinished(60000))
@@ -209,10 +211,10 @@ TEST_F(Installed, EveryFileInItsPlace)
     for (const char *file : kInstalledFiles)
         expected << QString::fromLatin1(file);
     EXPECT_EQ(filesUnder(root()), expected);
-    EXPECT_EQ(contentOf(installed("usr/share/brevatel/I2CDef.txt")),
-              contentOf(QStringLiteral(BREVATEL_BUILD_DIR "/I2CDef.txt")));
+    EXPECT_EQ(fileBytes(installed("usr/share/brevatel/I2CDef.txt")),
+              fileBytes(QStringLiteral(BREVATEL_BUILD_DIR "/I2CDef.txt")));
 
-    const QString entry = QString::fromUtf8(contentOf(installed("usr/share/applications/de.brevatel.Brevatel.desktop")));
+    const QString entry = QString::fromUtf8(fileBytes(installed("usr/share/applications/de.brevatel.Brevatel.desktop")));
     for (const char *line : {"Name=Brevatel\n", "GenericName=I2C-Bausteine ausprobieren\n",
                              "Comment=I2C-Bausteine an einem einfachen Adapter an der seriellen Schnittstelle ausprobieren\n",
                              "Exec=brevatel\n", "Icon=de.brevatel.Brevatel\n", "Categories=Development;Electronics;\n"})
@@ -354,13 +356,13 @@ TEST_F(Installed, AUserWhoCannotWriteTheProgramFolderFindsTheFilesInTheConfigura
                                        "0x4f  9E/9F  LM75 Temperatursensor\n"
                                        "0x50  A0/A1  24C02 EEPROM (24Cxx)\n"));
     for (const char *name : {"I2CDef.txt", "IOs.txt"})
-        EXPECT_EQ(contentOf(folder + name), contentOf(installed("usr/share/brevatel/") + name)) << name;
+        EXPECT_EQ(fileBytes(folder + name), fileBytes(installed("usr/share/brevatel/") + name)) << name;
 
     // The window starts and keeps its settings there.
     Ran window = startAndCloseTheWindow();
     ASSERT_EQ(window.code, 0) << window.err.toStdString();
     EXPECT_TRUE(window.out.startsWith(QStringLiteral("shown "))) << window.out.toStdString();
-    QByteArray ini = contentOf(folder + "QUORAN.ini");
+    QByteArray ini = fileBytes(folder + "QUORAN.ini");
     ASSERT_TRUE(ini.contains("UREF=5")) << ini.toStdString();
     ASSERT_TRUE(ini.contains("AIConfig=0")) << ini.toStdString();
     ini.replace("UREF=5", "UREF=2,5").replace("AIConfig=0", "AIConfig=2");
@@ -372,7 +374,7 @@ TEST_F(Installed, AUserWhoCannotWriteTheProgramFolderFindsTheFilesInTheConfigura
     window = startAndCloseTheWindow();
     ASSERT_EQ(window.code, 0) << window.err.toStdString();
     // Written back from the page: the restarted window had read them.
-    EXPECT_EQ(contentOf(folder + "QUORAN.ini"), ini);
+    EXPECT_EQ(fileBytes(folder + "QUORAN.ini"), ini);
 
     EXPECT_EQ(filesUnder(root()), before) << "nothing written beside the program";
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), (QStringList{"I2CDef.txt", "IOs.txt", "QUORAN.ini"}));

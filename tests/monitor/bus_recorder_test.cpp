@@ -9,14 +9,10 @@
 #include "bus/transferlog.h"
 #include "sim/simulatedbus.h"
 #include "sim/simulation.h"
+#include "tests/sim/simtestbus.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
@@ -50,34 +46,19 @@ public:
     UseBus use{i2c};
 };
 
-void writeBytes(uint8_t address, std::initializer_list<uint8_t> data)
+// The temperature register of the LM75 at 0x9E, read with a repeated start.
+void temperatureRead()
 {
-    I2C_Start(10);
-    I2C_WriteByte(address);
-    for (uint8_t b : data)
-        I2C_WriteByte(b);
-    I2C_Stop();
-}
-
-void registerRead()
-{
-    I2C_Start(10);
-    I2C_WriteByte(0x9E);
-    I2C_WriteByte(0x00);
-    I2C_Start(10);
-    I2C_WriteByte(0x9F);
-    I2C_ReadByte_Ack();
-    I2C_ReadByte_NoAck();
-    I2C_Stop();
+    registerRead(0x9E, 0x00, 2);
 }
 
 TEST(BusRecorder, TransfersAreTheTransferLogsLinesWithTheirOperations)
 {
     RecordedBus r;
     Check_Cable();
-    writeBytes(0x40, {0x5A});
-    writeBytes(0x42, {0x01});
-    registerRead();
+    writeTransfer(0x40, {0x5A});
+    writeTransfer(0x42, {0x01});
+    temperatureRead();
     r.recorder->settle(); // the last stop, before any further operation
     Close_COM();
     ASSERT_EQ(r.recorded(), r.logged);
@@ -114,7 +95,7 @@ TEST(BusRecorder, TheRingKeepsTheLastOperationsAndMemoryStaysFlat)
     size_t memoryAfter[2] = {};
     for (int round = 0; round < 2; ++round) {
         for (int i = 0; i < 500; ++i)
-            registerRead();
+            temperatureRead();
         r.recorder->settle();
         memoryAfter[round] = r.recorder->memoryBytes();
     }
@@ -142,13 +123,13 @@ TEST(BusRecorder, NothingIsRecordedWhileOff)
 {
     RecordedBus r;
     r.recorder->setRecording(false);
-    registerRead();
-    writeBytes(0x40, {0x00});
+    temperatureRead();
+    writeTransfer(0x40, {0x00});
     EXPECT_EQ(r.recorder->endOperation(), 0u);
     EXPECT_TRUE(r.recorder->transfers().empty());
     // Back on between two transfers: it starts from the idle bus.
     r.recorder->setRecording(true);
-    registerRead();
+    temperatureRead();
     r.recorder->settle();
     ASSERT_EQ(r.recorded().size(), 1);
     EXPECT_EQ(r.recorded()[0], "START / 0x9E W ACK / 0x00 ACK / RESTART / 0x9F R ACK / READ 0x16 ACK / READ 0x80 NACK / STOP");
@@ -157,12 +138,12 @@ TEST(BusRecorder, NothingIsRecordedWhileOff)
 TEST(BusRecorder, ClearingDropsWhatWasRecordedAndGoesOn)
 {
     RecordedBus r;
-    registerRead();
+    temperatureRead();
     r.recorder->settle();
     r.recorder->clear();
     EXPECT_TRUE(r.recorder->transfers().empty());
     EXPECT_EQ(r.recorder->firstOperation(), r.recorder->endOperation());
-    writeBytes(0x40, {0x12});
+    writeTransfer(0x40, {0x12});
     r.recorder->settle();
     ASSERT_EQ(r.recorded().size(), 1);
     EXPECT_EQ(r.recorded()[0], "START / 0x40 W ACK / 0x12 ACK / STOP");

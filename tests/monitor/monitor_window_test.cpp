@@ -21,6 +21,7 @@
 #include "support/progress.h"
 #include "tests/app/busfakes.h"
 #include "tests/chips/manualpollclock.h"
+#include "tests/common/filebytes.h"
 #include "tests/common/scripteddialogs.h"
 
 #include <QAction>
@@ -54,12 +55,6 @@ const QByteArray kDefinitionFile = "\"PCF8574 IO-Erweiterung\",\"64\",\"78\"\r\n
 const QByteArray kShownMonitor = "[Busmonitor]\r\nVisible=1\r\nHeight=300\r\n";
 const QString kTemperatureRead = QStringLiteral("9E LM75 Temperatursensor | Schreiben, Lesen | 9E 00 Sr 9F 16 80 | "
                                                 "A  A     A  A  N | OK");
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(keine Datei)");
-}
 
 class MonitorInTheWindow : public ::testing::Test {
 protected:

@@ -9,6 +9,7 @@
 #include "pages/pagewidgets.h"
 #include "sim/eeprom.h"
 #include "tests/chips/manualpollclock.h"
+#include "tests/common/filebytes.h"
 #include "tests/common/filesizelimit.h"
 #include "tests/common/scripteddialogs.h"
 #include "tests/sim/simtestbus.h"
@@ -42,12 +43,6 @@ QStringList repeated(const QString &line, int times)
     for (int i = 0; i < times; ++i)
         lines << line;
     return lines;
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(keine Datei)");
 }
 
 void writeBytes(const QString &path, const QByteArray &bytes)

@@ -1,0 +1,23 @@
+#pragma once
+// Both programs' words for a port that cannot be used: why it did not open
+// (who holds it, which group the user lacks) and which line call failed,
+// each with the system's own words for the error.
+
+#include "bus/i2cbus.h"
+#include "bus/ports.h"
+
+#include <QString>
+
+// "DEVICE: <the system's words>", with who holds a busy port ("belegt von
+// minicom (PID 4711)") and, for a refused permission, the group the user
+// needs.
+QString openFaultReason(const OpenFault &fault);
+// "CALL: <the system's words>", as "TIOCMGET: Input/output error".
+QString lineFaultReason(const LineFault &fault);
+// The bus's fault in these words: the open that failed, else the first line
+// call that failed; empty while there is none.
+QString busFaultReason(const BusError &fault);
+
+// The one line for a port that failed (reason: one of the above); device
+// names the port.
+QString portFaultText(const QString &device, const QString &reason);
