@@ -3,6 +3,7 @@
 #include "cli/arguments.h"
 #include "cli/outcometext.h"
 #include "setup/busoptions.h"
+#include "support/errors.h"
 #include "support/progress.h"
 
 #include <QTextStream>
@@ -74,6 +75,10 @@ int Run::publish()
     *io.out << pending;
     io.out->flush();
     pending.clear();
+    // A result that does not reach standard output (a full disk behind a
+    // redirection, a file size limit) is a failure, never exit code 0.
+    if (io.out->status() != QTextStream::Ok)
+        return fail(FileError::cannotWrite(QStringLiteral("-")).message());
     return kExitDone;
 }
 

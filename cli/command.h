@@ -100,7 +100,8 @@ struct Run {
     // data: nothing is printed or stored from them.
     int trustBus() const;
     // Passes what out() gathered to standard output once trustBus() allows;
-    // drops it otherwise. 0, or trustBus()'s code.
+    // drops it otherwise. 0, or trustBus()'s code, or kExitFailed with the
+    // message when standard output cannot be written.
     int publish();
 
     // The message and the command's usage on standard error; kExitRefused.

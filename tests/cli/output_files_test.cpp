@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -133,6 +134,59 @@ std::string caseName(const ::testing::TestParamInfo<std::tuple<Writer, Case>> &i
         if (!std::isalnum(static_cast<unsigned char>(ch)))
             ch = '_';
     return name;
+}
+
+// Results on standard output redirected to a file on a full disk: the
+// message and exit code 1, never 0 with an empty file.
+TEST(StandardOutput, AFullDiskIsAFailure)
+{
+    const QStringList commands[] = {
+        {"get", "0x4f", "0"},
+        {"detect"},
+        {"eeprom", "read", "0x50", "-"},
+        {"temp", "0x4f", "--watch", "--csv"},
+    };
+    for (const QStringList &command : commands) {
+        SCOPED_TRACE(command.join(' ').toStdString());
+        QTemporaryDir dir;
+        QFile file(dir.filePath("out.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QString err;
+        QTextStream out(&file), errors(&err);
+        ToolBus bus;
+        ToolIo io;
+        io.out = &out;
+        io.err = &errors;
+        io.simulation = bus.bus;
+        I2CBus i2c(nullptr);
+        i2c.setTurnLength(BusTurnLength::zero());
+        const UseBus use(i2c);
+        int code = -1;
+        {
+            FileSizeLimit limit(0);
+            code = runI2cTool(QStringList{"brevatel-i2c", "--simulate"} + command, io);
+        }
+        errors.flush();
+        EXPECT_EQ(code, 1);
+        EXPECT_EQ(err, "brevatel-i2c: In - kann nicht geschrieben werden\n");
+    }
+}
+
+// The program itself, its standard output redirected to a file at the file
+// size limit: the failed write is seen, not lost in a buffer at the exit.
+TEST(StandardOutput, TheProgramAtTheFileSizeLimit)
+{
+    QTemporaryDir dir;
+    QProcess tool;
+    tool.setStandardOutputFile(dir.filePath("out.txt"));
+    {
+        FileSizeLimit limit(0); // inherited by the program, SIGXFSZ ignored too
+        tool.start(QStringLiteral(BREVATEL_I2C_PROGRAM), {"--simulate", "get", "0x4f", "0"});
+        ASSERT_TRUE(tool.waitForStarted(10000));
+    }
+    ASSERT_TRUE(tool.waitForFinished(10000));
+    EXPECT_EQ(tool.exitCode(), 1);
+    EXPECT_EQ(tool.readAllStandardError(), "brevatel-i2c: In - kann nicht geschrieben werden\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(WritersAndTargets, OutputFiles,
