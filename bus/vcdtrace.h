@@ -55,9 +55,7 @@ public:
     // Ends the trace and stores the file; line operations after it are not
     // recorded. The trace spans the whole run, over any reopening of the port.
     void finish();
-    // Whether the trace was ended (by finish() or a failed write); with the
-    // reason when it was not stored.
-    bool finished() const { return m_finished; }
+    // Why the trace was not stored (a failed write); empty while it was.
     QString failure() const { return m_failure; }
 
 private:

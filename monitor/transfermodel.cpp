@@ -163,8 +163,6 @@ QVariant TransferModel::data(const QModelIndex &index, int role) const
         return t->failed() ? QVariant(QBrush(kFailedText)) : QVariant();
     case kNumberRole:
         return QVariant::fromValue(qulonglong(t->number));
-    case kFailedRole:
-        return t->failed();
     default:
         return {};
     }

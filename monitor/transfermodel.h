@@ -35,8 +35,6 @@ public:
     enum Column { Time, Address, Direction, Bytes, Acks, Result, ColumnCount };
     // The transfer's number, for the views (Qt::UserRole).
     static constexpr int kNumberRole = Qt::UserRole;
-    // Whether it failed (Qt::UserRole + 1).
-    static constexpr int kFailedRole = Qt::UserRole + 1;
 
     TransferModel(const BusRecorder &recorder, std::chrono::nanoseconds origin, ChipNames names,
                   QObject *parent = nullptr);

@@ -19,10 +19,8 @@ public:
                       std::chrono::nanoseconds from, std::chrono::nanoseconds to);
     void clear();
 
-    // The time window now shown (after zooming and panning).
-    std::chrono::nanoseconds from() const { return m_input.from; }
-    std::chrono::nanoseconds to() const { return m_input.to; }
-    // The input of the geometry as it is painted now, width included.
+    // The input of the geometry as it is painted now (the time window after
+    // zooming and panning), width included.
     WaveformInput input() const;
     // "SCL 87,3 kHz" for the whole selection; empty without two clocks.
     QString frequencyText() const;
