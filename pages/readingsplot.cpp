@@ -162,7 +162,7 @@ int ReadingsPlot::thinningColumns(qsizetype readingsShown) const
 {
     // Before the first layout the plot area is empty; a screen's width then.
     const int width = std::max(100, int(chart()->plotArea().width()));
-    return readingsShown > 4 * qsizetype(width) ? width : 0;
+    return readingsShown > 2 * qsizetype(width) ? width : 0;
 }
 
 std::vector<readings::Segment> ReadingsPlot::segments(int line) const

@@ -42,7 +42,7 @@ public:
     void setLevel(int line, std::optional<double> value);
 
     // The columns to thin a window of so many readings to: none while
-    // there are no more than four readings to a pixel of the plot's width.
+    // there are no more than two readings to a pixel of the plot's width.
     int thinningColumns(qsizetype readingsShown) const;
 
     // What the plot draws for a line, segment by segment as its series hold

@@ -11,8 +11,8 @@
 #include "support/numbers.h"
 
 #include <QCheckBox>
-#include <QDateTime>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -231,11 +231,11 @@ TemperaturePage::TemperaturePage(QWidget *parent) : QWidget(parent)
     readout->addWidget(DA_Temp);
     readout->addStretch(1);
 
-    auto *single = new QVBoxLayout;
-    single->addLayout(reading);
-    single->addSpacing(40);
-    single->addLayout(readout);
-    single->addStretch(1);
+    auto *readingColumn = new QVBoxLayout;
+    readingColumn->addLayout(reading);
+    readingColumn->addSpacing(40);
+    readingColumn->addLayout(readout);
+    readingColumn->addStretch(1);
 
     auto *span = new QHBoxLayout;
     {
@@ -257,7 +257,7 @@ TemperaturePage::TemperaturePage(QWidget *parent) : QWidget(parent)
     // The plot takes the room right of the readout, the largest free part
     // of the page at the window's size.
     auto *lower = new QHBoxLayout;
-    lower->addLayout(single);
+    lower->addLayout(readingColumn);
     lower->addSpacing(8);
     lower->addLayout(history, 1);
 

@@ -17,20 +17,16 @@ constexpr QLatin1Char kSeparator(';');
 // The points of one column of the window while a segment runs through it.
 struct Column {
     int index = -1;
-    QPointF first, low, high, last;
+    QPointF low, high;
 
-    // Its first, lowest, highest and last point in the order they came,
-    // each once.
+    // Its lowest and highest point in the order they came; one when they
+    // are the same.
     void flushInto(Segment &segment) const
     {
-        if (index < 0)
-            return;
-        std::array<QPointF, 4> points{first, low, high, last};
-        std::sort(points.begin(), points.end(), [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); });
-        for (size_t i = 0; i < points.size(); ++i) {
-            if (i == 0 || points[i].x() != points[i - 1].x())
-                segment.append(points[i]);
-        }
+        const bool lowFirst = low.x() <= high.x();
+        segment.append(lowFirst ? low : high);
+        if (low != high)
+            segment.append(lowFirst ? high : low);
     }
 };
 
@@ -41,41 +37,49 @@ std::vector<Segment> segmentsOf(const History<Reading> &history, const Window &w
     const double span = double(window.toMsecs - window.fromMsecs);
     const bool thin = window.columns > 0 && span > 0;
     Column column;
-    bool open = false;
-    const auto closeColumn = [&] {
-        if (open)
-            column.flushInto(segments.back());
-        column = Column();
-    };
+    int lastColumn = -1;  // the column of the last good reading, thinned
+    bool open = false;    // a segment runs
+    bool failed = false;  // a failed reading since the last good one
     for (qsizetype i = history.indexFrom(window.fromMsecs); i < history.size(); ++i) {
         const Reading &reading = history[i];
         const std::optional<double> value = valueOf(reading);
         if (!value) {
-            closeColumn();
-            open = false;
+            failed = true;
             continue;
         }
-        if (!open)
-            segments.emplace_back();
-        open = true;
         const QPointF point(double(reading.msecs), *value);
         if (!thin) {
+            if (!open || failed)
+                segments.emplace_back();
+            open = true;
+            failed = false;
             segments.back().append(point);
             continue;
         }
         const int index = int(double(reading.msecs - window.fromMsecs) / span * window.columns);
-        if (index != column.index) {
-            closeColumn();
+        // Thinned, a gap shows only where a whole column had no good
+        // reading; a narrower one would not be a pixel wide, and bridging
+        // it keeps the segments, each a series of the chart, to at most
+        // one per two columns.
+        const bool gap = failed && index > lastColumn + 1;
+        if (index != column.index || gap) {
+            if (open)
+                column.flushInto(segments.back());
+            if (!open || gap)
+                segments.emplace_back();
             column.index = index;
-            column.first = column.low = column.high = point;
+            column.low = column.high = point;
         } else if (point.y() < column.low.y()) {
             column.low = point;
         } else if (point.y() > column.high.y()) {
             column.high = point;
         }
-        column.last = point;
+        lastColumn = index;
+        open = true;
+        failed = false;
     }
-    closeColumn();
+    if (open && thin)
+        column.flushInto(segments.back());
     return segments;
 }
 

@@ -126,8 +126,9 @@ using Segment = QList<QPointF>;
 
 // The time a plot shows and how finely: with columns above 0, the points
 // of a segment within each of that many equal slices of the window become
-// its lowest and highest one, in the order they came, so that a day of
-// readings draws as fast as a few minutes and no spike is lost.
+// its lowest and highest, in the order they came, so that a day of
+// readings draws as fast as a few minutes and no spike is lost; a gap then
+// shows only where a whole column holds no good reading.
 struct Window {
     qint64 fromMsecs = 0;
     qint64 toMsecs = 0;

@@ -141,23 +141,17 @@ TEST(Readings, AWideWindowKeepsEachColumnsLowestAndHighest)
 {
     History<TemperatureReading> history;
     // Ten readings a column: a rise in the first, a spike each way in the
-    // second, a gap in the third. Each column keeps its first, lowest,
-    // highest and last point.
+    // second, a failed reading in the third. Each column keeps its lowest
+    // and highest point; the failure, narrower than a column, is bridged.
     const double values[] = {20, 21, 22, 23, 24, 25, 26, 27, 28, 29,  //
                              25, 25, 25, 40, 25, 25, 10, 25, 25, 25,  //
                              25, 25, -1, 26, 26, 26, 26, 26, 26, 26};
     for (int i = 0; i < 30; ++i)
         history.append(temperature(1000 * i, values[i] < 0 ? std::nullopt : std::optional<double>(values[i])));
     EXPECT_EQ(temperatureSegments(history, {0, 30000, 3}),
-              (std::vector<Segment>{{{0, 20},
-                                     {9000, 29},
-                                     {10000, 25},
-                                     {13000, 40},
-                                     {16000, 10},
-                                     {19000, 25},
-                                     {20000, 25},
-                                     {21000, 25}},
-                                    {{23000, 26}, {29000, 26}}}));
+              (std::vector<Segment>{{{0, 20}, {9000, 29}, {13000, 40}, {16000, 10}, {20000, 25}, {23000, 26}}}));
+    // A gap as wide as a column stays a gap.
+    EXPECT_EQ(temperatureSegments(history, {0, 30000, 30}).size(), 2u);
     // Without columns, or as many as readings, every reading.
     EXPECT_EQ(temperatureSegments(history, {0, 30000, 30}), temperatureSegments(history, {0}));
 }
