@@ -9,12 +9,12 @@
 #include "pages/readingsplot.h"
 #include "sim/addaconverter.h"
 #include "support/dispatch.h"
+#include "tests/common/filebytes.h"
 #include "tests/pages/pagebus.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QValueAxis>
@@ -376,9 +376,7 @@ TEST(AddaPage, TheReadingsAreSavedAsCsvAndCleared)
         t.press();
         t.dialogs->saveAnswers.push_back(path);
         t.click(t->PB_SaveADDAHistory);
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll(), QByteArray("Zeit;AI1;AI2;AI3;AI4\r\n"
+        EXPECT_EQ(fileBytes(path), QByteArray("Zeit;AI1;AI2;AI3;AI4\r\n"
                                              "2026-12-25T14:00:00.000;128;127;0;255\r\n"
                                              "2026-12-25T14:00:01.500;;;;\r\n"));
 

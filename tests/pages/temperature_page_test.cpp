@@ -9,6 +9,7 @@
 #include "pages/readingsplot.h"
 #include "pages/temperaturepage.h"
 #include "sim/temperaturesensor.h"
+#include "tests/common/filebytes.h"
 #include "tests/common/filesizelimit.h"
 #include "tests/pages/pagebus.h"
 
@@ -50,11 +51,6 @@ struct TemperatureOnBus : PageOnBus<TemperaturePage> {
     qint64 now = QDateTime(QDate(2026, 12, 25), QTime(14, 0)).toMSecsSinceEpoch();
 };
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
-}
 
 QString degrees(const char *text)
 {
