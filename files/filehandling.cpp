@@ -230,7 +230,5 @@ void Write_IO_File(const QString &path, const QList<TIO> &list)
     }
 
     // A failed write leaves the old point names as they were.
-    FileWriter file(path);
-    if (!file.open() || !file.write(toWindows1252(text)) || !file.commit())
-        throw file.error();
+    FileWriter::saveFile(path, toWindows1252(text));
 }

@@ -184,3 +184,10 @@ QString FileWriter::writeFile(const QString &path, QByteArrayView bytes, Dash da
         return file.message();
     return {};
 }
+
+void FileWriter::saveFile(const QString &path, QByteArrayView bytes)
+{
+    FileWriter file(path);
+    if (!file.open() || !file.write(bytes) || !file.commit())
+        throw file.error();
+}

@@ -66,6 +66,8 @@ public:
     // The whole file at once: opens, writes bytes and commits. Empty when
     // done, else the message.
     static QString writeFile(const QString &path, QByteArrayView bytes, Dash dash = Dash::File);
+    // The same for a handler: a failure is raised as error().
+    static void saveFile(const QString &path, QByteArrayView bytes);
 
 private:
     enum class Failure { None, CannotCreate, CannotWrite };

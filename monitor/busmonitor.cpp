@@ -361,9 +361,7 @@ void TBusMonitor::saveText(const QString &path)
     QByteArray text;
     for (const RecordedTransfer *t : chosen())
         text += transferLogLine(t->events).toUtf8() + '\n';
-    FileWriter file(path);
-    if (!file.open() || !file.write(text) || !file.commit())
-        throw file.error();
+    FileWriter::saveFile(path, text);
 }
 
 namespace {

@@ -174,8 +174,5 @@ void EEPROMPage::PB_SaveContentsOfEEPROMClick()
     const QString path = dialogs().saveFileName();
     if (path.isEmpty())
         return;
-    const QByteArray bytes = contentsFileBytes(ME_EEProm->toPlainText());
-    FileWriter file(path);
-    if (!file.open() || !file.write(bytes) || !file.commit())
-        throw file.error();
+    FileWriter::saveFile(path, contentsFileBytes(ME_EEProm->toPlainText()));
 }

@@ -109,16 +109,7 @@ TEST(Detect, ListNamesEachChipAsTheSystemPageDoes)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("\"PCF8574 IO\",\"0x40\",\"0x4F\"\r\n\"LM75\",\"0x9E\",\"0x9F\"\r\n\"Unbekannt\",\"-1\",\"-1\"\r\n");
     f.close();
-    ToolRun r;
-    {
-        ToolIo io;
-        QTextStream out(&r.out), err(&r.err);
-        io.out = &out;
-        io.err = &err;
-        io.simulation = t.bus;
-        io.definitionsFile = defs;
-        r.code = runI2cTool({"brevatel-i2c", "--simulate", "detect", "--list"}, io);
-    }
+    const ToolRun r = t.run({"detect", "--list"}, [&](ToolIo &io) { io.definitionsFile = defs; });
     EXPECT_EQ(r.code, 0) << qPrintable(r.err);
     EXPECT_EQ(r.out, QStringLiteral("0x20  40/41  PCF8574 IO\n"
                                     "0x38  70/71  Unbekannt\n"
@@ -134,16 +125,7 @@ TEST(Detect, ListRefusesADefinitionFileThatCannotBeRead)
     QTemporaryDir dir;
     const QString defs = dir.filePath("I2CDef.txt");
     ASSERT_EQ(mkfifo(QFile::encodeName(defs).constData(), 0600), 0);
-    ToolRun r;
-    {
-        ToolIo io;
-        QTextStream out(&r.out), err(&r.err);
-        io.out = &out;
-        io.err = &err;
-        io.simulation = t.bus;
-        io.definitionsFile = defs;
-        r.code = runI2cTool({"brevatel-i2c", "--simulate", "detect", "--list"}, io);
-    }
+    const ToolRun r = t.run({"detect", "--list"}, [&](ToolIo &io) { io.definitionsFile = defs; });
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "brevatel-i2c: " + defs + ": Dateizugriff verweigert\n");
     EXPECT_EQ(r.out, QString());
@@ -520,16 +502,10 @@ TEST(Chips, RefusedValuesAndMissingChips)
 TEST(Chips, TemperatureWatchedPrintsALineEachSecondUntilTold)
 {
     ToolBus t;
-    ToolRun r;
-    QTextStream out(&r.out), err(&r.err);
-    ToolIo io;
-    io.out = &out;
-    io.err = &err;
-    io.simulation = t.bus;
     int seconds = 0;
-    io.wait = [&](std::chrono::milliseconds) { return ++seconds < 3; };
-    r.code = runI2cTool({"brevatel-i2c", "--simulate", "temp", "0x4f", "--watch"}, io);
-    out.flush();
+    const ToolRun r = t.run({"temp", "0x4f", "--watch"}, [&](ToolIo &io) {
+        io.wait = [&](std::chrono::milliseconds) { return ++seconds < 3; };
+    });
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, QStringLiteral("22.5\n22.5\n22.5\n"));
 }
@@ -549,20 +525,14 @@ TEST(Chips, AWatchAsCsvPrintsTheWindowsColumnsEveryInterval)
     for (const auto &c : cases) {
         SCOPED_TRACE(qPrintable(c.args.join(' ')));
         ToolBus t;
-        ToolRun r;
-        QTextStream out(&r.out), err(&r.err);
-        ToolIo io;
-        io.out = &out;
-        io.err = &err;
-        io.simulation = t.bus;
-        io.nowMsecs = [] { return qint64(1766656800250); };
         std::vector<std::chrono::milliseconds> waits;
-        io.wait = [&](std::chrono::milliseconds interval) {
-            waits.push_back(interval);
-            return waits.size() < 3;
-        };
-        r.code = runI2cTool(QStringList{"brevatel-i2c", "--simulate"} + c.args, io);
-        out.flush();
+        const ToolRun r = t.run(c.args, [&](ToolIo &io) {
+            io.nowMsecs = [] { return qint64(1766656800250); };
+            io.wait = [&](std::chrono::milliseconds interval) {
+                waits.push_back(interval);
+                return waits.size() < 3;
+            };
+        });
         EXPECT_EQ(r.code, 0) << qPrintable(r.err);
         EXPECT_EQ(r.out, c.header + c.line + c.line + c.line);
         const auto interval = c.args.last() == "2" ? std::chrono::milliseconds(2000) : std::chrono::milliseconds(500);

@@ -33,19 +33,27 @@ struct ToolBus {
     ToolRun run(const QStringList &args, bool terminal = false, const QString &answer = {},
                 bool progressTerminal = false) const
     {
+        return run(args, [&](ToolIo &io) {
+            io.terminal = terminal;
+            io.progressTerminal = progressTerminal;
+            io.readLine = [answer] { return answer; };
+        });
+    }
+
+    // The same with what adjust sets in io (the definitions file, the time
+    // and the wait of a watch).
+    ToolRun run(const QStringList &args, const std::function<void(ToolIo &)> &adjust) const
+    {
         ToolRun result;
         QTextStream out(&result.out);
         QTextStream err(&result.err);
         ToolIo io;
         io.out = &out;
         io.err = &err;
-        io.terminal = terminal;
-        io.progressTerminal = progressTerminal;
-        io.readLine = [answer] { return answer; };
         io.simulation = bus;
+        adjust(io);
         // The pause between acknowledge polls passes on the bus's clock.
         const std::shared_ptr<const Clock> previous = chips::setPollClock(clock);
-        io.wait = {};
         // Each run a program of its own: a bus at its start-up state.
         I2CBus i2c(nullptr);
         i2c.setTurnLength(BusTurnLength::zero());

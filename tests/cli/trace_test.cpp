@@ -212,25 +212,18 @@ TEST(Trace, AFullDiskEndsAWatchWithExitCodeOne)
     QTemporaryDir dir;
     const QString vcd = dir.filePath("watch.vcd");
     ToolBus t;
-    QString out, err;
-    QTextStream o(&out), e(&err);
-    ToolIo io;
-    io.out = &o;
-    io.err = &e;
-    io.simulation = t.bus;
     int seconds = 0;
-    io.wait = [&seconds](std::chrono::milliseconds) { return ++seconds < 10000; };
-    int code;
+    ToolRun r;
     {
         FileSizeLimit limit(100 * 1024);
-        code = runI2cTool({"brevatel-i2c", "--simulate", "--trace", vcd, "temp", "0x4f", "--watch"}, io);
+        r = t.run({"--trace", vcd, "temp", "0x4f", "--watch"}, [&seconds](ToolIo &io) {
+            io.wait = [&seconds](std::chrono::milliseconds) { return ++seconds < 10000; };
+        });
     }
-    o.flush();
-    e.flush();
-    EXPECT_EQ(code, 1);
+    EXPECT_EQ(r.code, 1);
     EXPECT_LT(seconds, 1000);
-    EXPECT_EQ(err, "brevatel-i2c: In " + vcd + " kann nicht geschrieben werden\n");
-    EXPECT_TRUE(out.startsWith("22.5\n"));
+    EXPECT_EQ(r.err, "brevatel-i2c: In " + vcd + " kann nicht geschrieben werden\n");
+    EXPECT_TRUE(r.out.startsWith("22.5\n"));
     EXPECT_FALSE(QFile::exists(vcd));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_FALSE(chips::stopRequested());
