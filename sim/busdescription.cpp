@@ -114,7 +114,7 @@ std::optional<std::chrono::nanoseconds> parseLatency(const QString &text)
     const QRegularExpressionMatch m = form.match(text);
     if (!m.hasMatch())
         return std::nullopt;
-    const std::optional<double> value = parseDescriptionReal(m.captured(1));
+    const std::optional<double> value = parseDecimal(m.captured(1));
     const QString unit = m.captured(2).toLower();
     if (!value || (unit.isEmpty() && *value != 0.0))
         return std::nullopt;

@@ -28,7 +28,7 @@ Chip &as(SimChip &chip)
 // A real from lo to hi for the key; the refusal in *refusal otherwise.
 std::optional<double> realBetween(const char *key, const QString &value, double lo, double hi, QString *refusal)
 {
-    const std::optional<double> v = parseDescriptionReal(value);
+    const std::optional<double> v = parseDecimal(value);
     if (!v)
         *refusal = badValueMessage(QLatin1String(key), value);
     else if (*v < lo || *v > hi)
@@ -55,7 +55,7 @@ QString setOutside(SimChip &chip, const QString &value)
 // uref=VOLTS (default 5), ain0= .. ain3=VOLTS (default 0).
 QString setReference(SimChip &chip, const QString &value)
 {
-    const std::optional<double> v = parseDescriptionReal(value);
+    const std::optional<double> v = parseDecimal(value);
     if (!v)
         return badValueMessage(QStringLiteral("uref"), value);
     if (!(*v > 0.0))
@@ -67,7 +67,7 @@ QString setReference(SimChip &chip, const QString &value)
 template <int channel>
 QString setInput(SimChip &chip, const QString &value)
 {
-    const std::optional<double> v = parseDescriptionReal(value);
+    const std::optional<double> v = parseDecimal(value);
     if (!v)
         return badValueMessage(QStringLiteral("ain%1").arg(channel), value);
     as<SimAddaConverter>(chip).setInput(channel, *v);

@@ -1,7 +1,5 @@
 #include "sim/descriptionvalues.h"
 
-#include <cmath>
-
 std::optional<int> parseDescriptionInteger(const QString &text)
 {
     bool ok = false;
@@ -21,16 +19,6 @@ std::optional<uint8_t> parseDescriptionByte(const QString &text)
     if (!v || *v < 0 || *v > 255)
         return std::nullopt;
     return uint8_t(*v);
-}
-
-std::optional<double> parseDescriptionReal(QString text)
-{
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
 }
 
 QString quotedWord(const QString &text)

@@ -1,7 +1,10 @@
 #pragma once
 // The value forms of a bus description (busdescription.h), shared by its
 // reader and by the chip kinds' keys (chipkinds.h): integers as 0x40 or 64,
-// reals with a point or a comma, and the wording of a refused value.
+// reals with a point or a comma (parseDecimal), and the wording of a
+// refused value.
+
+#include "support/numbers.h"
 
 #include <QString>
 #include <cstdint>
@@ -9,7 +12,6 @@
 
 std::optional<int> parseDescriptionInteger(const QString &text);
 std::optional<uint8_t> parseDescriptionByte(const QString &text);
-std::optional<double> parseDescriptionReal(QString text);
 
 // "\"TEXT\"": a word of the file as a message quotes it.
 QString quotedWord(const QString &text);

@@ -172,3 +172,14 @@ QString FloatToStrFixed(long double value, int decimals, QChar decimalSeparator)
     text.replace(QLatin1Char('.'), decimalSeparator);
     return text;
 }
+
+std::optional<double> parseDecimal(QStringView text)
+{
+    if (text.count(QLatin1Char(',')) + text.count(QLatin1Char('.')) > 1)
+        return std::nullopt;
+    QString point = text.toString();
+    point.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = QLocale::c().toDouble(point, &ok);
+    return ok && std::isfinite(v) ? std::optional(v) : std::nullopt;
+}

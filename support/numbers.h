@@ -29,6 +29,13 @@ inline std::optional<long double> readReal(QStringView text)
     return readReal(text, localeDecimalSeparator());
 }
 
+// A decimal value with a point or a comma as its decimal separator ("2.5",
+// "2,5"), whatever the locale, finite; nothing else. A grouping separator
+// would make "1,000" a thousand in one locale and one in another, so a text
+// with two separators is no value. For what the user types on the command
+// line and in a bus description, where both separators are common.
+std::optional<double> parseDecimal(QStringView text);
+
 // To the nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 long double roundHalfEven(long double value);
 

@@ -90,6 +90,24 @@ TEST(Numbers, ReadRealFollowsTheLocaleInForce)
     QLocale::setDefault(saved);
 }
 
+TEST(Numbers, ParseDecimalTakesAPointOrACommaWhateverTheLocale)
+{
+    const struct {
+        const char *text;
+        std::optional<double> value;
+    } cases[] = {
+        {"2.5", 2.5}, {"2,5", 2.5}, {"-0,25", -0.25}, {"3", 3.0},
+        {"1,000.5", std::nullopt}, {"1.2.3", std::nullopt}, {"", std::nullopt},
+        {"2,5 V", std::nullopt}, {"inf", std::nullopt}, {"1e999", std::nullopt},
+    };
+    for (const QLocale &locale : {QLocale::c(), QLocale(QLocale::German)}) {
+        QLocale::setDefault(locale);
+        for (const auto &c : cases)
+            EXPECT_EQ(parseDecimal(QString::fromUtf8(c.text)), c.value) << c.text;
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
 TEST(Numbers, RealToIntegerRoundsHalvesToEven)
 {
     const struct {
