@@ -105,10 +105,10 @@ constexpr OptionSpec kDetectOptions[] = {
 };
 
 const Command kCommands[] = {
-    {"cable", "", "testet das Adapterkabel: Cable OK / Cable Not OK", {}, 0, 0, -1, false, runCable},
+    {"cable", "", "testet das Adapterkabel: Cable OK / Cable Not OK", {}, 0, 0, -1, runCable},
     {"detect", "[ERSTE LETZTE]",
      "sucht Bausteine (Raster wie i2cdetect; --list: eine Zeile je Baustein mit Namen aus I2CDef.txt)",
-     kDetectOptions, 0, 2, -1, true, runDetect},
+     kDetectOptions, 0, 2, -1, runDetect},
 };
 
 } // namespace

@@ -237,13 +237,13 @@ constexpr OptionSpec kDacOptions[] = {
 constexpr OptionSpec kWriteOptions[] = {kYesOption};
 
 const Command kCommands[] = {
-    {"temp", "ADR", "Temperatur in °C (LM75)", kWatchOptions, 1, 1, 0, true, runTemp},
-    {"adc", "ADR", "AD/DA-Wandler (PCF8591): die Codes der vier Eingänge", kWatchOptions, 1, 1, 0, true, runAdc},
+    {"temp", "ADR", "Temperatur in °C (LM75)", kWatchOptions, 1, 1, 0, runTemp},
+    {"adc", "ADR", "AD/DA-Wandler (PCF8591): die Codes der vier Eingänge", kWatchOptions, 1, 1, 0, runAdc},
     {"dac", "ADR VOLT", "AD/DA-Wandler: die Ausgangsspannung (Referenz 5 V, wenn nicht --uref)", kDacOptions, 2, 2, 0,
-     true, runDac},
-    {"lcd", "ADR TEXT", "LCD-Treiber (PCF8576): TEXT auf den acht Stellen", kWriteOptions, 2, 2, 0, true, runLcd},
+     runDac},
+    {"lcd", "ADR TEXT", "LCD-Treiber (PCF8576): TEXT auf den acht Stellen", kWriteOptions, 2, 2, 0, runLcd},
     {"io", "ADR [BYTE]", "IO-Erweiterung (PCF8574): gibt alle Pins frei und liest sie, oder schreibt BYTE",
-     kWriteOptions, 1, 2, 0, true, runIo},
+     kWriteOptions, 1, 2, 0, runIo},
 };
 
 } // namespace

@@ -50,7 +50,6 @@ struct Command {
     int minArgs;
     int maxArgs;         // -1: any number
     int addressArgument; // the index of ADR among the arguments; -1: none
-    bool checksBus;      // calls Run::ensureBus before its first transaction (all but the cable test itself)
     int (*run)(Run &);
 
     // "get [-a] ADR [REG]"

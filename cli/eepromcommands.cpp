@@ -135,7 +135,7 @@ const Command kCommands[] = {
     {"eeprom", "read|write|verify ADR DATEI",
      "24C02-EEPROM: binär, Intel-HEX bei .hex und .ihx, - für Text auf der Standardausgabe; schreibt in Seiten zu "
      "8 Bytes und prüft",
-     kOptions, 3, 3, 1, true, runEeprom},
+     kOptions, 3, 3, 1, runEeprom},
 };
 
 } // namespace

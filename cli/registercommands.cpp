@@ -141,14 +141,14 @@ constexpr OptionSpec kWriteOptions[] = {kYesOption, kAllOption};
 
 const Command kCommands[] = {
     {"get", "ADR [REG]", "liest ein Byte, mit REG das Register REG (wiederholter Start)", kReadOptions, 1, 2, 0,
-     true, runGet},
-    {"set", "ADR REG [WERT...]", "schreibt REG und die Werte in einer Übertragung", kWriteOptions, 2, -1, 0, true,
+     runGet},
+    {"set", "ADR REG [WERT...]", "schreibt REG und die Werte in einer Übertragung", kWriteOptions, 2, -1, 0,
      runSet},
     {"dump", "ADR [ERSTE LETZTE]", "liest die Register 0x00 bis 0xff (Layout wie i2cdump)", kReadOptions, 1, 3, 0,
-     true, runDump},
+     runDump},
     {"transfer", "NACHRICHT [DATEN] [NACHRICHT [DATEN]] ...",
      "Nachrichten wie i2ctransfer (w2@0x50 0x00 0x10 r4), durch wiederholte Starts verbunden", kWriteOptions, 1, -1,
-     -1, true, runTransferCommand},
+     -1, runTransferCommand},
 };
 
 } // namespace
