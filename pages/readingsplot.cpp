@@ -196,7 +196,5 @@ void saveHistoryFile(const QByteArray &csv)
     const QString path = dialogs().saveFileName();
     if (path.isEmpty())
         return;
-    FileWriter file(path);
-    if (!file.open() || !file.write(csv) || !file.commit())
-        throw file.error();
+    FileWriter::saveFile(path, csv);
 }
