@@ -75,7 +75,7 @@ ReadingsPlot::ReadingsPlot(const QString &name, const QString &valueTitle, const
         m_series[size_t(line)].push_back(newSeries(plot, line));
     setChart(plot);
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    setTimeWindow(now - 10 * 60 * 1000, now);
+    setTimeWindow(now - kSpans[kDefaultSpan].msecs, now);
 }
 
 QLineSeries *ReadingsPlot::newSeries(QChart *plot, int line)
