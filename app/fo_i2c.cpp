@@ -62,6 +62,15 @@ bool placedByParent(const QWidget *w)
         || qobject_cast<const QTabWidget *>(parent) || qobject_cast<const QTabBar *>(parent)
         || qobject_cast<const QLineEdit *>(parent) || qobject_cast<const QAbstractButton *>(parent);
 }
+
+// A layout keeps the sizes it measured, and so do the layouts nested in it.
+void remeasure(QLayout *layout)
+{
+    for (int i = 0; i < layout->count(); ++i)
+        if (QLayout *inner = layout->itemAt(i)->layout())
+            remeasure(inner);
+    layout->invalidate();
+}
 } // namespace
 
 TFO_I2C::TFO_I2C(const QString &programFolder, QWidget *parent)
@@ -240,7 +249,39 @@ int TFO_I2C::scaleToScreen(int screenWidth, int pixelsPerInch)
     const int applied =
         boundedScalePercent(wanted, fittingPercent(pageLayoutSize(), PC1->pageArea().size()));
     scaleContents(applied);
+    holdPageMinimums();
+    // At once: a monitor shown with the window gets what the pages leave.
+    PC1->updateGeometry();
+    if (QLayout *l = layout())
+        l->activate();
     return applied;
+}
+
+void TFO_I2C::holdPageMinimums()
+{
+    // A control's own minimum may be below what its layout needs for the
+    // controls inside it; squeezed to it, they would lie on top of each
+    // other. Inner boxes first, so each outer layout counts the raised ones.
+    // Only the floor changes: a page that has room looks as before, and a
+    // dock or a smaller window can no longer press the controls together.
+    for (int i = 0; i < PC1->count(); ++i) {
+        QWidget *page = PC1->widget(i);
+        QList<QWidget *> boxes = page->findChildren<QWidget *>();
+        std::reverse(boxes.begin(), boxes.end());
+        boxes.append(page);
+        for (QWidget *w : boxes) {
+            if (QLayout *l = w->layout()) {
+                remeasure(l);
+                w->setMinimumSize(w->minimumSize().expandedTo(l->totalMinimumSize()));
+            }
+        }
+        if (!page->layout()) {
+            const QRect children = page->childrenRect();
+            if (!children.isEmpty())
+                page->setMinimumSize(page->minimumSize().expandedTo(
+                    QSize(children.right() + 1, children.bottom() + 1)));
+        }
+    }
 }
 
 QSize TFO_I2C::pageLayoutSize() const

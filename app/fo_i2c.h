@@ -102,6 +102,7 @@ private:
     void FormShow();
     void FormClose();
     void scaleContents(int percent);
+    void holdPageMinimums();
     // Panel 0 of SB1, where bus work reports its result; a port that failed
     // reports its reason there instead.
     void showBusResult(const QString &text);

@@ -29,6 +29,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QApplication>
@@ -324,6 +325,51 @@ TEST_F(MonitorInTheWindow, HiddenAtFirstRecordingNothingCtrlMShowsItAndTheIniKee
     EXPECT_FALSE(observed());
     window->close();
     EXPECT_TRUE(fileBytes(dir.filePath(QStringLiteral("QUORAN.ini"))).contains("[Busmonitor]\r\nVisible=0\r\n"));
+}
+
+// Where a box is smaller than its layout needs, its controls lie on top of
+// each other; placed controls must lie inside their page.
+QStringList squeezedControls(QWidget *page)
+{
+    QStringList squeezed;
+    QList<QWidget *> boxes = page->findChildren<QWidget *>();
+    boxes.prepend(page);
+    for (QWidget *w : boxes) {
+        if (!w->isVisible())
+            continue;
+        if (const QLayout *l = w->layout()) {
+            const QSize need = l->totalMinimumSize();
+            if (w->width() < need.width() || w->height() < need.height())
+                squeezed << QStringLiteral("%1 %2x%3 < %4x%5")
+                                .arg(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                               : w->objectName())
+                                .arg(w->width()).arg(w->height()).arg(need.width()).arg(need.height());
+        }
+    }
+    if (!page->layout() && !page->rect().contains(page->childrenRect()))
+        squeezed << QStringLiteral("%1: controls beyond the page").arg(page->objectName());
+    return squeezed;
+}
+
+TEST_F(MonitorInTheWindow, AtTheDefaultSizeTheMonitorSqueezesNoPage)
+{
+    // Hidden, then shown at a usual and at an overlong height.
+    for (const QByteArray &height : {QByteArray(), QByteArray("300"), QByteArray("900")}) {
+        start(height.isEmpty() ? QByteArray() : "[Busmonitor]\r\nVisible=1\r\nHeight=" + height + "\r\n");
+        ASSERT_EQ(monitor->isVisible(), !height.isEmpty());
+        EXPECT_EQ(window->width(), 1032);
+        for (int i = 0; i < window->PC1->count(); ++i) {
+            window->PC1->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(squeezedControls(window->PC1->currentWidget()), QStringList())
+                << window->PC1->tabText(i).toStdString() << " with the monitor at " << height.toStdString();
+        }
+        if (height.isEmpty())
+            continue;
+        // Below the pages, the monitor still has its room.
+        EXPECT_LE(window->centralWidget()->geometry().bottom(), monitor->geometry().top());
+        EXPECT_GE(monitor->height(), monitor->minimumSizeHint().height());
+    }
 }
 
 TEST_F(MonitorInTheWindow, RowsAppearWhileLongWorkRuns)
