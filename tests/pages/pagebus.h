@@ -54,3 +54,10 @@ struct GermanLocale : DefaultLocale {
 struct EnglishLocale : DefaultLocale {
     EnglishLocale() : DefaultLocale(QLocale::English, QLocale::UnitedStates) {}
 };
+// One or the other, for a test that runs in both.
+struct GermanOrEnglishLocale : DefaultLocale {
+    explicit GermanOrEnglishLocale(bool german)
+        : DefaultLocale(german ? QLocale::German : QLocale::English, german ? QLocale::Germany : QLocale::UnitedStates)
+    {
+    }
+};
