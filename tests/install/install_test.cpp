@@ -16,6 +16,7 @@
 #include "pages/iopage.h"
 #include "sim/simulation.h"
 #include "tests/common/filebytes.h"
+#include "tests/common/programbus.h"
 #include "tests/common/scripteddialogs.h"
 #include "tests/pages/rowclicks.h"
 
@@ -429,6 +430,7 @@ TEST_F(Installed, ARenamedPointAndAChangedSettingSurviveARestart)
         qunsetenv("XDG_CONFIG_HOME");
     ASSERT_EQ(folder, config() + QStringLiteral("/brevatel/"));
 
+    ProgramBus programBus; // first: the windows below run on it
     ScriptedDialogsScope dialogs;
     Simulation simulation = createSimulation(QString());
     ASSERT_TRUE(simulation.lines);
@@ -438,7 +440,6 @@ TEST_F(Installed, ARenamedPointAndAChangedSettingSurviveARestart)
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         return window;
     };
-    std::unique_ptr<PortMap> previous = takePortMap();
     setPortMap(std::make_unique<SinglePortMap>(simulation.lines));
     {
         std::unique_ptr<TFO_I2C> window = start();
@@ -460,10 +461,8 @@ TEST_F(Installed, ARenamedPointAndAChangedSettingSurviveARestart)
         EXPECT_EQ(window->TS_ADDA1->ED_UrefADDA1->text(), QStringLiteral("4,5"));
     }
     EXPECT_EQ(dialogs->messages, QStringList());
-    setPortMap(std::move(previous));
     IO_List.reset();
     IC_List.reset();
-    defaultBus().setHandle(nullptr);
 }
 
 } // namespace
