@@ -89,10 +89,7 @@ int main(int argc, char *argv[])
     if (settledEarly) {
         if (const int code = settle(parsed.options, program, bus); code >= 0)
             return code;
-    }
-
-    // No display to show the window on: one line instead of Qt's abort.
-    if (settledEarly) {
+        // No display to show the window on: one line instead of Qt's abort.
         if (const QString missing = missingDisplayMessage(program, QProcessEnvironment::systemEnvironment());
             !missing.isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(missing));

@@ -246,6 +246,8 @@ std::shared_ptr<SerialLines> SerialLines::open(const QString &device, OpenFault 
         why = OpenFault{errno, device};
         return nullptr;
     }
+    // From here on a refusal closes the device as lines goes; the device is
+    // not yet among the held ones, and no lock file is yet the port's own.
     std::shared_ptr<SerialLines> lines(new SerialLines);
     lines->m_handle = fd;
     lines->m_device = node.st_rdev;
@@ -254,8 +256,6 @@ std::shared_ptr<SerialLines> SerialLines::open(const QString &device, OpenFault 
     // system lets this program past, as it does for root) keeps it.
     int exclusive = 0;
     if (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive) {
-        ::close(fd);
-        lines->m_handle = -1;
         why = busy(device, 0);
         return nullptr;
     }
@@ -275,8 +275,6 @@ std::shared_ptr<SerialLines> SerialLines::open(const QString &device, OpenFault 
         }
         if (lock < 0) {
             const int error = errno;
-            ::close(fd);
-            lines->m_handle = -1;
             why = error == EEXIST ? busy(device, lockHolder(lockPath)) : OpenFault{error, device};
             return nullptr;
         }
@@ -285,8 +283,6 @@ std::shared_ptr<SerialLines> SerialLines::open(const QString &device, OpenFault 
         ::close(lock);
         if (!written) {
             ::unlink(lockBytes.constData());
-            ::close(fd);
-            lines->m_handle = -1;
             why = OpenFault{EIO, device};
             return nullptr;
         }

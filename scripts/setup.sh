@@ -26,7 +26,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
-# CI sets BREVATEL_WARNINGS_AS_ERRORS=ON (.ci/run): a warning fails its build.
+# ./test sets BREVATEL_WARNINGS_AS_ERRORS=ON on CI: a warning fails its build.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBREVATEL_TESTS=ON -DBREVATEL_BENCH=ON \
   -DCMAKE_COMPILE_WARNING_AS_ERROR="${BREVATEL_WARNINGS_AS_ERRORS:-OFF}" >/dev/null
 cmake --build build -j "$jobs"

@@ -1,14 +1,9 @@
 #include "sim/simulatedbus.h"
 
+#include "bus/transcript.h"
+
 #include <cerrno>
 #include <stdexcept>
-
-namespace {
-QString hexByte(uint8_t b)
-{
-    return QStringLiteral("0x") + QString::number(b, 16).rightJustified(2, QLatin1Char('0')).toUpper();
-}
-} // namespace
 
 SimulatedBus::SimulatedBus(std::shared_ptr<const Clock> clock)
     : m_clock(clock ? std::move(clock) : std::make_shared<SteadyClock>())
@@ -182,14 +177,14 @@ QString SimulatedBus::attachRefusal(uint8_t address, const SimChip &chip) const
     if (!chip.fitsAddress(address)) {
         if (chip.firstAddress() == chip.lastAddress())
             return QStringLiteral("der %1 kann nur an der Adresse %2 sitzen, nicht an %3")
-                .arg(QLatin1String(chip.partName()), hexByte(chip.firstAddress()), hexByte(address));
+                .arg(QLatin1String(chip.partName()), transcriptByte(chip.firstAddress()), transcriptByte(address));
         return QStringLiteral("der %1 kann nur an den geraden Adressen %2 bis %3 sitzen, nicht an %4")
-            .arg(QLatin1String(chip.partName()), hexByte(chip.firstAddress()), hexByte(chip.lastAddress()),
-                 hexByte(address));
+            .arg(QLatin1String(chip.partName()), transcriptByte(chip.firstAddress()),
+                 transcriptByte(chip.lastAddress()), transcriptByte(address));
     }
     if (const SimChip *other = slot(address)->chip.get())
         return QStringLiteral("die Adresse %1 ist schon vom %2 belegt")
-            .arg(hexByte(address), QLatin1String(other->partName()));
+            .arg(transcriptByte(address), QLatin1String(other->partName()));
     return QString();
 }
 

@@ -55,6 +55,7 @@ const TargetCase kTargets[] = {
 
 class WindowFiles : public ::testing::TestWithParam<std::tuple<WriterCase, TargetCase>> {
 protected:
+    ProgramBus programBus; // first: everything below runs on it
     void SetUp() override { setPortMap(std::make_unique<SinglePortMap>(bus)); }
     void TearDown() override
     {

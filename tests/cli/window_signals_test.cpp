@@ -1,8 +1,10 @@
 // The window program as its user runs it. SIGTERM and SIGINT in the middle
-// of the start-up scan, on the
-// slow example adapter (0.5 ms a line call): the scan ends after the probe
-// in progress, and the program ends as after closing the window, with
-// exit code 0, QUORAN.ini written and the log complete.
+// of the start-up scan, on the slow example adapter (0.5 ms a line call):
+// the scan ends after the probe in progress, and the program ends as after
+// closing the window, with exit code 0, QUORAN.ini written and the log
+// complete.
+
+#include "tests/common/filebytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,22 +17,46 @@
 
 namespace {
 
-class WindowSignals : public ::testing::TestWithParam<int> {};
-
-TEST_P(WindowSignals, EndTheStartUpScanAsAClose)
+// A copy of the program in a folder of its own, which keeps its files there;
+// its path.
+QString copyProgram(const QTemporaryDir &dir)
 {
-    // A copy of the program in a folder of its own keeps its files there.
-    QTemporaryDir dir;
     const QString program = dir.filePath("brevatel");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(BREVATEL_PROGRAM), program));
+    EXPECT_TRUE(QFile::copy(QStringLiteral(BREVATEL_PROGRAM), program));
     for (const char *name : {"I2CDef.txt", "IOs.txt"})
-        ASSERT_TRUE(QFile::copy(QStringLiteral(BREVATEL_BUILD_DIR "/") + name, dir.filePath(name)));
+        EXPECT_TRUE(QFile::copy(QStringLiteral(BREVATEL_BUILD_DIR "/") + name, dir.filePath(name)));
+    return program;
+}
 
-    QProcess window;
+// The window offscreen, its standard error to be read.
+void prepare(QProcess &window)
+{
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     window.setProcessEnvironment(env);
     window.setReadChannel(QProcess::StandardError);
+}
+
+// Standard error as it comes, until it holds text or the program ends.
+QByteArray errorUntil(QProcess &window, const QByteArray &text)
+{
+    QByteArray err;
+    while (!err.contains(text) && window.state() == QProcess::Running) {
+        if (!window.waitForReadyRead(5000))
+            break;
+        err += window.readAllStandardError();
+    }
+    return err;
+}
+
+class WindowSignals : public ::testing::TestWithParam<int> {};
+
+TEST_P(WindowSignals, EndTheStartUpScanAsAClose)
+{
+    QTemporaryDir dir;
+    const QString program = copyProgram(dir);
+    QProcess window;
+    prepare(window);
     const QString log = dir.filePath("bus.log");
     window.start(program, {QStringLiteral("--simulate=" BREVATEL_SOURCE_DIR "/sim/examples/usb-adapter.bus"),
                            QStringLiteral("--log"), log, QStringLiteral("-v")});
@@ -38,12 +64,7 @@ TEST_P(WindowSignals, EndTheStartUpScanAsAClose)
 
     // -v shows each transfer as it ends: the signal comes once the scan's
     // probes are under way.
-    QByteArray verbose;
-    while (!verbose.contains("START / 0x01 R NACK / STOP\n") && window.state() == QProcess::Running) {
-        if (!window.waitForReadyRead(5000))
-            break;
-        verbose += window.readAllStandardError();
-    }
+    QByteArray verbose = errorUntil(window, "START / 0x01 R NACK / STOP\n");
     ASSERT_TRUE(verbose.contains("START / 0x01 R NACK / STOP\n")) << verbose.toStdString();
     ASSERT_EQ(::kill(pid_t(window.processId()), GetParam()), 0);
     ASSERT_TRUE(window.waitForFinished(10000));
@@ -51,9 +72,7 @@ TEST_P(WindowSignals, EndTheStartUpScanAsAClose)
 
     EXPECT_EQ(window.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(window.exitCode(), 0);
-    QFile file(log);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    const QList<QByteArray> lines = fileBytes(log).split('\n');
     // Complete: every transfer made, the last one with its stop, and the
     // same as -v saw; the scan ended well before its 256 probes.
     ASSERT_GE(lines.size(), 4);
@@ -62,9 +81,7 @@ TEST_P(WindowSignals, EndTheStartUpScanAsAClose)
     EXPECT_LT(lines.size(), 200);
     for (const QByteArray &line : lines)
         EXPECT_TRUE(verbose.contains(line + '\n')) << line.toStdString();
-    QFile config(dir.filePath("QUORAN.ini"));
-    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(config.readAll().contains("[ADDA]"));
+    EXPECT_TRUE(fileBytes(dir.filePath("QUORAN.ini")).contains("[ADDA]"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, WindowSignals, ::testing::Values(SIGTERM, SIGINT),
@@ -81,10 +98,7 @@ namespace {
 TEST(WindowTrace, AFullDiskStopsTheTraceAndTheWorkGoesOn)
 {
     QTemporaryDir dir;
-    const QString program = dir.filePath("brevatel");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(BREVATEL_PROGRAM), program));
-    for (const char *name : {"I2CDef.txt", "IOs.txt"})
-        ASSERT_TRUE(QFile::copy(QStringLiteral(BREVATEL_BUILD_DIR "/") + name, dir.filePath(name)));
+    const QString program = copyProgram(dir);
     const QString trace = dir.filePath("bus.vcd");
     const QByteArray old = "an older trace\n";
     {
@@ -94,10 +108,7 @@ TEST(WindowTrace, AFullDiskStopsTheTraceAndTheWorkGoesOn)
     }
 
     QProcess window;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    window.setProcessEnvironment(env);
-    window.setReadChannel(QProcess::StandardError);
+    prepare(window);
     // The scan's trace is some 100 kB; the log and QUORAN.ini fit.
     window.setChildProcessModifier([] {
         const rlimit limit{80 * 1024, 80 * 1024};
@@ -107,13 +118,8 @@ TEST(WindowTrace, AFullDiskStopsTheTraceAndTheWorkGoesOn)
     window.start(program, {QStringLiteral("--simulate"), QStringLiteral("--trace"), trace, QStringLiteral("--log"), log,
                            QStringLiteral("-v")});
     ASSERT_TRUE(window.waitForStarted());
-    QByteArray err;
     // The last transfer is told once the next begins or the port closes.
-    while (!err.contains("START / 0xFE W NACK / STOP\n") && window.state() == QProcess::Running) {
-        if (!window.waitForReadyRead(5000))
-            break;
-        err += window.readAllStandardError();
-    }
+    QByteArray err = errorUntil(window, "START / 0xFE W NACK / STOP\n");
     ASSERT_TRUE(err.contains("START / 0xFE W NACK / STOP\n")) << err.toStdString();
     ASSERT_EQ(::kill(pid_t(window.processId()), SIGTERM), 0);
     ASSERT_TRUE(window.waitForFinished(10000));
@@ -122,12 +128,8 @@ TEST(WindowTrace, AFullDiskStopsTheTraceAndTheWorkGoesOn)
     EXPECT_EQ(window.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(window.exitCode(), 0);
     EXPECT_TRUE(err.contains("brevatel: In " + trace.toUtf8() + " kann nicht geschrieben werden\n"));
-    QFile kept(trace);
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), old);
-    QFile scan(log);
-    ASSERT_TRUE(scan.open(QIODevice::ReadOnly));
-    EXPECT_EQ(scan.readAll().count('\n'), 257); // the cable test and 256 probes
+    EXPECT_EQ(fileBytes(trace), old);
+    EXPECT_EQ(fileBytes(log).count('\n'), 257); // the cable test and 256 probes
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{"brevatel", "bus.log", "bus.vcd", "I2CDef.txt", "IOs.txt", "QUORAN.ini"}));
 }

@@ -16,6 +16,7 @@
 #include "pages/iopage.h"
 #include "sim/simulation.h"
 #include "tests/common/filebytes.h"
+#include "tests/common/programbus.h"
 #include "tests/common/scripteddialogs.h"
 #include "tests/pages/rowclicks.h"
 
@@ -83,6 +84,18 @@ protected:
     QString bin() const { return root() + QStringLiteral("/usr/bin"); }
     QString config() const { return tmp.filePath(QStringLiteral("config")); }
     QString installed(const QString &relative) const { return root() + QLatin1Char('/') + relative; }
+
+    // brevatel-i2c's commands as its help lists them.
+    QStringList i2cCommands() const
+    {
+        const Ran help = run(bin() + QStringLiteral("/brevatel-i2c"), {"--help"});
+        const QString commands = help.out.section(QStringLiteral("Befehle:\n"), 1).section(QStringLiteral("\n\n"), 0, 0);
+        static const QRegularExpression commandLine(QStringLiteral("^  ([a-z]+)"), QRegularExpression::MultilineOption);
+        QStringList names;
+        for (auto it = commandLine.globalMatch(commands); it.hasNext();)
+            names << it.next().captured(1);
+        return names;
+    }
 
     // Every file under the prefix, relative to it.
     QStringList filesUnder(const QString &folder) const
@@ -277,18 +290,15 @@ TEST_F(Installed, TheManualPagesNameEveryCommandAndOption)
         QString helps = help.out;
         if (program == QLatin1String("brevatel-i2c")) {
             // Each command of the help, with its own help's options.
-            const QString commands = help.out.section(QStringLiteral("Befehle:\n"), 1).section(QStringLiteral("\n\n"), 0, 0);
-            static const QRegularExpression commandLine(QStringLiteral("^  ([a-z]+)"), QRegularExpression::MultilineOption);
-            int count = 0;
-            for (auto it = commandLine.globalMatch(commands); it.hasNext(); ++count) {
-                const QString command = it.next().captured(1);
+            const QStringList commands = i2cCommands();
+            for (const QString &command : commands) {
                 EXPECT_TRUE(QRegularExpression(QStringLiteral("\\n {7}%1\\b").arg(command)).match(text).hasMatch())
                     << "command " << command.toStdString();
                 const Ran own = run(bin() + QStringLiteral("/brevatel-i2c"), {command, "--help"});
                 EXPECT_EQ(own.code, 0) << command.toStdString();
                 helps += own.out;
             }
-            EXPECT_GE(count, 12);
+            EXPECT_GE(commands.size(), 12);
         }
         for (const QString &option : optionsIn(helps))
             EXPECT_TRUE(text.contains(option)) << "option " << option.toStdString();
@@ -334,6 +344,31 @@ TEST_F(Installed, TheCompletionOfBrevatelI2c)
     ASSERT_GE(offered.size(), qsizetype(std::size(cases))) << ran.out.toStdString();
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(offered[qsizetype(i)], QLatin1String(cases[i].offered)) << cases[i].line.toStdString();
+
+    // After a "-" every command offers the options its own help names, and
+    // --help: the completion's lists keep up with the command table.
+    const QStringList commands = i2cCommands();
+    ASSERT_GE(commands.size(), 12);
+    script = QStringLiteral("source %1\nsource %2\n")
+                 .arg(framework, installed("usr/share/bash-completion/completions/brevatel-i2c"));
+    for (const QString &command : commands) {
+        script += QStringLiteral("COMP_WORDS=(brevatel-i2c %1 -); COMP_CWORD=2; COMP_LINE='brevatel-i2c %1 -'; "
+                                 "COMP_POINT=${#COMP_LINE}; COMPREPLY=(); _brevatel_i2c; echo \"${COMPREPLY[*]}\"\n")
+                      .arg(command);
+    }
+    const Ran perCommand = run("bash", {"-c", script});
+    ASSERT_EQ(perCommand.code, 0) << perCommand.err.toStdString();
+    const QStringList lines = perCommand.out.split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), commands.size()) << perCommand.out.toStdString();
+    for (qsizetype i = 0; i < commands.size(); ++i) {
+        std::set<QString> options = optionsIn(run(bin() + QStringLiteral("/brevatel-i2c"), {commands[i], "--help"}).out);
+        options.insert(QStringLiteral("--help"));
+        QStringList offeredOptions = lines[i].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        offeredOptions.sort();
+        EXPECT_EQ(offeredOptions.join(QLatin1Char(' ')).toStdString(),
+                  QStringList(options.begin(), options.end()).join(QLatin1Char(' ')).toStdString())
+            << commands[i].toStdString();
+    }
 }
 
 TEST_F(Installed, AUserWhoCannotWriteTheProgramFolderFindsTheFilesInTheConfigurationFolder)
@@ -395,6 +430,7 @@ TEST_F(Installed, ARenamedPointAndAChangedSettingSurviveARestart)
         qunsetenv("XDG_CONFIG_HOME");
     ASSERT_EQ(folder, config() + QStringLiteral("/brevatel/"));
 
+    ProgramBus programBus; // first: the windows below run on it
     ScriptedDialogsScope dialogs;
     Simulation simulation = createSimulation(QString());
     ASSERT_TRUE(simulation.lines);
@@ -404,7 +440,6 @@ TEST_F(Installed, ARenamedPointAndAChangedSettingSurviveARestart)
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         return window;
     };
-    std::unique_ptr<PortMap> previous = takePortMap();
     setPortMap(std::make_unique<SinglePortMap>(simulation.lines));
     {
         std::unique_ptr<TFO_I2C> window = start();
@@ -426,10 +461,8 @@ TEST_F(Installed, ARenamedPointAndAChangedSettingSurviveARestart)
         EXPECT_EQ(window->TS_ADDA1->ED_UrefADDA1->text(), QStringLiteral("4,5"));
     }
     EXPECT_EQ(dialogs->messages, QStringList());
-    setPortMap(std::move(previous));
     IO_List.reset();
     IC_List.reset();
-    defaultBus().setHandle(nullptr);
 }
 
 } // namespace

@@ -132,11 +132,7 @@ TEST(AddaPage, OutputCodeFromTheTwoVoltagesInTheUsersLocale)
         {false, "2.56", "0.01", 1}, {true, "5", "abc", 0},    // no number counts as 0
     };
     for (const auto &c : cases) {
-        std::unique_ptr<DefaultLocale> locale;
-        if (c.german)
-            locale = std::make_unique<GermanLocale>();
-        else
-            locale = std::make_unique<EnglishLocale>();
+        const GermanOrEnglishLocale locale(c.german);
         AddaOnBus t;
         t->ED_UrefADDA1->setText(QString::fromUtf8(c.uref));
         t->ED_UoutADDA1->setText(QString::fromUtf8(c.uout));
@@ -362,11 +358,7 @@ TEST(AddaPage, TheReadingsAreSavedAsCsvAndCleared)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("adda.csv"));
     for (const bool german : {true, false}) {
-        std::unique_ptr<DefaultLocale> locale;
-        if (german)
-            locale = std::make_unique<GermanLocale>();
-        else
-            locale = std::make_unique<EnglishLocale>();
+        const GermanOrEnglishLocale locale(german);
         AddaOnBus t;
         t.useTestClock();
         t.clickIndicator(t->CB_AutoIncADDA1);

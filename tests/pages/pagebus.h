@@ -1,6 +1,7 @@
 #pragma once
 // A device page on the simulated bus for one test: the page shown offscreen,
-// the bus installed as COM_Handle, the scripted dialogs recording messages.
+// the test's own bus as the default bus, the scripted dialogs recording
+// messages.
 
 #include "tests/common/scripteddialogs.h"
 #include "tests/sim/simtestbus.h"
@@ -53,4 +54,11 @@ struct GermanLocale : DefaultLocale {
 };
 struct EnglishLocale : DefaultLocale {
     EnglishLocale() : DefaultLocale(QLocale::English, QLocale::UnitedStates) {}
+};
+// One or the other, for a test that runs in both.
+struct GermanOrEnglishLocale : DefaultLocale {
+    explicit GermanOrEnglishLocale(bool german)
+        : DefaultLocale(german ? QLocale::German : QLocale::English, german ? QLocale::Germany : QLocale::UnitedStates)
+    {
+    }
 };

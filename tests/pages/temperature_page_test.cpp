@@ -84,11 +84,7 @@ TEST(TemperaturePage, TemperaturesBothSidesOfZeroInBothLocales)
         {-10.5, "-10,5", "-10.5"}, {125, "125", "125"},  {100.5, "100,5", "100.5"},
     };
     for (const bool german : {true, false}) {
-        std::unique_ptr<DefaultLocale> locale;
-        if (german)
-            locale = std::make_unique<GermanLocale>();
-        else
-            locale = std::make_unique<EnglishLocale>();
+        const GermanOrEnglishLocale locale(german);
         TemperatureOnBus t;
         for (const auto &c : cases) {
             t.sensor->setTemperature(c.celsius);
@@ -423,11 +419,7 @@ TEST(TemperaturePage, TheReadingsAreSavedAsCsvInBothLocalesAndCleared)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("verlauf.csv"));
     for (const bool german : {true, false}) {
-        std::unique_ptr<DefaultLocale> locale;
-        if (german)
-            locale = std::make_unique<GermanLocale>();
-        else
-            locale = std::make_unique<EnglishLocale>();
+        const GermanOrEnglishLocale locale(german);
         TemperatureOnBus t;
         t.useTestClock();
         t.now += 250;
