@@ -119,7 +119,9 @@ int main(int argc, char *argv[])
     installQtTranslations();
     // The desktop finds the installed entry's name and icon by it.
     QGuiApplication::setDesktopFileName(QStringLiteral("de.brevatel.Brevatel"));
-    setDialogs(std::make_unique<WidgetDialogs>([] { return static_cast<QWidget *>(FO_I2C); }));
+    auto ownDialogs = std::make_unique<WidgetDialogs>([] { return static_cast<QWidget *>(FO_I2C); }, program);
+    const WidgetDialogs *widgetDialogs = ownDialogs.get();
+    setDialogs(std::move(ownDialogs));
 
     // A trace or log whose disk fills up stops with its message; the work
     // goes on. Shown once the bus work in progress is over.
@@ -150,6 +152,10 @@ int main(int argc, char *argv[])
             code = QApplication::exec();
         }
     }
+    // Ended by a signal with a failure it could only tell on standard
+    // error (QUORAN.ini not written, say): not a success.
+    if (widgetDialogs->toldOnStandardError())
+        code = 1;
     setDialogs(nullptr);
     // The port is closed by now: the trace and the log are complete.
     for (const QString &problem : bus.finish())

@@ -1,9 +1,11 @@
 #include "app/widgetdialogs.h"
+#include "app/terminationsignals.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <cstdio>
 
 namespace {
 QString applicationTitle()
@@ -12,10 +14,19 @@ QString applicationTitle()
 }
 } // namespace
 
-WidgetDialogs::WidgetDialogs(std::function<QWidget *()> parent) : m_parent(std::move(parent)) {}
+WidgetDialogs::WidgetDialogs(std::function<QWidget *()> parent, QString program)
+    : m_parent(std::move(parent)), m_program(std::move(program))
+{
+}
 
 void WidgetDialogs::message(const QString &text)
 {
+    if (terminationRequested()) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(m_program), qPrintable(text));
+        std::fflush(stderr);
+        m_toldOnStandardError = true;
+        return;
+    }
     QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok,
                     m_parent ? m_parent() : nullptr);
     box.setTextFormat(Qt::PlainText);

@@ -84,6 +84,37 @@ TEST_P(WindowSignals, EndTheStartUpScanAsAClose)
     EXPECT_TRUE(fileBytes(dir.filePath("QUORAN.ini")).contains("[ADDA]"));
 }
 
+// QUORAN.ini cannot be written at the close a signal asks for: no message
+// box could be read any more, so the message goes to standard error, and the
+// program does not end as if all went well.
+TEST(WindowSignalsAtAFileSizeLimit, AFailedIniWriteIsToldOnStandardErrorAndEndsWithOne)
+{
+    QTemporaryDir dir;
+    const QString program = copyProgram(dir);
+    QProcess window;
+    prepare(window);
+    window.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{0, 0};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    window.start(program, {QStringLiteral("--simulate=" BREVATEL_SOURCE_DIR "/sim/examples/usb-adapter.bus"),
+                           QStringLiteral("-v")});
+    ASSERT_TRUE(window.waitForStarted());
+    QByteArray err = errorUntil(window, "START / 0x01 R NACK / STOP\n");
+    ASSERT_TRUE(err.contains("START / 0x01 R NACK / STOP\n")) << err.toStdString();
+    ASSERT_EQ(::kill(pid_t(window.processId()), SIGTERM), 0);
+    ASSERT_TRUE(window.waitForFinished(10000));
+    err += window.readAllStandardError();
+
+    EXPECT_EQ(window.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(window.exitCode(), 1);
+    const QString ini = QDir(dir.path()).filePath(QStringLiteral("QUORAN.ini"));
+    EXPECT_TRUE(err.contains("brevatel: In " + ini.toUtf8() + " kann nicht geschrieben werden\n"))
+        << err.toStdString();
+    EXPECT_FALSE(QFile::exists(ini));
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, WindowSignals, ::testing::Values(SIGTERM, SIGINT),
                          [](const auto &info) { return info.param == SIGTERM ? "SIGTERM" : "SIGINT"; });
 
