@@ -167,7 +167,9 @@ std::optional<int> Run::refuseWrite(const QString &what) const
 }
 
 namespace {
-// "\rLese EEPROM … 37 %" over and over on one line, ended by a line end.
+// "\rLese EEPROM … 37 %" over and over on one line; at the end the line is
+// erased (carriage return, erase to its end), so what the command prints
+// next, a table or a message, starts on a clean line of its own.
 class ErrorLineProgress : public ProgressView {
 public:
     ErrorLineProgress(QTextStream &err, const QString &caption) : m_err(err), m_caption(caption) {}
@@ -179,7 +181,7 @@ public:
     }
     void end() override
     {
-        m_err << '\n';
+        m_err << "\r\x1b[K";
         m_err.flush();
     }
 

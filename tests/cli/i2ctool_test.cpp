@@ -216,7 +216,8 @@ TEST(Progress, LongWorkShowsItsShareOnATerminalAndNothingOtherwise)
             }
             const QString caption = QString::fromUtf8(w.caption);
             EXPECT_TRUE(r.err.startsWith(QStringLiteral("\r%1 … ").arg(caption))) << qPrintable(r.err);
-            EXPECT_TRUE(r.err.endsWith(QStringLiteral("\r%1 … 100 %\n").arg(caption))) << qPrintable(r.err);
+            // The full share shown, then the line erased for what comes next.
+            EXPECT_TRUE(r.err.endsWith(QStringLiteral("\r%1 … 100 %\r\x1b[K").arg(caption))) << qPrintable(r.err);
         }
     }
     // Work shorter than the delay shows nothing, terminal or not.
