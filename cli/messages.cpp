@@ -42,7 +42,13 @@ std::optional<std::vector<chips::Message>> parseMessages(const QStringList &args
         if (!m.read) {
             while (int(m.data.size()) < m.length) {
                 if (i >= args.size()) {
-                    *error = QStringLiteral("%1 braucht %2 Datenbytes, es sind %3").arg(desc).arg(m.length).arg(m.data.size());
+                    const qsizetype given = qsizetype(m.data.size());
+                    *error = QStringLiteral("%1 braucht %2 %3, es %4 %5")
+                                 .arg(desc)
+                                 .arg(m.length)
+                                 .arg(m.length == 1 ? QStringLiteral("Datenbyte") : QStringLiteral("Datenbytes"))
+                                 .arg(given == 1 ? QStringLiteral("ist") : QStringLiteral("sind"))
+                                 .arg(given);
                     return std::nullopt;
                 }
                 QString byte = args[i++];

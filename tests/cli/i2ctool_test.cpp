@@ -324,6 +324,25 @@ TEST(Transfer, SyntaxErrorsExitWithTwoAndTouchNothing)
     }
 }
 
+TEST(Transfer, MissingDataBytesAreCountedInGrammaticalGerman)
+{
+    const struct {
+        QStringList args;
+        const char *err;
+    } cases[] = {
+        {{"transfer", "-y", "w1@0x50"}, "brevatel-i2c: w1@0x50 braucht 1 Datenbyte, es sind 0\n"},
+        {{"transfer", "-y", "w2@0x50", "0x00"}, "brevatel-i2c: w2@0x50 braucht 2 Datenbytes, es ist 1\n"},
+        {{"transfer", "-y", "w3@0x50", "1", "2"}, "brevatel-i2c: w3@0x50 braucht 3 Datenbytes, es sind 2\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(qPrintable(c.args.join(' ')));
+        ToolBus t;
+        const ToolRun r = t.run(c.args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(r.err.startsWith(QString::fromUtf8(c.err))) << qPrintable(r.err);
+    }
+}
+
 TEST(Usage, RefusedCommandLinesExitWithTwo)
 {
     const QStringList bad[] = {
