@@ -42,8 +42,17 @@ QString WidgetDialogs::inputBox(const QString &caption, const QString &prompt,
     return ok ? text : defaultText;
 }
 
-QString WidgetDialogs::saveFileName()
+QString WidgetDialogs::saveFileName(const SaveFileKind &kind)
 {
-    // No filter, no default extension, no title of its own.
-    return QFileDialog::getSaveFileName(m_parent ? m_parent() : nullptr);
+    QWidget *parent = m_parent ? m_parent() : nullptr;
+    // No kind: no filter, no default extension, no title of its own.
+    if (kind.filters.isEmpty() && kind.defaultSuffix.isEmpty())
+        return QFileDialog::getSaveFileName(parent);
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(kind.filters + QStringList{QStringLiteral("Alle Dateien (*)")});
+    dialog.setDefaultSuffix(kind.defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }

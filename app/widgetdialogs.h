@@ -23,7 +23,7 @@ public:
     bool toldOnStandardError() const { return m_toldOnStandardError; }
     QString inputBox(const QString &caption, const QString &prompt,
                      const QString &defaultText) override;
-    QString saveFileName() override;
+    QString saveFileName(const SaveFileKind &kind) override;
 
 private:
     std::function<QWidget *()> m_parent;

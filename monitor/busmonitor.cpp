@@ -145,12 +145,14 @@ TBusMonitor::TBusMonitor(ChipNames names, QWidget *parent)
 
     connect(PB_MonitorClear, &QPushButton::clicked, this, guarded([this] { clearClick(); }));
     connect(PB_MonitorSaveVcd, &QPushButton::clicked, this, guarded([this] {
-                const QString path = dialogs().saveFileName();
+                const QString path =
+                    dialogs().saveFileName({{QStringLiteral("VCD-Dateien (*.vcd)")}, QStringLiteral("vcd")});
                 if (!path.isEmpty())
                     saveTrace(path);
             }));
     connect(PB_MonitorSaveText, &QPushButton::clicked, this, guarded([this] {
-                const QString path = dialogs().saveFileName();
+                const QString path = dialogs().saveFileName(
+                    {{QStringLiteral("Textdateien (*.txt *.log)")}, QStringLiteral("txt")});
                 if (!path.isEmpty())
                     saveText(path);
             }));

@@ -171,7 +171,7 @@ void EEPROMPage::PB_WriteEEPromClick()
 
 void EEPROMPage::PB_SaveContentsOfEEPROMClick()
 {
-    const QString path = dialogs().saveFileName();
+    const QString path = dialogs().saveFileName({});
     if (path.isEmpty())
         return;
     FileWriter::saveFile(path, contentsFileBytes(ME_EEProm->toPlainText()));

@@ -193,7 +193,8 @@ qint64 chosenSpanMsecs(const QComboBox *selector)
 
 void saveHistoryFile(const QByteArray &csv)
 {
-    const QString path = dialogs().saveFileName();
+    const QString path =
+        dialogs().saveFileName({{QStringLiteral("CSV-Dateien (*.csv)")}, QStringLiteral("csv")});
     if (path.isEmpty())
         return;
     FileWriter::saveFile(path, csv);

@@ -13,7 +13,7 @@ public:
     {
         return defaultText;
     }
-    QString saveFileName() override { return {}; }
+    QString saveFileName(const SaveFileKind &) override { return {}; }
 };
 
 std::unique_ptr<Dialogs> &current()

@@ -4,7 +4,16 @@
 // dialogs() and knows nothing of widgets.
 
 #include <QString>
+#include <QStringList>
 #include <memory>
+
+// What a save dialog offers: the kinds of file to choose from ("VCD-Dateien
+// (*.vcd)"; every file is offered after them) and the suffix a name typed
+// without one is given ("vcd"). Left empty: every file, the name as typed.
+struct SaveFileKind {
+    QStringList filters;
+    QString defaultSuffix;
+};
 
 class Dialogs {
 public:
@@ -15,7 +24,7 @@ public:
     virtual QString inputBox(const QString &caption, const QString &prompt,
                              const QString &defaultText) = 0;
     // A save-file dialog: the path chosen, or the empty text when cancelled.
-    virtual QString saveFileName() = 0;
+    virtual QString saveFileName(const SaveFileKind &kind) = 0;
 };
 
 // The dialogs in use. Until something is installed, messages go to standard

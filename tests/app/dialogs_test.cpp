@@ -7,6 +7,8 @@
 #include "support/errors.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
@@ -94,8 +96,30 @@ TEST_F(RealDialogs, CancelledSaveDialogGivesNoPath)
         fileDialog = qobject_cast<QFileDialog *>(dialog) != nullptr;
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
-    EXPECT_EQ(real.saveFileName(), QString());
+    EXPECT_EQ(real.saveFileName({}), QString());
     EXPECT_TRUE(fileDialog);
+}
+
+TEST_F(RealDialogs, ASaveDialogOffersItsKindAndGivesANameItsSuffix)
+{
+    QTemporaryDir dir;
+    QStringList filters;
+    QString suffix;
+    whenDialogOpens([&](QWidget *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        ASSERT_NE(files, nullptr);
+        filters = files->nameFilters();
+        suffix = files->defaultSuffix();
+        files->setDirectory(dir.path());
+        auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        QTest::keyClicks(name, QStringLiteral("spur"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    const QString path = real.saveFileName({{QStringLiteral("VCD-Dateien (*.vcd)")}, QStringLiteral("vcd")});
+    EXPECT_EQ(filters, (QStringList{"VCD-Dateien (*.vcd)", "Alle Dateien (*)"}));
+    EXPECT_EQ(suffix, QStringLiteral("vcd"));
+    EXPECT_EQ(path, QDir(dir.path()).filePath(QStringLiteral("spur.vcd")));
 }
 
 TEST_F(RealDialogs, ErrorOfAHandlerBecomesAMessageBox)

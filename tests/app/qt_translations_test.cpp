@@ -56,7 +56,7 @@ TEST_F(QtTranslations, WithoutALanguageQtSpeaksGerman)
     // The rename box of an IO point, and the EEPROM page's save dialog.
     EXPECT_EQ(buttonsOf([&] { dialogs.inputBox(QStringLiteral("Name"), QStringLiteral("Neuer Name:"), QStringLiteral("Bit1")); }),
               (QStringList{"OK", "Abbrechen"}));
-    const QStringList fileButtons = buttonsOf([&] { dialogs.saveFileName(); });
+    const QStringList fileButtons = buttonsOf([&] { dialogs.saveFileName({}); });
     EXPECT_TRUE(fileButtons.contains(QStringLiteral("S&peichern"))) << fileButtons.join(' ').toStdString();
     EXPECT_TRUE(fileButtons.contains(QStringLiteral("Abbrechen"))) << fileButtons.join(' ').toStdString();
 

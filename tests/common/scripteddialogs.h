@@ -20,9 +20,10 @@ public:
         inputAnswers.pop_front();
         return answer;
     }
-    QString saveFileName() override
+    QString saveFileName(const SaveFileKind &kind) override
     {
         ++saveDialogs;
+        saveKinds << kind.filters.join(QLatin1Char(';')) + QLatin1Char('|') + kind.defaultSuffix;
         if (saveAnswers.empty())
             return {};
         QString answer = saveAnswers.front();
@@ -33,6 +34,7 @@ public:
     QStringList messages;          // every message box, in order
     QStringList inputPrompts;      // "caption|prompt|default" of each input box
     int saveDialogs = 0;           // how often the save dialog was opened
+    QStringList saveKinds;         // "filter;filter|suffix" of each save dialog
     std::deque<QString> inputAnswers; // texts "typed" into the next input boxes
     std::deque<QString> saveAnswers;  // paths "chosen" in the next save dialogs
 };

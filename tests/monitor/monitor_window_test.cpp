@@ -410,6 +410,7 @@ TEST_F(MonitorInTheWindow, TheSavedTraceDecodesToTheSameBytesAndTheTextIsTheLog)
     dialogs->saveAnswers = {vcd, text};
     click(monitor->PB_MonitorSaveVcd);
     click(monitor->PB_MonitorSaveText);
+    EXPECT_EQ(dialogs->saveKinds, (QStringList{"VCD-Dateien (*.vcd)|vcd", "Textdateien (*.txt *.log)|txt"}));
     EXPECT_EQ(dialogs->messages, QStringList());
     EXPECT_EQ(fileBytes(text), "START / 0x9E W ACK / 0x00 ACK / RESTART / 0x9F R ACK / READ 0x16 ACK / READ 0x80 NACK / STOP\n");
     EXPECT_TRUE(fileBytes(vcd).startsWith("$version Brevatel bus trace $end\n"));

@@ -321,6 +321,7 @@ TEST_F(EepromPageOnBus, SaveOfAnEmptyMemoAndACancelledDialog)
     const QString path = dir.filePath("leer.txt");
     saveAs(path);
     EXPECT_EQ(dialogs->saveDialogs, 2);
+    EXPECT_EQ(dialogs->saveKinds, QStringList(2, QStringLiteral("|"))) << "every file, the name as typed";
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(fileBytes(path), QByteArray());
     EXPECT_TRUE(dialogs->messages.isEmpty());

@@ -475,6 +475,7 @@ TEST(TemperaturePage, AFailedSaveKeepsTheOldFile)
     t.dialogs->messages.clear();
     t.click(t->PB_SaveTempHistory);
     EXPECT_EQ(t.dialogs->saveDialogs, 2);
+    EXPECT_EQ(t.dialogs->saveKinds, QStringList(2, QStringLiteral("CSV-Dateien (*.csv)|csv")));
     EXPECT_TRUE(t.dialogs->messages.isEmpty());
     EXPECT_EQ(fileBytes(path), QByteArray("alt\r\n"));
 }
