@@ -270,10 +270,13 @@ void TFO_I2C::holdPageMinimums()
         std::reverse(boxes.begin(), boxes.end());
         boxes.append(page);
         for (QWidget *w : boxes) {
-            if (QLayout *l = w->layout()) {
-                remeasure(l);
-                w->setMinimumSize(w->minimumSize().expandedTo(l->totalMinimumSize()));
-            }
+            // Qt's own parts of a control size themselves; a fixed size stays.
+            QLayout *l = w->layout();
+            if (!l || w->objectName().startsWith(QLatin1String("qt_")))
+                continue;
+            remeasure(l);
+            w->setMinimumSize(
+                w->minimumSize().expandedTo(l->totalMinimumSize()).boundedTo(w->maximumSize()));
         }
         if (!page->layout()) {
             const QRect children = page->childrenRect();
