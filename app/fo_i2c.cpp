@@ -259,9 +259,9 @@ int TFO_I2C::scaleToScreen(int screenWidth, int pixelsPerInch)
 
 void TFO_I2C::holdPageMinimums()
 {
-    // A control's own minimum may be below what its layout needs for the
-    // controls inside it; squeezed to it, they would lie on top of each
-    // other. Inner boxes first, so each outer layout counts the raised ones.
+    // A control's own minimum overrides what its layout needs for the
+    // controls inside it, and may lie below it; squeezed to it, they would
+    // lie on top of each other. Inner boxes first, so each outer layout counts the raised ones.
     // Only the floor changes: a page that has room looks as before, and a
     // dock or a smaller window can no longer press the controls together.
     for (int i = 0; i < PC1->count(); ++i) {
@@ -274,9 +274,13 @@ void TFO_I2C::holdPageMinimums()
             QLayout *l = w->layout();
             if (!l || w->objectName().startsWith(QLatin1String("qt_")))
                 continue;
+            // Where no minimum of its own is set, the layout's is the floor.
             remeasure(l);
-            w->setMinimumSize(
-                w->minimumSize().expandedTo(l->totalMinimumSize()).boundedTo(w->maximumSize()));
+            const QSize need = l->totalMinimumSize().boundedTo(w->maximumSize());
+            if (w->minimumWidth() > 0 && w->minimumWidth() < need.width())
+                w->setMinimumWidth(need.width());
+            if (w->minimumHeight() > 0 && w->minimumHeight() < need.height())
+                w->setMinimumHeight(need.height());
         }
         if (!page->layout()) {
             const QRect children = page->childrenRect();
