@@ -104,7 +104,7 @@ double median(std::vector<double> v)
 // A copy of the program with its files, in a folder of its own.
 bool copyProgram(const QString &build, const QString &folder)
 {
-    for (const char *name : {"brevatel", "I2CDef.txt", "IOs.txt"}) {
+    for (const char *name : {"brevatel", BREVATEL_PLOTS_FILE, "I2CDef.txt", "IOs.txt"}) {
         if (!QFile::copy(build + QLatin1String(name), folder + QLatin1String(name)))
             return false;
     }

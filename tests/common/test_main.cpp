@@ -3,6 +3,7 @@
 
 #include "bus/i2csiou.h"
 #include "bus/ports.h"
+#include "pages/readingsplot.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    setPlotLibrary(QStringLiteral(BREVATEL_PLOTS_LIBRARY));
     // The bus pauses wait on the clock; tests need their order, not their
     // length, and no test waits on real time.
     defaultBus().setTurnLength(BusTurnLength::zero());
