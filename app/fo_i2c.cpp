@@ -15,6 +15,7 @@
 #include "files/privateprofile.h"
 #include "monitor/busmonitor.h"
 #include "pages/pagewidgets.h"
+#include "pages/readingsplot.h"
 #include "setup/portfaulttext.h"
 #include "support/dialogs.h"
 #include "support/dispatch.h"
@@ -504,6 +505,9 @@ namespace {
 const QString kConfiguration = QStringLiteral("Configuration");
 const QString kView = QStringLiteral("View");
 const QString kADDA = QStringLiteral("ADDA");
+// The plots' spans, in a section of their own.
+const QString kTemperatureSpan = QStringLiteral("TemperatureSpan");
+const QString kADDASpan = QStringLiteral("ADDASpan");
 
 // A hand-edited place or size is not compared with the screen, but it must
 // not take the window system down: window coordinates are 16-bit on X11,
@@ -575,6 +579,8 @@ void TFO_I2C::Load_Config()
     for (const ConfigKey &key : configKeys(*this))
         key.load(ini);
     DW_Busmonitor->loadSettings(ini);
+    loadSpan(TS_Temperature->CB_TempHistorySpan, ini, kTemperatureSpan);
+    loadSpan(TS_ADDA1->CB_ADDAHistorySpan, ini, kADDASpan);
 }
 
 void TFO_I2C::Save_Config()
@@ -585,4 +591,6 @@ void TFO_I2C::Save_Config()
     for (const ConfigKey &key : configKeys(*this))
         key.save(ini);
     DW_Busmonitor->saveSettings(ini);
+    saveSpan(TS_Temperature->CB_TempHistorySpan, ini, kTemperatureSpan);
+    saveSpan(TS_ADDA1->CB_ADDAHistorySpan, ini, kADDASpan);
 }

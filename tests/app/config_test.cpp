@@ -14,6 +14,7 @@
 #include "tests/common/scripteddialogs.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QRadioButton>
 #include <QFile>
 #include <QTemporaryDir>
@@ -223,6 +224,34 @@ TEST_F(Config, TheUsersSettingsComeBackAfterARestart)
     start();
     EXPECT_EQ(controls(), chosen);
     EXPECT_EQ(dialogs->messages, QStringList());
+}
+
+TEST_F(Config, APlotsSpanIsKeptOnceTheUserChoseOne)
+{
+    start();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    TemperaturePage *temperature = window->TS_Temperature;
+    window->PC1->setCurrentWidget(temperature);
+    window->Enable_Pages(true);
+    QComboBox *span = temperature->CB_TempHistorySpan;
+    span->setFocus();
+    QTest::keyClick(span, Qt::Key_Down);
+    ASSERT_EQ(span->currentText(), QStringLiteral("1 Stunde"));
+    stop();
+    EXPECT_EQ(config(), kDesignFile + "[Plots]\r\nTemperatureSpan=3600\r\n") << "the other plot's span untouched";
+
+    start();
+    EXPECT_EQ(window->TS_Temperature->CB_TempHistorySpan->currentText(), QStringLiteral("1 Stunde"));
+    EXPECT_EQ(window->TS_ADDA1->CB_ADDAHistorySpan->currentText(), QStringLiteral("10 Minuten"));
+    stop();
+
+    // A value that is no span leaves the default, which is then kept.
+    writeConfig("[Plots]\r\nADDASpan=42\r\n");
+    start();
+    EXPECT_EQ(window->TS_ADDA1->CB_ADDAHistorySpan->currentText(), QStringLiteral("10 Minuten"));
+    stop();
+    EXPECT_TRUE(config().startsWith("[Plots]\r\nADDASpan=600\r\n")) << config().toStdString();
 }
 
 TEST_F(Config, AFailedWriteKeepsTheOldFileAndShutDownEnds)
