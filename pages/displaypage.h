@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <utility>
 
+class QGroupBox;
 class QLabel;
 class QPushButton;
 class TCheckListBox;
@@ -47,4 +48,13 @@ public:
     TRadioGroup *RG_Display;
     TRadioGroup *RG_PowerMode;
     QLabel *Label12;
+
+private:
+    // The parts of the page, made in this order: the address, the text and
+    // its button; the blinking (in the constructor); the symbols; the
+    // command settings and the notice; then the page's layout.
+    QGroupBox *createGeneral();
+    QGroupBox *createSymbols();
+    void createCommands();
+    void layOut(QGroupBox *general, QGroupBox *symbols);
 };

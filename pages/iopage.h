@@ -73,6 +73,8 @@ public:
     TPageStatusBar *SB_IO1;
 
 private:
+    // LV_IO1 with its columns, sized to show the eight rows.
+    void createList();
     // Row n of an IO point list as it starts: an unchecked output named "Bit"
     // and n.
     QTreeWidgetItem *newOutputRow(QTreeWidget *list, int n) const;
