@@ -110,11 +110,13 @@ double fastest(const std::vector<double> &v)
 // A copy of the program with its files, in a folder of its own.
 bool copyProgram(const QString &build, const QString &folder)
 {
-    for (const char *name : {"brevatel", BREVATEL_PLOTS_FILE, "I2CDef.txt", "IOs.txt"}) {
+    for (const char *name : {"brevatel", "I2CDef.txt", "IOs.txt"}) {
         if (!QFile::copy(build + QLatin1String(name), folder + QLatin1String(name)))
             return false;
     }
-    return true;
+    // The plots' library, where the build has one (an older build may not).
+    const QString plots = QStringLiteral(BREVATEL_PLOTS_FILE);
+    return !QFile::exists(build + plots) || QFile::copy(build + plots, folder + plots);
 }
 } // namespace
 
