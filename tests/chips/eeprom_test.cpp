@@ -63,6 +63,22 @@ QStringList addressBytes(const QStringList &events)
     return out;
 }
 
+// The transfers, each its events between START and STOP joined by blanks.
+QStringList transfers(const QStringList &events)
+{
+    QStringList out;
+    QStringList current;
+    for (const QString &e : events) {
+        if (e == QLatin1String("START"))
+            current.clear();
+        else if (e == QLatin1String("STOP"))
+            out << current.join(' ');
+        else
+            current << e;
+    }
+    return out;
+}
+
 } // namespace
 
 TEST(EepromTypes, TheTableHoldsTogether)
@@ -124,5 +140,108 @@ TEST_F(Eeprom, EveryTypeWritesReadsAndVerifiesARandomImage)
         EXPECT_EQ(differs.mismatch, changed);
         EXPECT_EQ(differs.outcome.bytes[size_t(changed - differs.from)], uint8_t(~bytes[changed]));
         bus->detach(0xA0);
+    }
+}
+
+TEST_F(Eeprom, AReadStartsAgainWhereTheWordAddressCannotReachOn)
+{
+    const struct {
+        const char *type;
+        int offset;
+        int length;
+        QStringList addresses; // of the transfers
+    } cases[] = {
+        // One word-address byte: a new start with the next block's bits.
+        {"24C16", 0x0FE, 4, {"0xA0 W", "0xA1 R", "0xA2 W", "0xA3 R"}},
+        {"24C16", 0x7FF, 1, {"0xAE W", "0xAF R"}},
+        {"24C02", 0, 256, {"0xA0 W", "0xA1 R"}},
+        // The 24LC1025's block select is bit 3, the 24C1024's A16 bit 1.
+        {"24LC1025", 0xFFFF, 2, {"0xA0 W", "0xA1 R", "0xA8 W", "0xA9 R"}},
+        {"24C1024", 0xFFFF, 2, {"0xA0 W", "0xA1 R", "0xA2 W", "0xA3 R"}},
+        {"24C256", 0x7FF0, 16, {"0xA0 W", "0xA1 R"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        SimEeprom &rom = attach(c.type);
+        const QByteArray bytes = randomBytes(rom.size(), 7);
+        rom.load(0, bytes);
+        bus->clearTranscript();
+        const ee::MemoryOutcome read = ee::read(bus.i2c, chip(c.type), c.offset, c.length);
+        ASSERT_TRUE(read.ok());
+        EXPECT_EQ(addressBytes(bus->events()), c.addresses);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(read.outcome.bytes.data()), c.length),
+                  bytes.mid(c.offset, c.length));
+        bus->detach(0xA0);
+    }
+}
+
+TEST_F(Eeprom, WritesStayInsideTheirPageAndPollAtTheBlockTheyWrote)
+{
+    SimEeprom &rom = attach("24LC1025", 0xA2);
+    // Three bytes across a page boundary in block 1.
+    ee::Image image(size_t(rom.size()));
+    for (int at : {0x1007E, 0x1007F, 0x10080})
+        image[size_t(at)] = uint8_t(at);
+    std::vector<std::pair<int, int>> progress;
+    const ee::MemoryOutcome written = ee::writeImage(bus.i2c, chip("24LC1025", 0xA2), image,
+                                                     [&](int done, int total) { progress.emplace_back(done, total); });
+    ASSERT_TRUE(written.ok());
+    QStringList writes;
+    for (const QString &transfer : transfers(bus->events())) {
+        if (transfer.startsWith(QStringLiteral("0xAA W ACK 0x00")))
+            writes << transfer;
+    }
+    EXPECT_EQ(writes, (QStringList{"0xAA W ACK 0x00 ACK 0x7E ACK 0x7E ACK 0x7F ACK",
+                                   "0xAA W ACK 0x00 ACK 0x80 ACK 0x80 ACK"}));
+    // Every poll asks the block that was written.
+    EXPECT_FALSE(bus->transcript().contains(QStringLiteral("0xA2 W NACK")));
+    EXPECT_TRUE(bus->transcript().contains(QStringLiteral("0xAA W NACK")));
+    EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{2, 3}, {3, 3}}));
+    EXPECT_EQ(rom.at(0x1007F), 0x7F);
+    EXPECT_EQ(rom.at(0x7F), 0xFF);
+
+    // A page given smaller than the type's cuts the writes shorter.
+    bus->clearTranscript();
+    ASSERT_TRUE(ee::writeImage(bus.i2c, chip("24LC1025", 0xA2, 1), image).ok());
+    EXPECT_EQ(bus->transcript().count(QStringLiteral("0xAA W ACK\n0x00 ACK")), 3);
+}
+
+TEST_F(Eeprom, WorkThatStopsInTheMiddleNamesWhere)
+{
+    const ee::Image image = imageOf(randomBytes(96, 3));
+    {
+        SCOPED_TRACE("a chip that goes away after its second page");
+        attach("24C32").setWriteCycle(0ms);
+        // A page is the address byte, two word-address bytes and 32 data
+        // bytes, its poll one byte; the third page's address goes through.
+        bus->vanishAfter(0xA0, 35 + 1 + 35 + 1 + 3);
+        const ee::MemoryOutcome written = ee::writeImage(bus.i2c, chip("24C32"), image);
+        EXPECT_EQ(written.outcome.nack, Nack::Data);
+        EXPECT_EQ(written.stoppedAt, 64);
+        EXPECT_FALSE(written.ok());
+        bus->detach(0xA0);
+    }
+    {
+        SCOPED_TRACE("a write cycle that never ends");
+        attach("24C32").setWriteCycle(1s);
+        const ee::MemoryOutcome written = ee::writeImage(bus.i2c, chip("24C32"), image);
+        EXPECT_TRUE(written.stillBusy);
+        EXPECT_EQ(written.stoppedAt, 0);
+        bus->detach(0xA0);
+    }
+    {
+        SCOPED_TRACE("a read stopped from outside");
+        attach("24C16");
+        int calls = 0;
+        const ee::MemoryOutcome read = ee::read(bus.i2c, chip("24C16"), 0, 2048, [&](int, int) {
+            if (++calls == 20)
+                chips::requestStop();
+        });
+        chips::clearStopRequest();
+        EXPECT_TRUE(read.outcome.interrupted);
+        EXPECT_TRUE(read.outcome.bytes.empty());
+        // Stopped after the byte in progress, with a stop.
+        EXPECT_EQ(read.stoppedAt, 20 * 16 + 1);
+        EXPECT_EQ(bus->events().last(), "STOP");
     }
 }
