@@ -63,7 +63,7 @@ int stoppedMidway(Run &r, const eeprom::MemoryOutcome &o, int first)
         text = QStringLiteral("%1 meldet sich nach dem Schreiben ab Byte %2 nicht zurück")
                    .arg(addressText(r.address), cellText(o.stoppedAt));
     else if (o.stoppedAt > first)
-        text += QStringLiteral("; bis Byte %1 ging alles durch").arg(cellText(o.stoppedAt - 1));
+        text += QStringLiteral("; stehen geblieben bei Byte %1").arg(cellText(o.stoppedAt));
     return r.fail(text);
 }
 

@@ -33,7 +33,9 @@ QByteArray intelHex(const QByteArray &bytes, int base)
         const int address = base + at;
         if (address >> 16 != upper) {
             upper = address >> 16;
-            record(0, 0x04, QByteArray{char(upper >> 8), char(upper & 0xFF)});
+            QByteArray upperHalf;
+            upperHalf.append(char(upper >> 8)).append(char(upper & 0xFF));
+            record(0, 0x04, upperHalf);
         }
         // A record never crosses into the next 64 KiB.
         const int n = std::min({16, int(bytes.size()) - at, 0x10000 - (address & 0xFFFF)});
