@@ -398,7 +398,7 @@ TEST_F(Installed, AUserWhoCannotWriteTheProgramFolderFindsTheFilesInTheConfigura
                                        "0x38  70/71  PCF8576 LCD-Treiber\n"
                                        "0x48  90/91  PCF8591 AD/DA-Wandler\n"
                                        "0x4f  9E/9F  LM75 Temperatursensor\n"
-                                       "0x50  A0/A1  24C02 EEPROM (24Cxx)\n"));
+                                       "0x50  A0/A1  24Cxx EEPROM (24C01 bis 24C1024)\n"));
     for (const char *name : {"I2CDef.txt", "IOs.txt"})
         EXPECT_EQ(fileBytes(folder + name), fileBytes(installed("usr/share/brevatel/") + name)) << name;
 
