@@ -44,9 +44,9 @@ QStringList typeNames()
 }
 
 // While a long read runs, the events it lets through (so that "Abbrechen"
-// can be clicked) reach that button only: other input, closing the window
-// and the periodic timers of the pages, whose bus work would cut into the
-// transfer, wait until it is over.
+// can be clicked) reach that button only: other input and closing the
+// window are dropped, and so are the ticks of the pages' periodic timers,
+// whose bus work would cut into the transfer; repainting goes on.
 class OnlyTheCancelButton : public QObject {
 public:
     explicit OnlyTheCancelButton(QWidget *button) : m_button(button) { qApp->installEventFilter(this); }

@@ -27,6 +27,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -401,12 +402,14 @@ struct CancellingView : ProgressView {
         if (percent >= 33 && !clicked) {
             clicked = true;
             EXPECT_TRUE(cancel->isVisible());
+            EXPECT_EQ(ticks, 0) << "no periodic timer cut into the transfer";
             QTest::mouseClick(cancel, Qt::LeftButton);
         }
     }
     void end() override {}
     QPushButton *cancel;
     bool clicked = false;
+    int ticks = 0;
     std::vector<int> shown;
 };
 
@@ -495,8 +498,18 @@ TEST_F(EepromPageOnBus, AbbrechenStopsTheLongReadAfterTheByteInProgressAndKeepsT
         view = made.get();
         return made;
     });
+    // A periodic reading running, and a key waiting for the memo.
+    QTimer periodic;
+    periodic.setInterval(0);
+    QObject::connect(&periodic, &QTimer::timeout, [&] {
+        if (view)
+            ++view->ticks;
+    });
+    periodic.start();
+    QCoreApplication::postEvent(page.ME_EEProm, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, {}, QStringLiteral("x")));
     bus->clearTranscript();
     read();
+    periodic.stop();
     setProgressClock(nullptr);
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->clicked);
