@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace {
 
 namespace eeprom = chips::eeprom;
@@ -53,12 +55,14 @@ QString addressesOf(const EepromType &type)
     return out.join(QLatin1String(", "));
 }
 
-// The work stopped in the middle: where, after what the chip answered.
-int stoppedMidway(Run &r, const eeprom::MemoryOutcome &o, int first)
+// The work stopped in the middle: where, after what the chip answered. An
+// address byte with block bits is named as it went on the bus.
+int stoppedMidway(Run &r, const eeprom::Eeprom &chip, const eeprom::MemoryOutcome &o, int first)
 {
     if (o.outcome.interrupted)
         return r.interrupted();
-    QString text = nackText(r.address, o.outcome, o.written);
+    const int at = std::max(o.stoppedAt, 0);
+    QString text = nackText(uint8_t(chip.type->addressByteFor(chip.address, at) >> 1), o.outcome, o.written);
     if (o.stillBusy)
         text = QStringLiteral("%1 meldet sich nach dem Schreiben ab Byte %2 nicht zurück")
                    .arg(addressText(r.address), cellText(o.stoppedAt));
@@ -84,7 +88,7 @@ std::optional<QByteArray> readCells(Run &r, const eeprom::Eeprom &chip, Range ra
         o = eeprom::read(defaultBus(), chip, range.offset, range.length, progress.counts());
     }
     if (!o.ok()) {
-        *code = stoppedMidway(r, o, range.offset);
+        *code = stoppedMidway(r, chip, o, range.offset);
         return std::nullopt;
     }
     return QByteArray(reinterpret_cast<const char *>(o.outcome.bytes.data()), qsizetype(o.outcome.bytes.size()));
@@ -100,7 +104,7 @@ int verify(Run &r, const eeprom::Eeprom &chip, const eeprom::Image &image, Range
         o = eeprom::verifyImage(defaultBus(), chip, image, progress.counts());
     }
     if (!o.outcome.ok())
-        return stoppedMidway(r, o, range.offset);
+        return stoppedMidway(r, chip, o, range.offset);
     if (o.mismatch >= 0) {
         return r.fail(QStringLiteral("%1: Byte %2 ist %3, erwartet %4")
                           .arg(addressText(r.address), cellText(o.mismatch),
@@ -119,7 +123,7 @@ int write(Run &r, const eeprom::Eeprom &chip, const eeprom::Image &image, Range 
         o = eeprom::writeImage(defaultBus(), chip, image, progress.counts());
     }
     if (!o.ok())
-        return stoppedMidway(r, o, range.offset);
+        return stoppedMidway(r, chip, o, range.offset);
     return verify(r, chip, image, range);
 }
 

@@ -313,6 +313,15 @@ TEST(EepromTypes, AChipThatStopsAnsweringNamesTheByteAndLeavesTheFile)
         EXPECT_EQ(readFile(out), QByteArray("before"));
     }
     {
+        SCOPED_TRACE("a 24C02 read as a 24C16: its second block's address byte goes unanswered");
+        ToolBus t;
+        const ToolRun r = t.run({"eeprom", "read", "--type", "24c16", "--offset", "0xfa", "--length", "20", "0x50", "-"});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, QStringLiteral("brevatel-i2c: 0x51 antwortet nicht: Adressbyte A2 nicht bestätigt; "
+                                        "stehen geblieben bei Byte 0x0100\n"));
+        EXPECT_EQ(r.out, QString());
+    }
+    {
         SCOPED_TRACE("a write: the write cycle of the second page never ends");
         ToolBus t;
         SimEeprom &rom = useType(t, "24C64");
