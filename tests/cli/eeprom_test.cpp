@@ -308,7 +308,7 @@ TEST(EepromTypes, AChipThatStopsAnsweringNamesTheByteAndLeavesTheFile)
         t.bus->vanishAfter(0xA0, 1 + 1 + 1 + 256);
         const ToolRun r = t.run({"eeprom", "read", "--type", "24C16", "0x50", out});
         EXPECT_EQ(r.code, 1);
-        EXPECT_EQ(r.err, QStringLiteral("brevatel-i2c: 0x50 antwortet nicht: Adressbyte A0 nicht bestätigt; "
+        EXPECT_EQ(r.err, QStringLiteral("brevatel-i2c: 0x51 antwortet nicht: Adressbyte A2 nicht bestätigt; "
                                         "stehen geblieben bei Byte 0x0100\n"));
         EXPECT_EQ(readFile(out), QByteArray("before"));
     }
