@@ -11,8 +11,8 @@ namespace chips::eeprom24c02 {
 
 Outcome readContents(const Progress &progress)
 {
-    static_assert(kEepromTypes[1].size == kSize && kEepromTypes[1].page == 8);
-    const eeprom::Eeprom chip{&kEepromTypes[1], kAddress};
+    static_assert(kDefaultEepromType.size == kSize && std::string_view(kDefaultEepromType.name) == "24C02");
+    const eeprom::Eeprom chip{&kDefaultEepromType, kAddress};
     return eeprom::read(defaultBus(), chip, kFirstWordAddress, kSize, progress).outcome;
 }
 
