@@ -575,6 +575,7 @@ void TFO_I2C::Load_Config()
     for (const ConfigKey &key : configKeys(*this))
         key.load(ini);
     DW_Busmonitor->loadSettings(ini);
+    TS_EEPROM->loadSettings(ini);
     loadSpan(TS_Temperature->CB_TempHistorySpan, ini, kTemperatureSpan);
     loadSpan(TS_ADDA1->CB_ADDAHistorySpan, ini, kADDASpan);
 }
@@ -587,6 +588,7 @@ void TFO_I2C::Save_Config()
     for (const ConfigKey &key : configKeys(*this))
         key.save(ini);
     DW_Busmonitor->saveSettings(ini);
+    TS_EEPROM->saveSettings(ini);
     saveSpan(TS_Temperature->CB_TempHistorySpan, ini, kTemperatureSpan);
     saveSpan(TS_ADDA1->CB_ADDAHistorySpan, ini, kADDASpan);
 }
