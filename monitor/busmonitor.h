@@ -23,6 +23,7 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 class QTimer;
+class IniFileUpdate;
 class TIniFile;
 class WaveformView;
 
@@ -37,11 +38,12 @@ public:
     // it is checked.
     QAction *toggleAction() const { return MI_Busmonitor; }
 
-    // Section "Busmonitor" of QUORAN.ini: Visible (0/1) and Height (pixels).
-    // The section is written once the monitor has been shown, or when the
+    // Section "Busmonitor" of QUORAN.ini: Visible (0/1) and Height (pixels),
+    // a section of its own (IniFileUpdate::WriteOptionalSection): written
+    // once the monitor was left shown or had another height, or when the
     // file already has it.
     void loadSettings(const TIniFile &ini);
-    void saveSettings(TIniFile &ini) const;
+    void saveSettings(IniFileUpdate &update) const;
 
     // Rows for what the recorder took since the last refresh; the lines'
     // levels. A timer calls it while the monitor is shown.
@@ -93,8 +95,8 @@ private:
     std::shared_ptr<BusRecorder> m_recorder;
     TransferModel *m_model;
     TransferFilter *m_filter;
-    bool m_written = false; // the settings' section is to be written
-    int m_height = 260;
+    static constexpr int kDefaultHeight = 260;
+    int m_height = kDefaultHeight;
     bool m_heightApplied = false;
 };
 
