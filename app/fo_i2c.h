@@ -61,8 +61,8 @@ public:
     // The configuration file QUORAN.ini in the program folder: the port
     // chooser's selection, the window's place and size, the AD/DA page's
     // settings. Load_Config runs first at start-up, Save_Config last at
-    // shut-down; the first Save_Config creates the file, and whatever else
-    // the file holds is kept.
+    // shut-down, all keys in one replacement of the file; the first
+    // Save_Config creates the file, and whatever else the file holds is kept.
     void Load_Config();
     void Save_Config();
     QString configPath() const;

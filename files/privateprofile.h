@@ -69,6 +69,7 @@ public:
     int32_t ReadInteger(const QString &section, const QString &key, int32_t defaultValue) const;
     // Read as an integer; any value but 0 is true.
     bool ReadBool(const QString &section, const QString &key, bool defaultValue) const;
+    // Whether this reading holds the section.
     bool SectionExists(const QString &section) const;
 
     void WriteString(const QString &section, const QString &key, const QString &value);
@@ -122,6 +123,14 @@ struct OptionalKey {
 // cannot be read whole (no regular file, unreadable, oversized) is not
 // written, since its content could not be kept. The TIniFile then reads as
 // the file now is.
+//
+// A setting of the program's own beyond the designed keys gets a section of
+// its own and a default constant; its owner reads it with
+// ReadInteger(section, key, kDefault) and the like, and writes it with
+// WriteOptionalSection() in a saveSettings(IniFileUpdate &) that
+// TFO_I2C::Save_Config calls, as TBusMonitor does for "Busmonitor". One
+// written as soon as the user changes it goes through an update of its own
+// made from the same TIniFile.
 class IniFileUpdate {
 public:
     explicit IniFileUpdate(TIniFile &ini);
@@ -146,8 +155,8 @@ public:
     // Writes the changes in one replacement. With nothing to write (no
     // change given, or only optional sections that are left out) the file
     // is not replaced. A failure raises FileError "In %s kann nicht
-    // geschrieben werden" with the file's full path, and the file stays as
-    // it was.
+    // geschrieben werden" with the file's full path; the file stays as it
+    // was, and the changes stay recorded for another commit().
     void commit();
 
 private:

@@ -5,8 +5,10 @@
 //   Value/N       PrivateProfile::value on N bytes, the key at the end
 //   WithValue/N   PrivateProfile::withValue on N bytes, the key at the end
 //   WriteFile/N   TIniFile::WriteInteger: read, change, temporary file, rename
-//   CloseKeyByKey/N  the twelve keys of a close (the bus monitor shown), each
-//                 by its own WriteString: twelve replacements of the file
+//   Close/N       the twelve keys of a close (the bus monitor shown) in one
+//                 IniFileUpdate: one replacement of the file
+//   CloseKeyByKey/N  the same keys each by its own TIniFile::WriteInteger:
+//                 twelve replacements, as the close wrote them before
 
 #include "files/privateprofile.h"
 
@@ -93,6 +95,24 @@ bool prepare(benchmark::State &state, const QTemporaryDir &dir, QString *path)
     }
     return true;
 }
+
+void Close(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    QString path;
+    if (!prepare(state, dir, &path))
+        return;
+    TIniFile ini(path);
+    int value = 0;
+    for (auto _ : state) {
+        ++value;
+        IniFileUpdate update(ini);
+        for (const CloseKey &k : kCloseKeys)
+            update.WriteInteger(QString::fromLatin1(k.section), QString::fromLatin1(k.key), value % 4);
+        update.commit();
+    }
+}
+BENCHMARK(Close)->Arg(256)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 void CloseKeyByKey(benchmark::State &state)
 {
