@@ -44,6 +44,8 @@ const char *const kInstalledFiles[] = {
     "usr/share/bash-completion/completions/brevatel-i2c",
     "usr/share/brevatel/I2CDef.txt",
     "usr/share/brevatel/IOs.txt",
+    "usr/share/doc/brevatel/changelog.gz",
+    "usr/share/doc/brevatel/copyright",
     "usr/share/icons/hicolor/scalable/apps/de.brevatel.Brevatel.svg",
     "usr/share/man/man1/brevatel-i2c.1.gz",
     "usr/share/man/man1/brevatel.1.gz",
