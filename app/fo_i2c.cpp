@@ -575,6 +575,7 @@ void TFO_I2C::Load_Config()
     for (const ConfigKey &key : configKeys(*this))
         key.load(ini);
     DW_Busmonitor->loadSettings(ini);
+    TS_EEPROM->loadSettings(ini);
 }
 
 void TFO_I2C::Save_Config()
@@ -587,5 +588,6 @@ void TFO_I2C::Save_Config()
     for (const ConfigKey &key : configKeys(*this))
         key.save(update);
     DW_Busmonitor->saveSettings(update);
+    TS_EEPROM->saveSettings(update);
     update.commit();
 }
