@@ -14,6 +14,8 @@
 
 #include "controls/combobox_save.h"
 
+class I2CBus;
+
 class TCOMCB : public TComboBox_SAVE {
     Q_OBJECT
     Q_PROPERTY(QString COMUsedText READ COMUsedText WRITE setCOMUsedText)
@@ -22,7 +24,8 @@ class TCOMCB : public TComboBox_SAVE {
 public:
     // Not editable, width 97, at most 8 entries shown when dropped down;
     // then the first RefreshCOMList.
-    explicit TCOMCB(QWidget *owner);
+    // Lists and probes the ports of bus's port map; bus outlives it.
+    TCOMCB(I2CBus &bus, QWidget *owner);
     ~TCOMCB() override;
 
     // Ports counted by CountCOMPorts; 0 until they are counted.
@@ -51,6 +54,7 @@ protected:
     void changeHandling() override;
 
 private:
+    I2CBus &m_bus;
     int32_t m_comCount = 0;
     int32_t m_freeComCount = 0;
     QString m_comUsedText;

@@ -9,7 +9,7 @@
 #include "app/scaling.h"
 #include "app/statuspanels.h"
 #include "app/systempage.h"
-#include "bus/i2csiou.h"
+#include "bus/i2cbus.h"
 #include "files/filehandling.h"
 #include "files/filesfolder.h"
 #include "files/privateprofile.h"
@@ -73,9 +73,10 @@ void remeasure(QLayout *layout)
 }
 } // namespace
 
-TFO_I2C::TFO_I2C(const QString &programFolder, QWidget *parent)
+TFO_I2C::TFO_I2C(I2CBus &bus, const QString &programFolder, QWidget *parent)
     : QMainWindow(parent),
-      m_programFolder(programFolder.isEmpty() ? filesFolder() : programFolder)
+      m_programFolder(programFolder.isEmpty() ? filesFolder() : programFolder),
+      m_bus(&bus)
 {
     FO_I2C = this;
     setObjectName(QStringLiteral("FO_I2C"));
@@ -97,7 +98,6 @@ TFO_I2C::TFO_I2C(const QString &programFolder, QWidget *parent)
     createMonitor();
     // Whatever page or control was at work when the port failed, the status
     // line says so once the work has ended, and keeps saying it.
-    m_bus = &defaultBus();
     m_bus->setFaultNotice([this] {
         QMetaObject::invokeMethod(this, [this] { showBusResult(SB1->panelText(0)); }, Qt::QueuedConnection);
     });
@@ -154,12 +154,12 @@ void TFO_I2C::createPages()
     PC1->setObjectName(QStringLiteral("PC1"));
     setCentralWidget(PC1);
 
-    TS_IO1 = new IOPage(PC1);
-    TS_ADDA1 = new ADDAPage(PC1);
-    TS_EEPROM = new EEPROMPage(PC1);
-    TS_Display = new DisplayPage(PC1);
-    TS_Temperature = new TemperaturePage(PC1);
-    TS_System = new TSystemPage(PC1);
+    TS_IO1 = new IOPage(*m_bus, PC1);
+    TS_ADDA1 = new ADDAPage(*m_bus, PC1);
+    TS_EEPROM = new EEPROMPage(*m_bus, PC1);
+    TS_Display = new DisplayPage(*m_bus, PC1);
+    TS_Temperature = new TemperaturePage(*m_bus, PC1);
+    TS_System = new TSystemPage(*m_bus, PC1);
 
     // The tab images before the first cable test. The lamp list holds only
     // the green and the red lamp, so the higher numbers show no image: the
@@ -197,6 +197,7 @@ void TFO_I2C::createPages()
 void TFO_I2C::createMonitor()
 {
     DW_Busmonitor = new TBusMonitor(
+        *m_bus,
         [](uint8_t address) { return IC_List ? chipNameOf(*IC_List, address) : QString(); }, this);
     addDockWidget(Qt::BottomDockWidgetArea, DW_Busmonitor);
     DW_Busmonitor->hide();
@@ -212,7 +213,7 @@ void TFO_I2C::FormCreate()
     // One handler: an error that escapes a step ends the steps after it.
     runHandler([this] {
         Load_Config();
-        Open_COM(1);
+        m_bus->Open_COM(1);
         IO_List = std::make_unique<QList<TIO>>();
         IC_List = std::make_unique<QList<TICDef>>();
         const QString folder = m_programFolder;
@@ -385,7 +386,7 @@ void TFO_I2C::FormClose()
     // Each step on its own: the port is closed even when the definitions
     // could not be released, and the program ends whatever the last step says.
     runHandler([] { IC_List.reset(); });
-    runHandler([] { Close_COM(); });
+    runHandler([this] { m_bus->Close_COM(); });
     runHandler([this] { Save_Config(); });
 }
 
@@ -406,11 +407,11 @@ void TFO_I2C::PB_LookfordevicesClick()
         // A slow adapter (a USB converter) makes the scan last seconds.
         LongWorkProgress progress(withMonitor(progressViewsFor(this, SB1), DW_Busmonitor),
                                   QStringLiteral("Suche Bausteine"));
-        result = Scan_Bus(IC_List.get(), progress.reporter(), terminationRequested);
+        result = Scan_Bus(*m_bus, IC_List.get(), progress.reporter(), terminationRequested);
     }
     // A port that failed during the scan answered nothing the chips said:
     // the scan counts as a failed cable test.
-    if (!result.cableOk || defaultBus().faulted()) {
+    if (!result.cableOk || m_bus->faulted()) {
         SB1->setBackground(Qt::red);
         showBusResult(kCableMessage);
         Enable_Pages(false);
@@ -438,13 +439,13 @@ void TFO_I2C::PB_LookfordevicesClick()
 // failed system call is what the user must know.
 void TFO_I2C::showBusResult(const QString &text)
 {
-    const I2CBus &bus = defaultBus();
+    const I2CBus &bus = *m_bus;
     SB1->setPanelText(0, bus.faulted() ? portFaultText(QStringLiteral("COM1"), busFaultReason(bus.fault())) : text);
 }
 
 void TFO_I2C::PB_CheckCableClick()
 {
-    dialogs().message(Check_Cable() ? QStringLiteral("Cable OK") : QStringLiteral("Cable Not OK"));
+    dialogs().message(m_bus->Check_Cable() ? QStringLiteral("Cable OK") : QStringLiteral("Cable Not OK"));
 }
 
 void TFO_I2C::CB_RunWithoutCheckClick()

@@ -28,7 +28,10 @@ public:
     // (files/filesfolder.h), beside the program or in the user's
     // configuration folder. The constructor runs FormCreate, which opens
     // COM1.
-    explicit TFO_I2C(const QString &programFolder = QString(), QWidget *parent = nullptr);
+    // Works on bus, which outlives the window; the program hands it its own.
+    explicit TFO_I2C(I2CBus &bus, const QString &programFolder = QString(), QWidget *parent = nullptr);
+
+    I2CBus &bus() const { return *m_bus; }
     ~TFO_I2C() override;
 
     QString programFolder() const { return m_programFolder; }

@@ -34,7 +34,7 @@ QPushButton *pushButton(const char *name, const QString &caption, QToolBar *bar)
 }
 } // namespace
 
-TSystemPage::TSystemPage(QWidget *parent) : QWidget(parent)
+TSystemPage::TSystemPage(I2CBus &bus, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TS_System"));
 
@@ -47,7 +47,7 @@ TSystemPage::TSystemPage(QWidget *parent) : QWidget(parent)
 
     // The layout's own entries replace those of the chooser's creation until
     // its first focus or drop-down lists the ports as they are.
-    COMCB1 = new TCOMCB(TB1);
+    COMCB1 = new TCOMCB(bus, TB1);
     COMCB1->setObjectName(QStringLiteral("COMCB1"));
     COMCB1->clear();
     COMCB1->addItems({QStringLiteral("COM1: belegt"), QStringLiteral("COM2")});

@@ -9,20 +9,20 @@
 
 namespace chips::eeprom24c02 {
 
-Outcome readContents(const Progress &progress)
+Outcome readContents(I2CBus &bus, const Progress &progress)
 {
-    return readMemory(kAddress, kSize, progress);
+    return readMemory(bus, kAddress, kSize, progress);
 }
 
-Outcome readMemory(uint8_t address, int size, const Progress &progress)
+Outcome readMemory(I2CBus &bus, uint8_t address, int size, const Progress &progress)
 {
     const uint8_t wordAddress[] = {kFirstWordAddress};
-    if (Outcome written = writeTransfer(address, wordAddress); !written.ok())
+    if (Outcome written = writeTransfer(bus, address, wordAddress); !written.ok())
         return written;
-    return readTransfer(address, size, progress);
+    return readTransfer(bus, address, size, progress);
 }
 
-ImageOutcome writeImage(uint8_t address, const Image &image, const Progress &progress)
+ImageOutcome writeImage(I2CBus &bus, uint8_t address, const Image &image, const Progress &progress)
 {
     const int size = int(image.size());
     int total = 0;
@@ -41,13 +41,13 @@ ImageOutcome writeImage(uint8_t address, const Image &image, const Progress &pro
             while (at < pageEnd && image[size_t(at)])
                 data.push_back(*image[size_t(at++)]);
             ImageOutcome out;
-            out.outcome = writeTransfer(address, data);
+            out.outcome = writeTransfer(bus, address, data);
             if (!out.outcome.ok()) {
                 out.written = std::move(data);
                 return out;
             }
             // The chip answers again once its write cycle is over.
-            if (!pollAcknowledge(address, kWriteCycleBound, kPollInterval)) {
+            if (!pollAcknowledge(bus, address, kWriteCycleBound, kPollInterval)) {
                 out.outcome.interrupted = stopRequested();
                 out.stillBusy = !out.outcome.interrupted;
                 out.written = std::move(data);
@@ -61,10 +61,10 @@ ImageOutcome writeImage(uint8_t address, const Image &image, const Progress &pro
     return {};
 }
 
-ImageOutcome verifyImage(uint8_t address, const Image &image, const Progress &progress)
+ImageOutcome verifyImage(I2CBus &bus, uint8_t address, const Image &image, const Progress &progress)
 {
     ImageOutcome out;
-    out.outcome = readMemory(address, int(image.size()), progress);
+    out.outcome = readMemory(bus, address, int(image.size()), progress);
     if (!out.outcome.ok())
         return out;
     for (size_t at = 0; at < image.size(); ++at) {
@@ -76,12 +76,12 @@ ImageOutcome verifyImage(uint8_t address, const Image &image, const Progress &pr
     return out;
 }
 
-Outcome writeTestPattern()
+Outcome writeTestPattern(I2CBus &bus)
 {
     const std::span<const uint8_t> writes[] = {kPatternFirst, kPatternSecond};
     int bytesBefore = 0;
     for (std::span<const uint8_t> write : writes) {
-        Outcome sent = writeTransfer(kAddress, write);
+        Outcome sent = writeTransfer(bus, kAddress, write);
         if (!sent.ok()) {
             if (sent.nack == Nack::Data)
                 sent.dataIndex += bytesBefore;
@@ -90,7 +90,7 @@ Outcome writeTestPattern()
         bytesBefore += int(write.size());
         // The write cycle has begun with the stop; the next transfer would
         // not be acknowledged before it ends.
-        if (!pollAcknowledge(kAddress, kWriteCycleBound, kPollInterval))
+        if (!pollAcknowledge(bus, kAddress, kWriteCycleBound, kPollInterval))
             return Outcome::failed(Nack::Address);
     }
     return {};

@@ -50,15 +50,15 @@ inline constexpr std::array<uint8_t, 4> kPatternSecond = {4, 4, 4, 4};
 // (0xA1, no chip or a chip still busy) ends the second before any byte is
 // read, so bytes stays empty and no idle-bus 0xFF is taken for contents.
 // `progress` hears of every 16 bytes read.
-Outcome readContents(const Progress &progress = {});
+Outcome readContents(I2CBus &bus, const Progress &progress = {});
 
 // Writes the test pattern, waiting out each write cycle by acknowledge
-// polling (pollClock()). Nack::Address: 0xA0 not acknowledged, or the chip
+// polling (the bus's pollClock()). Nack::Address: 0xA0 not acknowledged, or the chip
 // did not answer again within kWriteCycleBound. Nack::Data: a byte after the
 // address was refused; dataIndex counts the bytes of both writes after their
 // addresses (0 is the first word address, 5 the second). The first refused
 // byte ends the transaction with a stop.
-Outcome writeTestPattern();
+Outcome writeTestPattern(I2CBus &bus);
 
 // --- Memory images ----------------------------------------------------------
 
@@ -72,7 +72,7 @@ using Image = std::vector<std::optional<uint8_t>>;
 // Reads `size` bytes (1 to 256) from word address 0 of the EEPROM at the
 // write address byte `address`, as readContents() does; `progress` hears
 // of every 16 bytes read.
-Outcome readMemory(uint8_t address, int size, const Progress &progress = {});
+Outcome readMemory(I2CBus &bus, uint8_t address, int size, const Progress &progress = {});
 
 // What writing or verifying an image found.
 struct ImageOutcome {
@@ -85,13 +85,13 @@ struct ImageOutcome {
 
 // Writes every byte the image holds (its size is the memory's), run by run,
 // each run inside one page, waiting out each write cycle by acknowledge
-// polling (pollClock()). The first refused byte or a chip that stays busy
+// polling (the bus's pollClock()). The first refused byte or a chip that stays busy
 // ends the work. `progress` hears of the image bytes written after each
 // write.
-ImageOutcome writeImage(uint8_t address, const Image &image, const Progress &progress = {});
+ImageOutcome writeImage(I2CBus &bus, uint8_t address, const Image &image, const Progress &progress = {});
 
 // Reads the memory (as large as the image) and compares every byte the image
 // holds; mismatch names the first that differs.
-ImageOutcome verifyImage(uint8_t address, const Image &image, const Progress &progress = {});
+ImageOutcome verifyImage(I2CBus &bus, uint8_t address, const Image &image, const Progress &progress = {});
 
 } // namespace chips::eeprom24c02

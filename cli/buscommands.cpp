@@ -17,8 +17,8 @@ int runCable(Run &r)
 {
     // The cable test, then the ending of the transfer it leaves open, so
     // that a decoder and every chip are in step afterwards.
-    const bool ok = cableCheck().ok();
-    releaseBus();
+    const bool ok = cableCheck(r.bus).ok();
+    releaseBus(r.bus);
     r.out() << (ok ? "Cable OK" : "Cable Not OK") << '\n';
     // Its answer is printed either way, unless the port itself failed.
     if (const int unusable = r.publish())
@@ -52,7 +52,7 @@ int runDetect(Run &r)
         const chips::Progress counts = progress.counts();
         for (int a = first; a <= last && !chips::stopRequested(); ++a) {
             const uint8_t addressByte = uint8_t(a << 1);
-            if (chips::probe(readProbe ? chips::readAddress(addressByte) : addressByte))
+            if (chips::probe(r.bus, readProbe ? chips::readAddress(addressByte) : addressByte))
                 found.push_back(uint8_t(a));
             if (counts)
                 counts(a - first + 1, last - first + 1);

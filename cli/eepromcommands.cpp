@@ -28,7 +28,7 @@ std::optional<QByteArray> readMemory(Run &r, int size, int *code)
     {
         // The progress line ends before any message.
         TerminalProgress progress(r.io, QStringLiteral("Lese EEPROM"));
-        o = eeprom::readMemory(uint8_t(r.address << 1), size, progress.counts());
+        o = eeprom::readMemory(r.bus, uint8_t(r.address << 1), size, progress.counts());
     }
     if (!o.ok()) {
         *code = r.failed(o, {eeprom::kFirstWordAddress});
@@ -44,7 +44,7 @@ int verify(Run &r, const eeprom::Image &image)
     eeprom::ImageOutcome o;
     {
         TerminalProgress progress(r.io, QStringLiteral("Prüfe EEPROM"));
-        o = eeprom::verifyImage(uint8_t(r.address << 1), image, progress.counts());
+        o = eeprom::verifyImage(r.bus, uint8_t(r.address << 1), image, progress.counts());
     }
     if (!o.outcome.ok())
         return r.failed(o.outcome, {eeprom::kFirstWordAddress});
@@ -63,7 +63,7 @@ int write(Run &r, const eeprom::Image &image)
     eeprom::ImageOutcome o;
     {
         TerminalProgress progress(r.io, QStringLiteral("Schreibe EEPROM"));
-        o = eeprom::writeImage(uint8_t(r.address << 1), image, progress.counts());
+        o = eeprom::writeImage(r.bus, uint8_t(r.address << 1), image, progress.counts());
     }
     if (o.outcome.interrupted)
         return r.interrupted();

@@ -1,6 +1,6 @@
 #include "monitor/waveformgeometry.h"
 
-#include "bus/transcript.h"
+#include "capture/transcript.h"
 #include "support/conversions.h"
 
 #include <QLocale>

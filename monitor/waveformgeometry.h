@@ -9,8 +9,8 @@
 // x runs from 0 (the window's start) to the given width (its end); y
 // downwards: the label rows on top, then SDA, then SCL, then the axis.
 
-#include "bus/busevent.h"
-#include "bus/busrecorder.h"
+#include "capture/busevent.h"
+#include "capture/busrecorder.h"
 
 #include <QLineF>
 #include <QList>

@@ -25,7 +25,7 @@ constexpr int kHexadecimalFormat = 1; // item of RG_EEPromFormat
 
 } // namespace
 
-EEPROMPage::EEPROMPage(QWidget *parent) : QWidget(parent)
+EEPROMPage::EEPROMPage(I2CBus &bus, QWidget *parent) : QWidget(parent), m_bus(bus)
 {
     setObjectName(QStringLiteral("TS_EEPROM"));
 
@@ -153,7 +153,7 @@ void EEPROMPage::PB_ReadEEPromClick()
     chips::Outcome read;
     {
         LongWorkProgress progress(m_progressViews, QStringLiteral("Lese EEPROM"));
-        read = chips::eeprom24c02::readContents(countsAsPercent(progress.reporter()));
+        read = chips::eeprom24c02::readContents(m_bus, countsAsPercent(progress.reporter()));
     }
     showStatus(outcomeText(read));
     if (!read.ok())
@@ -166,7 +166,7 @@ void EEPROMPage::PB_WriteEEPromClick()
 {
     // A chip that never answered again after a write cycle is not there:
     // its address is what went unanswered.
-    showStatus(outcomeText(chips::eeprom24c02::writeTestPattern()));
+    showStatus(outcomeText(chips::eeprom24c02::writeTestPattern(m_bus)));
 }
 
 void EEPROMPage::PB_SaveContentsOfEEPROMClick()

@@ -1,9 +1,11 @@
 #include "setup/busoptions.h"
+#include "setup/filesink.h"
 
-#include "bus/lineobserver.h"
-#include "bus/ports.h"
-#include "bus/transferlog.h"
-#include "bus/vcdtrace.h"
+#include "bus/i2cbus.h"
+#include "port/lineobserver.h"
+#include "port/ports.h"
+#include "capture/transferlog.h"
+#include "capture/vcdtrace.h"
 #include "files/filewriter.h"
 #include "sim/simulatedbus.h"
 #include "sim/simulation.h"
@@ -192,13 +194,13 @@ QStringList BusSetup::finish()
     }
     m_observers.clear();
     if (m_replaced) {
-        setPortMap(std::move(m_previous));
+        m_bus->setPorts(std::move(m_previous));
         m_replaced = false;
     }
     return problems;
 }
 
-QString setUpBus(const BusOptions &options, BusSetup &setup, std::shared_ptr<SimulatedBus> simulation,
+QString setUpBus(I2CBus &bus, const BusOptions &options, BusSetup &setup, std::shared_ptr<SimulatedBus> simulation,
                  std::function<void(const QString &)> verbose)
 {
     std::unique_ptr<PortMap> ports;
@@ -230,7 +232,7 @@ QString setUpBus(const BusOptions &options, BusSetup &setup, std::shared_ptr<Sim
         if (simulation)
             probe = [bus = simulation.get()] { return std::pair(bus->sdaLevel(), bus->sclLevel()); };
         QString error;
-        auto trace = VcdTrace::create(options.trace, &error, probe);
+        auto trace = VcdTrace::create(FileSink::open(options.trace, &error), probe);
         if (!trace)
             return error;
         trace->setFailureHandler(failed);
@@ -252,7 +254,8 @@ QString setUpBus(const BusOptions &options, BusSetup &setup, std::shared_ptr<Sim
 
     if (!ports && observers.empty())
         return {};
-    setup.m_previous = takePortMap();
+    setup.m_previous = bus.takePorts();
+    setup.m_bus = &bus;
     setup.m_replaced = true;
     if (!ports) {
         // The map that was in use, watched while it stays in setup's keeping.
@@ -269,7 +272,7 @@ QString setUpBus(const BusOptions &options, BusSetup &setup, std::shared_ptr<Sim
     }
     if (!observers.empty())
         ports = std::make_unique<ObservedPortMap>(std::move(ports), observers);
-    setPortMap(std::move(ports));
+    bus.setPorts(std::move(ports));
     setup.m_observers = std::move(observers);
     return {};
 }

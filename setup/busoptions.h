@@ -3,7 +3,7 @@
 // choose behind COM1: the simulated adapter or a device, watched by the
 // waveform trace and the transfer log when asked for.
 
-#include "bus/ports.h"
+#include "port/ports.h"
 
 #include <QCommandLineParser>
 #include <QString>
@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class I2CBus;
 class LineObserver;
 class SimulatedBus;
 
@@ -63,19 +64,20 @@ public:
     void setFailureHandler(std::function<void(const QString &)> handler) { m_failed = std::move(handler); }
 
 private:
-    friend QString setUpBus(const BusOptions &, BusSetup &, std::shared_ptr<SimulatedBus>,
+    friend QString setUpBus(I2CBus &, const BusOptions &, BusSetup &, std::shared_ptr<SimulatedBus>,
                             std::function<void(const QString &)>);
     std::vector<std::shared_ptr<LineObserver>> m_observers;
     std::unique_ptr<PortMap> m_previous;
+    I2CBus *m_bus = nullptr; // whose map m_previous was; outlives this
     bool m_replaced = false;
     std::function<void(const QString &)> m_failed;
 };
 
-// Puts the bus the options choose behind COM1 (the simulated adapter, a
+// Puts the bus the options choose behind bus's COM1 (the simulated adapter, a
 // device, or the port map as it is), with the trace and the log watching
 // it. The German reason when it cannot (a refused bus description, a trace
 // or log file that cannot be created). simulation stands in for the default
 // simulated bus of --simulate (tests); verbose takes the -v lines (standard
 // error when empty).
-QString setUpBus(const BusOptions &options, BusSetup &setup, std::shared_ptr<SimulatedBus> simulation = nullptr,
+QString setUpBus(I2CBus &bus, const BusOptions &options, BusSetup &setup, std::shared_ptr<SimulatedBus> simulation = nullptr,
                  std::function<void(const QString &)> verbose = {});

@@ -10,7 +10,7 @@
 //   the transfer and releases SDA, so the chip is ready for the next start.
 // The chips never see a level, only calls at byte boundaries (simchip.h).
 
-#include "bus/i2cdecoder.h"
+#include "capture/i2cdecoder.h"
 #include "sim/simchip.h"
 
 #include <array>

@@ -7,8 +7,8 @@
 // option, the completion, and the files found in the configuration folder.
 
 #include "app/fo_i2c.h"
-#include "bus/i2csiou.h"
-#include "bus/ports.h"
+#include "bus/i2cbus.h"
+#include "port/ports.h"
 #include "controls/hledit.h"
 #include "files/filehandling.h"
 #include "files/filesfolder.h"
@@ -435,12 +435,12 @@ TEST_F(Installed, ARenamedPointAndAChangedSettingSurviveARestart)
     Simulation simulation = createSimulation(QString());
     ASSERT_TRUE(simulation.lines);
     const auto start = [&] {
-        auto window = std::make_unique<TFO_I2C>(folder);
+        auto window = std::make_unique<TFO_I2C>(programBus.bus(), folder);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         return window;
     };
-    setPortMap(std::make_unique<SinglePortMap>(simulation.lines));
+    programBus.bus().setPorts(std::make_unique<SinglePortMap>(simulation.lines));
     {
         std::unique_ptr<TFO_I2C> window = start();
         QTreeWidget *list = window->TS_IO1->LV_IO1;

@@ -88,10 +88,10 @@ protected:
     QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
 
     SimTestBus bus;
-    ManualPollClockScope pollClock{bus.clock};
+    ManualPollClockScope pollClock{bus.i2c, bus.clock};
     ScriptedDialogsScope dialogs;
     QTemporaryDir dir;
-    EEPROMPage page;
+    EEPROMPage page{bus.i2c};
     QString status = QStringLiteral("(nichts)");
 };
 

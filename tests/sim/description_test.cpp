@@ -179,12 +179,12 @@ TEST(BusDescription, LatencyIsSpentOnEveryLineCall)
 {
     SimTestBus bus;
     ASSERT_EQ(applyBusDescription(*bus.bus, QStringLiteral("latency 0.5ms\nPCF8574 0x40")), QString());
-    I2C_Start(10); // five line changes
+    bus.i2c.I2C_Start(10); // five line changes
     EXPECT_EQ(bus.clock->now(), 2500us);
-    Read_SDA();
+    bus.i2c.Read_SDA();
     EXPECT_EQ(bus.clock->now(), 3000us);
-    I2C_WriteByte(0x40); // 37 line operations
-    I2C_Stop();          // 4
+    bus.i2c.I2C_WriteByte(0x40); // 37 line operations
+    bus.i2c.I2C_Stop();          // 4
     EXPECT_EQ(bus.clock->now(), 3000us + 41 * 500us);
     EXPECT_EQ(bus->transcript(), lines({"START", "0x40 W ACK", "STOP"}));
 }
@@ -317,9 +317,8 @@ TEST(CreateSimulation, FileBusAnswersThroughTheDriver)
     I2CBus i2c(nullptr);
     i2c.setTurnLength(BusTurnLength::zero());
     i2c.setHandle(sim.lines);
-    const UseBus use(i2c);
-    EXPECT_EQ(readTransfer(0x45, 1), std::vector<int>{0x5A});
-    EXPECT_FALSE(writeTransfer(0x40, {}));
+    EXPECT_EQ(readTransfer(i2c, 0x45, 1), std::vector<int>{0x5A});
+    EXPECT_FALSE(writeTransfer(i2c, 0x40, {}));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "bus/busrecorder.h"
+#include "capture/busrecorder.h"
 
 #include <algorithm>
 

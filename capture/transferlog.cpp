@@ -1,4 +1,4 @@
-#include "bus/transferlog.h"
+#include "capture/transferlog.h"
 
 TransferLog::TransferLog(Sink sink)
     : m_sink(std::move(sink)),

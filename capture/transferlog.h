@@ -18,10 +18,10 @@
 // A transfer's line is written once its stop is settled, which is at the
 // next line operation or when the port closes.
 
-#include "bus/busevent.h"
-#include "bus/i2cdecoder.h"
-#include "bus/linelevels.h"
-#include "bus/lineobserver.h"
+#include "capture/busevent.h"
+#include "capture/i2cdecoder.h"
+#include "capture/linelevels.h"
+#include "port/lineobserver.h"
 
 #include <QString>
 #include <functional>

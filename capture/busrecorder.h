@@ -13,10 +13,10 @@
 // monitor's visibility, and the recorder is the bus's line observer only
 // while it is shown, so a hidden monitor costs the line path nothing.
 
-#include "bus/busevent.h"
-#include "bus/i2cdecoder.h"
-#include "bus/linelevels.h"
-#include "bus/lineobserver.h"
+#include "capture/busevent.h"
+#include "capture/i2cdecoder.h"
+#include "capture/linelevels.h"
+#include "port/lineobserver.h"
 
 #include <chrono>
 #include <cstddef>
