@@ -15,6 +15,7 @@
 #include "files/privateprofile.h"
 #include "monitor/busmonitor.h"
 #include "pages/pagewidgets.h"
+#include "setup/adaptersetting.h"
 #include "setup/portfaulttext.h"
 #include "support/dialogs.h"
 #include "support/dispatch.h"
@@ -73,10 +74,11 @@ void remeasure(QLayout *layout)
 }
 } // namespace
 
-TFO_I2C::TFO_I2C(I2CBus &bus, const QString &programFolder, QWidget *parent)
+TFO_I2C::TFO_I2C(I2CBus &bus, const QString &programFolder, QWidget *parent, const QString &wiringOption)
     : QMainWindow(parent),
       m_programFolder(programFolder.isEmpty() ? filesFolder() : programFolder),
-      m_bus(&bus)
+      m_bus(&bus),
+      m_wiringOption(wiringOption)
 {
     FO_I2C = this;
     setObjectName(QStringLiteral("FO_I2C"));
@@ -192,6 +194,7 @@ void TFO_I2C::createPages()
             guarded([this] { PB_CheckCableClick(); }));
     connect(TS_System->CB_RunWithoutCheck, &QCheckBox::clicked, this,
             guarded([this] { CB_RunWithoutCheckClick(); }));
+    connect(TS_System->PB_Wiring, &QPushButton::clicked, this, guarded([this] { PB_WiringClick(); }));
 }
 
 void TFO_I2C::createMonitor()
@@ -413,13 +416,13 @@ void TFO_I2C::PB_LookfordevicesClick()
     // the scan counts as a failed cable test.
     if (!result.cableOk || m_bus->faulted()) {
         SB1->setBackground(Qt::red);
-        showBusResult(kCableMessage);
+        showBusResult(kCableMessage + wiringNote(m_bus->adapter().wiring));
         Enable_Pages(false);
         return;
     }
     Enable_Pages(true);
     SB1->setBackground(TStatusPanels::buttonFace());
-    showBusResult(QStringLiteral("Anschluss gefunden!"));
+    showBusResult(QStringLiteral("Anschluss gefunden!") + wiringNote(m_bus->adapter().wiring));
     TS_System->showScan(result);
     for (size_t i = 0; i < kScanRoutes.size(); ++i) {
         auto *selector = findChild<QComboBox *>(QLatin1String(kScanRoutes[i].selector));
@@ -445,7 +448,27 @@ void TFO_I2C::showBusResult(const QString &text)
 
 void TFO_I2C::PB_CheckCableClick()
 {
-    dialogs().message(m_bus->Check_Cable() ? QStringLiteral("Cable OK") : QStringLiteral("Cable Not OK"));
+    dialogs().message((m_bus->Check_Cable() ? QStringLiteral("Cable OK") : QStringLiteral("Cable Not OK")) +
+                      wiringNote(m_bus->adapter().wiring));
+}
+
+void TFO_I2C::PB_WiringClick()
+{
+    const QString current = wiringText(m_bus->adapter().wiring);
+    const QString text = dialogs().inputBox(QStringLiteral("Verdrahtung"),
+                                            QStringLiteral("Verdrahtung des Adapters (invert=LEITUNG+... kehrt um):"),
+                                            current);
+    if (text.trimmed() == current)
+        return;
+    QString error;
+    const std::optional<AdapterWiring> wiring = parseWiring(text, &error);
+    if (!wiring) {
+        dialogs().message(error);
+        return;
+    }
+    m_bus->setWiring(*wiring);
+    m_wiringChanged = true;
+    PB_LookfordevicesClick();
 }
 
 void TFO_I2C::CB_RunWithoutCheckClick()
@@ -576,6 +599,10 @@ void TFO_I2C::Load_Config()
     for (const ConfigKey &key : configKeys(*this))
         key.load(ini);
     DW_Busmonitor->loadSettings(ini);
+    const WiringChoice wiring = chooseWiring(m_wiringOption, ini);
+    m_bus->setWiring(wiring.wiring);
+    if (!wiring.problem.isEmpty())
+        dialogs().message(wiring.problem);
 }
 
 void TFO_I2C::Save_Config()
@@ -586,4 +613,6 @@ void TFO_I2C::Save_Config()
     for (const ConfigKey &key : configKeys(*this))
         key.save(ini);
     DW_Busmonitor->saveSettings(ini);
+    if (m_wiringChanged)
+        storeWiring(ini, m_bus->adapter().wiring);
 }

@@ -29,7 +29,10 @@ public:
     // configuration folder. The constructor runs FormCreate, which opens
     // COM1.
     // Works on bus, which outlives the window; the program hands it its own.
-    explicit TFO_I2C(I2CBus &bus, const QString &programFolder = QString(), QWidget *parent = nullptr);
+    // wiringOption: the --wiring the program was given (checked), which wins
+    // over the one stored in QUORAN.ini.
+    explicit TFO_I2C(I2CBus &bus, const QString &programFolder = QString(), QWidget *parent = nullptr,
+                     const QString &wiringOption = QString());
 
     I2CBus &bus() const { return *m_bus; }
     ~TFO_I2C() override;
@@ -46,6 +49,9 @@ public:
     // The cable test alone, answered in a message box.
     void PB_CheckCableClick();
     void CB_RunWithoutCheckClick();
+    // Asks for the adapter's wiring; a new one is used at once, the bus
+    // scanned again, and stored in QUORAN.ini at close.
+    void PB_WiringClick();
 
     // Puts the IO page's names and kinds into IO_List, then writes IOs.txt.
     void MI_SaveClick();
@@ -112,6 +118,8 @@ private:
 
     QString m_programFolder;
     I2CBus *m_bus = nullptr; // the bus the window was made on
+    QString m_wiringOption;  // --wiring as given; empty: none
+    bool m_wiringChanged = false; // by the user: QUORAN.ini gets its [Adapter] section
     bool m_shown = false;
     bool m_closed = false;
 };

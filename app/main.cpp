@@ -148,7 +148,7 @@ int main(int argc, char *argv[])
         });
         // The constructor runs the start-up (FO_I2C is set from its start),
         // the destructor the shut-down of a close.
-        TFO_I2C window(i2c);
+        TFO_I2C window(i2c, QString(), nullptr, parsed.options.wiring);
         if (!terminationRequested()) {
             if (qEnvironmentVariableIsSet("BREVATEL_STARTUP_MARK"))
                 new StartupMark(window);

@@ -66,6 +66,9 @@ TSystemPage::TSystemPage(I2CBus &bus, QWidget *parent) : QWidget(parent)
         QStringLiteral("Eingaben können auch ohne korrekt angeschlossenes Kabel durchgeführt werden."));
     TB1->addWidget(CB_RunWithoutCheck);
 
+    PB_Wiring = pushButton("PB_Wiring", QStringLiteral("Verdrahtung..."), TB1);
+    PB_Wiring->setToolTip(QStringLiteral("Welche Leitung der Schnittstelle SDA und SCL treibt und liest"));
+
     LV_Sys = new QTreeWidget(this);
     LV_Sys->setObjectName(QStringLiteral("LV_Sys"));
     LV_Sys->setRootIsDecorated(false);

@@ -32,6 +32,8 @@ public:
     TCOMCB *COMCB1;
     QPushButton *PB_CheckCable;
     QCheckBox *CB_RunWithoutCheck;
+    // The adapter's wiring, asked for in an input box by the window.
+    QPushButton *PB_Wiring;
     QTreeWidget *LV_Sys;
     TStatusPanels *SB_sys;
 };

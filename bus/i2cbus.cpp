@@ -173,16 +173,20 @@ inline void I2CBus::drive(const LineWiring &wiring, bool released)
 }
 
 // A faulted bus reads every line released and high, as a bus without any
-// chip: nothing acknowledges, no cable test passes. A sample is one status
-// read (SampleMethod::SingleRead, the only method so far); a port that was
-// never opened reads every input off.
+// chip: nothing acknowledges, no cable test passes. How a sample is taken
+// is the adapter's sampler's say (Read_Bit samples through Read_SDA); a
+// port that was never opened reads every input off.
 inline bool I2CBus::sense(const LineWiring &wiring)
 {
     if (m_fault)
         return true;
     uint32_t status = 0;
     if (ModemLines *lines = m_lines) {
-        status = lines->status();
+        switch (m_adapter.sampler.method) {
+        case SampleMethod::SingleRead:
+            status = lines->status();
+            break;
+        }
         noteFault(*lines);
         if (m_fault)
             return true;

@@ -1,10 +1,12 @@
 // The bus itself: the cable test and the search for chips.
 
 #include "bus/buscheck.h"
+#include "bus/i2cbus.h"
 #include "cli/arguments.h"
 #include "cli/command.h"
 #include "cli/outcometext.h"
 #include "files/filehandling.h"
+#include "setup/adaptersetting.h"
 #include "support/conversions.h"
 #include "support/errors.h"
 
@@ -19,7 +21,7 @@ int runCable(Run &r)
     // that a decoder and every chip are in step afterwards.
     const bool ok = cableCheck(r.bus).ok();
     releaseBus(r.bus);
-    r.out() << (ok ? "Cable OK" : "Cable Not OK") << '\n';
+    r.out() << (ok ? "Cable OK" : "Cable Not OK") << wiringNote(r.bus.adapter().wiring) << '\n';
     // Its answer is printed either way, unless the port itself failed.
     if (const int unusable = r.publish())
         return unusable;

@@ -6,6 +6,8 @@
 #include "chips/transfer.h"
 #include "cli/command.h"
 #include "cli/outcometext.h"
+#include "files/privateprofile.h"
+#include "setup/adaptersetting.h"
 #include "setup/busoptions.h"
 #include "setup/portfaulttext.h"
 
@@ -129,7 +131,8 @@ BusOptions mergeBusOptions(BusOptions a, const BusOptions &b)
 {
     a.simulate = a.simulate || b.simulate;
     for (auto [to, from] : {std::pair{&a.simulationFile, &b.simulationFile}, std::pair{&a.port, &b.port},
-                            std::pair{&a.trace, &b.trace}, std::pair{&a.log, &b.log}}) {
+                            std::pair{&a.trace, &b.trace}, std::pair{&a.log, &b.log},
+                            std::pair{&a.wiring, &b.wiring}}) {
         if (!from->isEmpty())
             *to = *from;
     }
@@ -232,6 +235,12 @@ int runI2cTool(const QStringList &rawArgs, ToolIo &io)
     I2CBus i2c;
     if (io.adjustBus)
         io.adjustBus(i2c);
+    const WiringChoice wiring = chooseWiring(bus.wiring, TIniFile(io.configFile));
+    if (!wiring.problem.isEmpty()) {
+        err << kProgram << ": " << wiring.problem << '\n';
+        err.flush();
+    }
+    i2c.setWiring(wiring.wiring);
     Run run{*command, io, parser, i2c, {}, 0, false, false, {}, false, {}};
     if (!parser.parse(QStringList{kProgram} + rest.mid(1)))
         return run.usage(parserError(parser));

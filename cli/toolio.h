@@ -24,6 +24,9 @@ struct ToolIo {
     std::function<QString()> readLine;
     // I2CDef.txt, for the chip names of detect --list.
     QString definitionsFile;
+    // QUORAN.ini, whose [Adapter] section holds a wiring the window stored;
+    // empty: none.
+    QString configFile;
     // Stands in for the default simulated bus of --simulate (tests).
     std::shared_ptr<SimulatedBus> simulation;
     // --watch: waits the interval; answers false when watching is to end

@@ -14,10 +14,13 @@
 
 namespace {
 const QString kSimulationFile = QStringLiteral("simulation-description");
-const QString kPortMessage = QStringLiteral("--port braucht ein Gerät, zum Beispiel /dev/ttyUSB0");
-
-QString fileMessage(const QString &option)
+// What an option given without its value is told.
+QString missingValueMessage(const QString &option)
 {
+    if (option == QLatin1String("port"))
+        return QStringLiteral("--port braucht ein Gerät, zum Beispiel /dev/ttyUSB0");
+    if (option == QLatin1String("wiring"))
+        return QStringLiteral("--wiring braucht eine Verdrahtung, zum Beispiel sda=dtr,scl=rts,invert=sda");
     return QStringLiteral("--%1 braucht einen Dateinamen").arg(option);
 }
 
@@ -85,14 +88,17 @@ private:
 
 void addBusOptions(QCommandLineParser &parser)
 {
-    parser.addOption({QStringLiteral("simulate"), QString()});
+    for (const BusOptionSpec &spec : busOptionTable()) {
+        if (!spec.name)
+            continue;
+        QStringList names{QLatin1String(spec.name)};
+        if (spec.longName)
+            names << QLatin1String(spec.longName);
+        parser.addOption(QCommandLineOption(names, QString(), spec.valueName ? QLatin1String(spec.valueName) : QString()));
+    }
     QCommandLineOption file(kSimulationFile, QString(), QStringLiteral("FILE"));
     file.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(file);
-    parser.addOption({QStringLiteral("port"), QString(), QStringLiteral("DEVICE")});
-    parser.addOption({QStringLiteral("trace"), QString(), QStringLiteral("FILE")});
-    parser.addOption({QStringLiteral("log"), QString(), QStringLiteral("FILE")});
-    parser.addOption({{QStringLiteral("v"), QStringLiteral("verbose")}, QString()});
 }
 
 QStringList prepareBusArguments(const QStringList &args, QString *error)
@@ -120,14 +126,19 @@ BusOptions busOptions(const QCommandLineParser &parser, QString *error)
     const struct {
         const char *name;
         QString *value;
-    } valued[] = {{"port", &o.port}, {"trace", &o.trace}, {"log", &o.log}};
+    } valued[] = {{"port", &o.port}, {"trace", &o.trace}, {"log", &o.log}, {"wiring", &o.wiring}};
     for (const auto &v : valued) {
         const QString name = QLatin1String(v.name);
         if (!parser.isSet(name))
             continue;
         *v.value = parser.value(name);
         if (v.value->isEmpty() && error->isEmpty())
-            *error = name == QLatin1String("port") ? kPortMessage : fileMessage(name);
+            *error = missingValueMessage(name);
+    }
+    if (!o.wiring.isEmpty() && error->isEmpty()) {
+        QString why;
+        if (!parseWiring(o.wiring, &why))
+            *error = QStringLiteral("--wiring: %1").arg(why);
     }
     if (error->isEmpty())
         *error = conflictingBusOptions(o);
@@ -153,25 +164,46 @@ QString parserError(const QCommandLineParser &parser)
         return QStringLiteral("unbekannte Option: %1").arg(optionText(unknown.first()));
     // The only other refusal: a value option at the end without its value.
     const QString text = parser.errorText();
-    for (const char *name : {"port", "trace", "log"}) {
-        if (text.contains(QStringLiteral("'--%1'").arg(QLatin1String(name))) ||
-            text.contains(QStringLiteral("'%1'").arg(QLatin1String(name))))
-            return QLatin1String(name) == QLatin1String("port") ? kPortMessage : fileMessage(QLatin1String(name));
+    for (const BusOptionSpec &spec : busOptionTable()) {
+        if (!spec.name || !spec.valueName)
+            continue;
+        const QString name = QLatin1String(spec.name);
+        if (text.contains(QStringLiteral("'--%1'").arg(name)) || text.contains(QStringLiteral("'%1'").arg(name)))
+            return missingValueMessage(name);
     }
     return text;
 }
 
+std::span<const BusOptionSpec> busOptionTable()
+{
+    // The help's lines are written out whole: the column the texts start in
+    // is part of how they read.
+    static const BusOptionSpec table[] = {
+        {"simulate", nullptr, nullptr,
+         "  --simulate         simulierter Adapter mit simulierten Bausteinen an COM1;\n"
+         "                     keine echte Schnittstelle wird geöffnet\n"},
+        {nullptr, nullptr, nullptr, "  --simulate=DATEI   simulierter Adapter mit dem Bus, den DATEI beschreibt\n"},
+        {"port", nullptr, "DEVICE", "  --port GERÄT       GERÄT (etwa /dev/ttyUSB0) steht für COM1\n"},
+        {"wiring", nullptr, "WIRING",
+         "  --wiring LEITUNGEN die Verdrahtung des Adapters, sonst die in QUORAN.ini\n"
+         "                     ([Adapter]) oder sda=dtr,scl=rts,sense-sda=cts,sense-scl=dcd;\n"
+         "                     invert=LEITUNG+... kehrt Leitungen um (dtr, rts, cts, dcd,\n"
+         "                     dsr, ri; sda und scl für beide ihrer Leitungen)\n"},
+        {"trace", nullptr, "FILE",
+         "  --trace DATEI.vcd  jede Flanke auf dem Bus als Value Change Dump\n"
+         "                     (PulseView, sigrok-cli)\n"},
+        {"log", nullptr, "FILE", "  --log DATEI        jede Übertragung als Zeile in DATEI (-: Standardausgabe)\n"},
+        {"v", "verbose", nullptr, "  -v                 jede Übertragung als Zeile auf die Standardfehlerausgabe\n"},
+    };
+    return table;
+}
+
 QString busOptionsUsage()
 {
-    return QStringLiteral(
-        "  --simulate         simulierter Adapter mit simulierten Bausteinen an COM1;\n"
-        "                     keine echte Schnittstelle wird geöffnet\n"
-        "  --simulate=DATEI   simulierter Adapter mit dem Bus, den DATEI beschreibt\n"
-        "  --port GERÄT       GERÄT (etwa /dev/ttyUSB0) steht für COM1\n"
-        "  --trace DATEI.vcd  jede Flanke auf dem Bus als Value Change Dump\n"
-        "                     (PulseView, sigrok-cli)\n"
-        "  --log DATEI        jede Übertragung als Zeile in DATEI (-: Standardausgabe)\n"
-        "  -v                 jede Übertragung als Zeile auf die Standardfehlerausgabe\n");
+    QString text;
+    for (const BusOptionSpec &spec : busOptionTable())
+        text += QString::fromUtf8(spec.usage);
+    return text;
 }
 
 BusSetup::~BusSetup()

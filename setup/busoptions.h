@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 class I2CBus;
@@ -23,10 +24,23 @@ struct BusOptions {
     QString trace;           // --trace FILE.vcd
     QString log;             // --log FILE
     bool verbose = false;    // -v: the transfer log on standard error
+    QString wiring;          // --wiring SPEC, as given (bus/adapter.h's form); checked
 };
 
-// Declares --simulate[=FILE], --port DEVICE, --trace FILE, --log FILE and -v
-// on parser. QCommandLineParser knows no optional values, so
+// One bus option: its name for the parser (null: a help line only), its
+// long name, the name of its value (null: none), and its help lines. The
+// help, the parser and the tests that hold the manual pages and the
+// completion to it all read this one table.
+struct BusOptionSpec {
+    const char *name;
+    const char *longName;
+    const char *valueName;
+    const char *usage; // UTF-8
+};
+std::span<const BusOptionSpec> busOptionTable();
+
+// Declares the options of busOptionTable() (--simulate[=FILE], --port
+// DEVICE, --wiring SPEC, --trace FILE, --log FILE, -v) on parser. QCommandLineParser knows no optional values, so
 // "--simulate=FILE" is first turned into a hidden option by
 // prepareBusArguments.
 void addBusOptions(QCommandLineParser &parser);
