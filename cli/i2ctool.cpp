@@ -235,12 +235,6 @@ int runI2cTool(const QStringList &rawArgs, ToolIo &io)
     I2CBus i2c;
     if (io.adjustBus)
         io.adjustBus(i2c);
-    const WiringChoice wiring = chooseWiring(bus.wiring, TIniFile(io.configFile));
-    if (!wiring.problem.isEmpty()) {
-        err << kProgram << ": " << wiring.problem << '\n';
-        err.flush();
-    }
-    i2c.setWiring(wiring.wiring);
     Run run{*command, io, parser, i2c, {}, 0, false, false, {}, false, {}};
     if (!parser.parse(QStringList{kProgram} + rest.mid(1)))
         return run.usage(parserError(parser));
@@ -287,6 +281,13 @@ int runI2cTool(const QStringList &rawArgs, ToolIo &io)
         chips::requestStop();
     });
 
+    // The options of both places are known by now.
+    const WiringChoice wiring = chooseWiring(bus.wiring, TIniFile(io.configFile));
+    if (!wiring.problem.isEmpty()) {
+        err << kProgram << ": " << wiring.problem << '\n';
+        err.flush();
+    }
+    i2c.setWiring(wiring.wiring);
     i2c.Open_COM(1);
     int code;
     if (!i2c.handle()) {

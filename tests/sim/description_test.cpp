@@ -1,5 +1,6 @@
 // Bus description files: what a good one builds, how a bad one is refused.
 
+#include "bus/adapter.h"
 #include "sim/addaconverter.h"
 #include "sim/busdescription.h"
 #include "sim/chipkinds.h"
@@ -114,6 +115,12 @@ TEST(BusDescription, RefusesABadLineNamingIt)
         {"latency 1s", "Zeile 1: \"1s\" ist keine Zeit von 0 bis 100 ms (etwa 0.5ms oder 125us)"},
         {"latency 1ms now", "Zeile 1: nach latency 1ms folgt nichts mehr, hier steht aber \"now\""},
         {"latency 1ms\nlatency 2ms", "Zeile 2: nur eine Latenz je Bus; die erste steht in Zeile 1"},
+        {"adapter", "Zeile 1: nach adapter folgt wiring und die Verdrahtung (etwa adapter wiring invert=sda)"},
+        {"adapter invert=sda", "Zeile 1: nach adapter folgt wiring und die Verdrahtung (etwa adapter wiring invert=sda)"},
+        {"adapter wiring sda=cts", "Zeile 1: Verdrahtung nicht lesbar: sda=cts"},
+        {"adapter wiring invert=sda now", "Zeile 1: nach adapter wiring invert=sda folgt nichts mehr, hier steht aber \"now\""},
+        {"adapter wiring invert=sda\nadapter wiring invert=scl",
+         "Zeile 2: nur eine Verdrahtung je Bus; die erste steht in Zeile 1"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -171,6 +178,22 @@ TEST(BusDescription, LatencyOfEachLineCall)
         EXPECT_EQ(applyBusDescription(bus, QString::fromUtf8(c.text)), QString());
         EXPECT_EQ(bus.latency(), c.latency);
     }
+}
+
+// The simulated adapter wired otherwise: its outputs and inputs follow the
+// wiring, so an inverted SDA line reads CTS off while the line is high.
+TEST(BusDescription, AdapterWiring)
+{
+    SimulatedBus bus;
+    ASSERT_EQ(applyBusDescription(bus, QStringLiteral("Adapter Wiring invert=sda")), QString());
+    EXPECT_EQ(bus.wiring(), parseWiring(QStringLiteral("invert=sda")));
+    EXPECT_FALSE(bus.sdaLevel()) << "the outputs as the driver leaves them on open: SDA pulled low";
+    bus.setOutput(ModemOutput::Dtr, false);
+    EXPECT_TRUE(bus.sdaLevel());
+    EXPECT_EQ(bus.status() & ModemStatus::Cts, 0u);
+    bus.setOutput(ModemOutput::Dtr, true);
+    EXPECT_FALSE(bus.sdaLevel());
+    EXPECT_EQ(bus.status() & ModemStatus::Cts, ModemStatus::Cts);
 }
 
 // Every line call, a change or a status query, spends the latency on the
