@@ -61,6 +61,10 @@ int settle(const CommandLine &options, const QString &program, I2CBus &i2c, BusS
         std::fputs(qPrintable(versionText(program)), stdout);
         return 0;
     }
+    // Given here, the wiring is known before the trace and the log decode by
+    // it; a stored one the window reads with its configuration.
+    if (const std::optional<AdapterWiring> wiring = parseWiring(options.wiring); wiring && !options.wiring.isEmpty())
+        i2c.setWiring(*wiring);
     if (const QString error = setUpBus(i2c, options, bus); !error.isEmpty()) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(program), qPrintable(error));
         return 1;

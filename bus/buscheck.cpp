@@ -72,3 +72,9 @@ LineCheck checkBus(I2CBus &bus)
         return LineCheck{LineCheck::Failure::NotIdle, BusLine::Scl};
     return {};
 }
+
+// The member beside the check it runs: the bus itself knows nothing of it.
+bool I2CBus::Check_Cable()
+{
+    return cableCheck(*this).ok() && !faulted();
+}

@@ -1,6 +1,5 @@
 #include "bus/i2cbus.h"
 
-#include "bus/buscheck.h"
 #include "port/lineobserver.h"
 #include "support/clock.h"
 
@@ -280,8 +279,3 @@ uint8_t I2CBus::readByte(bool acknowledge)
 
 uint8_t I2CBus::I2C_ReadByte_Ack() { return readByte(true); }
 uint8_t I2CBus::I2C_ReadByte_NoAck() { return readByte(false); }
-
-bool I2CBus::Check_Cable()
-{
-    return cableCheck(*this).ok() && !m_fault;
-}

@@ -10,17 +10,19 @@ constexpr const char *kNames[] = {"sda", "scl", "dtr", "rts", "cts", "dcd"};
 constexpr std::chrono::nanoseconds kMargin{1000};
 } // namespace
 
-std::shared_ptr<VcdTrace> VcdTrace::create(std::unique_ptr<ByteSink> file, WireProbe probe)
+std::shared_ptr<VcdTrace> VcdTrace::create(std::unique_ptr<ByteSink> file, WireProbe probe,
+                                           const AdapterWiring &wiring)
 {
     if (!file)
         return nullptr;
-    return std::shared_ptr<VcdTrace>(new VcdTrace(std::move(file), std::move(probe)));
+    return std::shared_ptr<VcdTrace>(new VcdTrace(std::move(file), std::move(probe), wiring));
 }
 
-VcdTrace::VcdTrace(std::unique_ptr<ByteSink> file, WireProbe probe)
+VcdTrace::VcdTrace(std::unique_ptr<ByteSink> file, WireProbe probe, const AdapterWiring &wiring)
     : m_file(std::move(file)),
       m_probe(std::move(probe)),
-      m_levels([this](std::chrono::nanoseconds time, int signal, bool level) { change(time, signal, level); })
+      m_levels([this](std::chrono::nanoseconds time, int signal, bool level) { change(time, signal, level); },
+               wiring)
 {
     QByteArray header = "$version Brevatel bus trace $end\n"
                         "$timescale 100 ns $end\n"

@@ -37,7 +37,9 @@ public:
     using WireProbe = std::function<std::pair<bool, bool>()>;
 
     // A trace into sink; empty for a null sink.
-    static std::shared_ptr<VcdTrace> create(std::unique_ptr<ByteSink> sink, WireProbe probe = {});
+    // Without a probe, the bus levels follow from the lines by wiring.
+    static std::shared_ptr<VcdTrace> create(std::unique_ptr<ByteSink> sink, WireProbe probe = {},
+                                            const AdapterWiring &wiring = {});
     ~VcdTrace() override;
 
     // The time step of the file.
@@ -59,7 +61,7 @@ public:
 
 private:
     enum Signal { Sda = LineLevels::kSda, Scl = LineLevels::kScl, Dtr, Rts, Cts, Dcd, SignalCount };
-    VcdTrace(std::unique_ptr<ByteSink> file, WireProbe probe);
+    VcdTrace(std::unique_ptr<ByteSink> file, WireProbe probe, const AdapterWiring &wiring);
 
     void begin(std::chrono::nanoseconds time);
     void change(std::chrono::nanoseconds time, int signal, bool level);

@@ -266,6 +266,14 @@ int runI2cTool(const QStringList &rawArgs, ToolIo &io)
         run.address = *address;
     }
 
+    // The options of both places are known by now; the trace and the log
+    // decode the lines by the wiring.
+    const WiringChoice wiring = chooseWiring(bus.wiring, TIniFile(io.configFile));
+    if (!wiring.problem.isEmpty()) {
+        err << kProgram << ": " << wiring.problem << '\n';
+        err.flush();
+    }
+    i2c.setWiring(wiring.wiring);
     BusSetup setup;
     auto verbose = [&err](const QString &line) {
         err << line << '\n';
@@ -281,13 +289,6 @@ int runI2cTool(const QStringList &rawArgs, ToolIo &io)
         chips::requestStop();
     });
 
-    // The options of both places are known by now.
-    const WiringChoice wiring = chooseWiring(bus.wiring, TIniFile(io.configFile));
-    if (!wiring.problem.isEmpty()) {
-        err << kProgram << ": " << wiring.problem << '\n';
-        err.flush();
-    }
-    i2c.setWiring(wiring.wiring);
     i2c.Open_COM(1);
     int code;
     if (!i2c.handle()) {

@@ -175,6 +175,7 @@ void TBusMonitor::switchedOn(bool on)
 {
     if (on) {
         m_written = true;
+        m_recorder->setWiring(m_bus.adapter().wiring);
         m_recorder->setRecording(true);
         // Watching from now on, also over a reopening of the port.
         m_bus.setLineObserver(m_recorder);

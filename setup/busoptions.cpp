@@ -30,9 +30,10 @@ QString missingValueMessage(const QString &option)
 class LogOutput : public LineObserver {
 public:
     using Sink = std::function<void(const QString &)>;
-    static std::shared_ptr<LogOutput> create(const QString &path, Sink verbose, Sink failed, QString *error)
+    static std::shared_ptr<LogOutput> create(const QString &path, Sink verbose, Sink failed, const AdapterWiring &wiring,
+                                             QString *error)
     {
-        auto out = std::shared_ptr<LogOutput>(new LogOutput(std::move(verbose), std::move(failed)));
+        auto out = std::shared_ptr<LogOutput>(new LogOutput(std::move(verbose), std::move(failed), wiring));
         if (!path.isEmpty()) {
             out->m_file = std::make_unique<FileWriter>(path, FileWriter::Dash::StandardOutput);
             if (!out->m_file->open()) {
@@ -65,9 +66,9 @@ public:
     }
 
 private:
-    LogOutput(Sink verbose, Sink failed)
+    LogOutput(Sink verbose, Sink failed, const AdapterWiring &wiring)
         : m_verbose(std::move(verbose)), m_failed(std::move(failed)),
-          m_log([this](const QString &line) { write(line); })
+          m_log([this](const QString &line) { write(line); }, wiring)
     {
     }
     void write(const QString &line)
@@ -264,7 +265,7 @@ QString setUpBus(I2CBus &bus, const BusOptions &options, BusSetup &setup, std::s
         if (simulation)
             probe = [bus = simulation.get()] { return std::pair(bus->sdaLevel(), bus->sclLevel()); };
         QString error;
-        auto trace = VcdTrace::create(FileSink::open(options.trace, &error), probe);
+        auto trace = VcdTrace::create(FileSink::open(options.trace, &error), probe, bus.adapter().wiring);
         if (!trace)
             return error;
         trace->setFailureHandler(failed);
@@ -278,7 +279,7 @@ QString setUpBus(I2CBus &bus, const BusOptions &options, BusSetup &setup, std::s
                 std::fflush(stderr);
             };
         }
-        auto log = LogOutput::create(options.log, options.verbose ? verbose : nullptr, failed, &error);
+        auto log = LogOutput::create(options.log, options.verbose ? verbose : nullptr, failed, bus.adapter().wiring, &error);
         if (!log)
             return error;
         observers.push_back(log);

@@ -87,7 +87,8 @@ private:
     std::function<void(const QString &)> m_failed;
 };
 
-// Puts the bus the options choose behind bus's COM1 (the simulated adapter, a
+// Puts the bus the options choose behind bus's COM1 (its wiring set first:
+// the trace and the log decode the lines by it) (the simulated adapter, a
 // device, or the port map as it is), with the trace and the log watching
 // it. The German reason when it cannot (a refused bus description, a trace
 // or log file that cannot be created). simulation stands in for the default
