@@ -599,6 +599,7 @@ void TFO_I2C::Load_Config()
     for (const ConfigKey &key : configKeys(*this))
         key.load(ini);
     DW_Busmonitor->loadSettings(ini);
+    TS_EEPROM->loadSettings(ini);
     const WiringChoice wiring = chooseWiring(m_wiringOption, ini);
     m_bus->setWiring(wiring.wiring);
     if (!wiring.problem.isEmpty())
@@ -613,6 +614,7 @@ void TFO_I2C::Save_Config()
     for (const ConfigKey &key : configKeys(*this))
         key.save(ini);
     DW_Busmonitor->saveSettings(ini);
+    TS_EEPROM->saveSettings(ini);
     if (m_wiringChanged)
         storeWiring(ini, m_bus->adapter().wiring);
 }
