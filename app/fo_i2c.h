@@ -30,7 +30,13 @@ public:
     // (files/filesfolder.h), beside the program or in the user's
     // configuration folder. The constructor runs FormCreate, which opens
     // COM1.
-    explicit TFO_I2C(const QString &programFolder = QString(), QWidget *parent = nullptr);
+    // Works on bus, which outlives the window; the program hands it its own.
+    // wiringOption: the --wiring the program was given (checked), which wins
+    // over the one stored in QUORAN.ini.
+    explicit TFO_I2C(I2CBus &bus, const QString &programFolder = QString(), QWidget *parent = nullptr,
+                     const QString &wiringOption = QString());
+
+    I2CBus &bus() const { return *m_bus; }
     ~TFO_I2C() override;
 
     QString programFolder() const { return m_programFolder; }
@@ -45,6 +51,9 @@ public:
     // The cable test alone, answered in a message box.
     void PB_CheckCableClick();
     void CB_RunWithoutCheckClick();
+    // Asks for the adapter's wiring; a new one is used at once, the bus
+    // scanned again, and stored in QUORAN.ini at close.
+    void PB_WiringClick();
 
     // Puts the IO page's names and kinds into IO_List, then writes IOs.txt.
     void MI_SaveClick();
@@ -111,6 +120,8 @@ private:
 
     QString m_programFolder;
     I2CBus *m_bus = nullptr; // the bus the window was made on
+    QString m_wiringOption;  // --wiring as given; empty: none
+    bool m_wiringChanged = false; // by the user: QUORAN.ini gets its [Adapter] section
     bool m_shown = false;
     bool m_closed = false;
     // QUORAN.ini as Load_Config read it and Save_Config last wrote it; the

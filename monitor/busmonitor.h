@@ -8,7 +8,7 @@
 // It records only while it is switched on; then it is the default bus's
 // line observer, otherwise it is not on the line path at all.
 
-#include "bus/busrecorder.h"
+#include "capture/busrecorder.h"
 #include "monitor/transfermodel.h"
 #include "support/progress.h"
 
@@ -16,6 +16,7 @@
 #include <chrono>
 #include <memory>
 
+class I2CBus;
 class QAction;
 class QCheckBox;
 class QLabel;
@@ -31,7 +32,8 @@ class TBusMonitor : public QDockWidget {
     Q_OBJECT
 public:
     // names gives the chip kind of an address byte for the rows.
-    explicit TBusMonitor(ChipNames names, QWidget *parent = nullptr);
+    // Watches bus while it is switched on; bus outlives the monitor.
+    TBusMonitor(I2CBus &bus, ChipNames names, QWidget *parent = nullptr);
     ~TBusMonitor() override;
 
     // "Busmonitor", Ctrl+M: shows or hides the monitor, and records while
@@ -80,6 +82,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    I2CBus &m_bus;
     void switchedOn(bool on);
     void detachFromBus();
     void clearClick();

@@ -84,7 +84,7 @@ private:
 
 } // namespace
 
-EEPROMPage::EEPROMPage(QWidget *parent) : QWidget(parent)
+EEPROMPage::EEPROMPage(I2CBus &bus, QWidget *parent) : QWidget(parent), m_bus(bus)
 {
     setObjectName(QStringLiteral("TS_EEPROM"));
 
@@ -247,7 +247,7 @@ void EEPROMPage::PB_ReadEEPromClick()
     chips::Outcome read;
     {
         LongWorkProgress progress(m_progressViews, QStringLiteral("Lese EEPROM"));
-        read = chips::eeprom24c02::readContents(countsAsPercent(progress.reporter()));
+        read = chips::eeprom24c02::readContents(m_bus, countsAsPercent(progress.reporter()));
     }
     showStatus(outcomeText(read));
     if (!read.ok())
@@ -269,7 +269,7 @@ void EEPROMPage::readLargerType(const QString &typeName)
         PB_CancelEEProm->show();
         PB_CancelEEProm->setEnabled(true);
         OnlyTheCancelButton exclusive(PB_CancelEEProm);
-        read = chips::eeprom::read(defaultBus(), chip, 0, type->size, [&](int done, int total) {
+        read = chips::eeprom::read(m_bus, chip, 0, type->size, [&](int done, int total) {
             if (percent)
                 percent(done, total);
             // Where "Abbrechen" can be clicked.
@@ -294,7 +294,7 @@ void EEPROMPage::PB_WriteEEPromClick()
 {
     // A chip that never answered again after a write cycle is not there:
     // its address is what went unanswered.
-    showStatus(outcomeText(chips::eeprom24c02::writeTestPattern()));
+    showStatus(outcomeText(chips::eeprom24c02::writeTestPattern(m_bus)));
 }
 
 void EEPROMPage::PB_SaveContentsOfEEPROMClick()

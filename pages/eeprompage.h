@@ -25,10 +25,13 @@ class THLEdit;
 class THLLabeledEdit;
 class TRadioGroup;
 
+class I2CBus;
+
 class EEPROMPage : public QWidget {
     Q_OBJECT
 public:
-    explicit EEPROMPage(QWidget *parent = nullptr);
+    // The page works on bus, which outlives it.
+    explicit EEPROMPage(I2CBus &bus, QWidget *parent = nullptr);
 
     // Where the page's bus results go (panel 0 of the window's SB1); until
     // set, they go nowhere.
@@ -70,6 +73,7 @@ public:
     QPushButton *PB_SaveContentsOfEEPROM;
 
 private:
+    I2CBus &m_bus;
     void showStatus(const QString &text) const;
     void readLargerType(const QString &typeName);
 

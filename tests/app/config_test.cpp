@@ -6,7 +6,7 @@
 #include "app/fo_i2c.h"
 #include "app/pagecontrol.h"
 #include "app/systempage.h"
-#include "bus/i2csiou.h"
+#include "bus/i2cbus.h"
 #include "files/filehandling.h"
 #include "pages/eeprompage.h"
 #include "pages/pagewidgets.h"
@@ -45,7 +45,7 @@ const QByteArray kDesignFile = "[Configuration]\r\n"
 class Config : public ::testing::Test {
 protected:
     ProgramBus programBus; // first: everything below runs on it
-    Config() : ports(nullptr)
+    Config() : ports(programBus.bus(), nullptr)
     {
         write(QStringLiteral("I2CDef.txt"), "\"24C02 EEPROM\",\"160\",\"175\"\r\n");
         write(QStringLiteral("IOs.txt"), "\"1\",\"Taster\"\r\n");
@@ -72,7 +72,7 @@ protected:
     QString configPath() const { return dir.filePath(QStringLiteral("QUORAN.ini")); }
 
     // Start-up, without showing the window: the place is the window's own.
-    void start() { window = std::make_unique<TFO_I2C>(dir.path() + QLatin1Char('/')); }
+    void start() { window = std::make_unique<TFO_I2C>(programBus.bus(), dir.path() + QLatin1Char('/')); }
     void stop()
     {
         window->close();

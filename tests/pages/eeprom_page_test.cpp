@@ -8,6 +8,7 @@
 #include "chips/transfer.h"
 #include "controls/hllabelededit.h"
 #include "files/privateprofile.h"
+#include "tests/pages/idlebus.h"
 #include "pages/eeprompage.h"
 #include "pages/pagewidgets.h"
 #include "sim/eeprom.h"
@@ -95,10 +96,10 @@ protected:
     QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
 
     SimTestBus bus;
-    ManualPollClockScope pollClock{bus.clock};
+    ManualPollClockScope pollClock{bus.i2c, bus.clock};
     ScriptedDialogsScope dialogs;
     QTemporaryDir dir;
-    EEPROMPage page;
+    EEPROMPage page{bus.i2c};
     QString status = QStringLiteral("(nichts)");
 };
 
@@ -443,7 +444,7 @@ TEST_F(EepromPageOnBus, TheTypeChooserStartsAtThe24C02AndIsKeptOnceChanged)
     }
     EXPECT_TRUE(fileBytes(ini).contains("[EEPROM]\r\nType=24C256\r\n")) << fileBytes(ini).constData();
 
-    EEPROMPage again;
+    EEPROMPage again{idleBus()};
     {
         const TIniFile file(ini);
         again.loadSettings(file);
