@@ -1,0 +1,9 @@
+#pragma once
+// "Hilfe", "Über Brevatel": the program's version, its licence and the Qt
+// it runs on.
+
+#include <QString>
+
+QString aboutTitle();
+// "Brevatel 0.1", the licence and "Qt 6.4.2", one a line.
+QString aboutText();
