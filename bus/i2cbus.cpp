@@ -276,6 +276,18 @@ bool I2CBus::Check_Cable()
     return cableCheck(*this).ok() && !m_fault;
 }
 
+ScanSpan::ScanSpan(I2CBus &bus) : m_observer(bus.lineObserver())
+{
+    if (m_observer)
+        m_observer->scanBegins();
+}
+
+ScanSpan::~ScanSpan()
+{
+    if (m_observer)
+        m_observer->scanEnds();
+}
+
 UseBus::UseBus(I2CBus &bus) : m_previous(i2cbus_detail::installedBus)
 {
     i2cbus_detail::installedBus = &bus;
