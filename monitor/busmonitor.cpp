@@ -155,7 +155,8 @@ TBusMonitor::TBusMonitor(ChipNames names, QWidget *parent)
     const QFontMetrics fixed(transferBytesFont().resolve(LV_Transfers->font()));
     const int pad = 2 * LV_Transfers->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, LV_Transfers) + 8;
     const int columnWidths[] = {
-        LV_Transfers->indentation() + text.horizontalAdvance(QStringLiteral("00,000000 s")) + pad,
+        // A scan's probes sit two steps in.
+        2 * LV_Transfers->indentation() + text.horizontalAdvance(QStringLiteral("00,000000 s")) + pad,
         text.horizontalAdvance(QStringLiteral("9E LM75 Temperatursensor")) + pad,
         text.horizontalAdvance(QStringLiteral("Schreiben, Lesen")) + pad,
         fixed.horizontalAdvance(QStringLiteral("9E 00 Sr 9F 16 80")) + pad,

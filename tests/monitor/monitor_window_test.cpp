@@ -40,6 +40,7 @@
 #include <QSortFilterProxyModel>
 #include <QStatusBar>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTreeView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -477,18 +478,24 @@ TEST_F(MonitorInTheWindow, OpenedAtTheDefaultSizeItShowsTenRowsAndEveryColumn)
         openScan();
         QCoreApplication::processEvents();
         const QRect viewport = list()->viewport()->rect();
+        // The item view keeps this much free on either side of a text.
+        const int margin = list()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list()) + 1;
         int whole = 0;
-        for (QModelIndex row = scanRow(); row.isValid(); row = list()->indexBelow(row))
-            whole += viewport.contains(list()->visualRect(row)) ? 1 : 0;
-
-        EXPECT_GE(whole, 10) << "left open: " << leftOpen;
-        const QHeaderView *header = list()->header();
-        for (int c = 0; c < TransferModel::ColumnCount; ++c) {
-            EXPECT_LE(header->sectionViewportPosition(c) + header->sectionSize(c), viewport.width())
-                << header->model()->headerData(c, Qt::Horizontal).toString().toStdString();
-            // Wide enough for the texts it holds at its usual widest.
-            EXPECT_GE(header->sectionSize(c), list()->fontMetrics().horizontalAdvance(QStringLiteral("Schreiben"))) << c;
+        for (QModelIndex row = scanRow(); row.isValid(); row = list()->indexBelow(row)) {
+            if (!viewport.contains(list()->visualRect(row)))
+                continue;
+            ++whole;
+            // Every cell of the row on screen, its text whole.
+            for (int c = 0; c < TransferModel::ColumnCount; ++c) {
+                const QModelIndex cell = row.siblingAtColumn(c);
+                const QRect box = list()->visualRect(cell);
+                const QFont font = cell.data(Qt::FontRole).value<QFont>().resolve(list()->font());
+                EXPECT_LE(box.right(), viewport.right()) << c;
+                EXPECT_LE(QFontMetrics(font).horizontalAdvance(cell.data().toString()) + 2 * margin, box.width())
+                    << cell.data().toString().toStdString();
+            }
         }
+        EXPECT_GE(whole, 10) << "left open: " << leftOpen;
         EXPECT_FALSE(list()->horizontalScrollBar()->isVisible());
         EXPECT_GE(monitor->WF_Busmonitor->width(), monitor->WF_Busmonitor->minimumSizeHint().width());
     }

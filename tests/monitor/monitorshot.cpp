@@ -64,9 +64,10 @@ int main(int argc, char *argv[])
     window.PC1->setCurrentWidget(window.TS_Temperature);
     TemperaturePage *temperature = window.TS_Temperature;
     temperature->PB_ReadTemp->click();
-    temperature->CB_AdrTemp->setEditText(QStringLiteral("9C"));
+    temperature->CB_AdrTemp->addItem(QStringLiteral("9C"));
+    temperature->CB_AdrTemp->setCurrentText(QStringLiteral("9C"));
     temperature->PB_ReadTemp->click();
-    temperature->CB_AdrTemp->setEditText(QStringLiteral("9E"));
+    temperature->CB_AdrTemp->setCurrentText(QStringLiteral("9E"));
     temperature->PB_ReadTemp->click();
     TBusMonitor *monitor = window.DW_Busmonitor;
     monitor->refresh();
