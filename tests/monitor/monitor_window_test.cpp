@@ -41,6 +41,7 @@
 #include <QStatusBar>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QToolButton>
 #include <QTreeView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -411,6 +412,13 @@ TEST_F(MonitorInTheWindow, HiddenAtFirstRecordingNothingCtrlMShowsItAndTheIniKee
 
     QTest::keyClick(window.get(), Qt::Key_M, Qt::ControlModifier);
     EXPECT_FALSE(monitor->isVisible());
+    EXPECT_FALSE(observed());
+    // Its title bar's close button does the same.
+    QTest::keyClick(window.get(), Qt::Key_M, Qt::ControlModifier);
+    ASSERT_TRUE(monitor->isVisible());
+    click(monitor->PB_MonitorClose);
+    EXPECT_FALSE(monitor->isVisible());
+    EXPECT_FALSE(monitor->toggleAction()->isChecked());
     EXPECT_FALSE(observed());
     window->close();
     EXPECT_TRUE(fileBytes(dir.filePath(QStringLiteral("QUORAN.ini"))).contains("[Busmonitor]\r\nVisible=0\r\n"));
