@@ -1,6 +1,6 @@
 #include "app/about.h"
 
-#include "setup/programinfo.h"
+#include "setup/version.h"
 
 #include <QtGlobal>
 
@@ -12,6 +12,6 @@ QString aboutTitle()
 QString aboutText()
 {
     // The Qt loaded at run time, which may be newer than the one built on.
-    return QStringLiteral("Brevatel %1\n\nLizenz: %2\n\nQt %3")
-        .arg(QStringLiteral(BREVATEL_VERSION), QString::fromUtf8(kProgramLicence), QString::fromLatin1(qVersion()));
+    return QStringLiteral("Brevatel %1\n\n%2\nQt %3")
+        .arg(QStringLiteral(BREVATEL_VERSION), licenceText(), QString::fromLatin1(qVersion()));
 }

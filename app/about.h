@@ -5,5 +5,6 @@
 #include <QString>
 
 QString aboutTitle();
-// "Brevatel 0.1", the licence and "Qt 6.4.2", one a line.
+// "Brevatel 0.1", the licence as --version gives it (setup/version.h), and
+// "Qt 6.4.2".
 QString aboutText();

@@ -541,7 +541,7 @@ int boundedExtent(int value)
 }
 
 // The ten keys of QUORAN.ini with their controls, in the order they are
-// read and written; each is applied or written before the next is looked at.
+// read and written; each is applied before the next is looked at.
 std::vector<ConfigKey> configKeys(TFO_I2C &window)
 {
     TCOMCB *chooser = window.TS_System->COMCB1;
@@ -589,18 +589,23 @@ void TFO_I2C::Load_Config()
 {
     // A missing file or key, or a value that is no integer, leaves its
     // control as it is.
-    const TIniFile ini(configPath());
+    const TIniFile &ini = m_settings.emplace(configPath());
     for (const ConfigKey &key : configKeys(*this))
         key.load(ini);
     DW_Busmonitor->loadSettings(ini);
+    TS_EEPROM->loadSettings(ini);
 }
 
 void TFO_I2C::Save_Config()
 {
-    // Each key goes to the file at once; a failed write raises its error
-    // and the keys after it are not written.
-    TIniFile ini(configPath());
+    // Every key in one replacement of the file: a kill during the close or
+    // a failed write leaves the old file whole, never a mix of old and new.
+    if (!m_settings)
+        m_settings.emplace(configPath());
+    IniFileUpdate update(*m_settings);
     for (const ConfigKey &key : configKeys(*this))
-        key.save(ini);
-    DW_Busmonitor->saveSettings(ini);
+        key.save(update);
+    DW_Busmonitor->saveSettings(update);
+    TS_EEPROM->saveSettings(update);
+    update.commit();
 }

@@ -3,6 +3,7 @@
 // System page, the menu, the status bar, start-up and shut-down.
 
 #include "app/imagelist.h"
+#include "files/privateprofile.h"
 #include "pages/addapage.h"
 #include "pages/displaypage.h"
 #include "pages/eeprompage.h"
@@ -11,6 +12,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -59,8 +61,8 @@ public:
     // The configuration file QUORAN.ini in the program folder: the port
     // chooser's selection, the window's place and size, the AD/DA page's
     // settings. Load_Config runs first at start-up, Save_Config last at
-    // shut-down; the first Save_Config creates the file, and whatever else
-    // the file holds is kept.
+    // shut-down, all keys in one replacement of the file; the first
+    // Save_Config creates the file, and whatever else the file holds is kept.
     void Load_Config();
     void Save_Config();
     QString configPath() const;
@@ -114,6 +116,9 @@ private:
     I2CBus *m_bus = nullptr; // the bus the window was made on
     bool m_shown = false;
     bool m_closed = false;
+    // QUORAN.ini as Load_Config read it and Save_Config last wrote it; the
+    // sections of the program's own that it holds are written again.
+    std::optional<TIniFile> m_settings;
 };
 
 // The program's one main window, while it exists.

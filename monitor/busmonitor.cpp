@@ -215,7 +215,6 @@ TBusMonitor::~TBusMonitor()
 void TBusMonitor::switchedOn(bool on)
 {
     if (on) {
-        m_written = true;
         m_recorder->setRecording(true);
         // Watching from now on, also over a reopening of the port.
         defaultBus().setLineObserver(m_recorder);
@@ -256,20 +255,19 @@ void TBusMonitor::showEvent(QShowEvent *event)
 
 void TBusMonitor::loadSettings(const TIniFile &ini)
 {
-    m_written = !ini.ReadString(kSection, kVisibleKey, QString()).isEmpty()
-                || !ini.ReadString(kSection, kHeightKey, QString()).isEmpty();
-    m_height = std::clamp(ini.ReadInteger(kSection, kHeightKey, m_height), 60, 4000);
+    m_height = std::clamp(ini.ReadInteger(kSection, kHeightKey, kDefaultHeight), 60, 4000);
     m_heightApplied = false;
     const bool visible = ini.ReadBool(kSection, kVisibleKey, false);
     MI_Busmonitor->setChecked(visible);
 }
 
-void TBusMonitor::saveSettings(TIniFile &ini) const
+void TBusMonitor::saveSettings(IniFileUpdate &update) const
 {
-    if (!m_written)
-        return;
-    ini.WriteBool(kSection, kVisibleKey, MI_Busmonitor->isChecked());
-    ini.WriteInteger(kSection, kHeightKey, isVisible() ? height() : m_height);
+    update.WriteOptionalSection(kSection, {
+                                              OptionalKey::flag(kVisibleKey, MI_Busmonitor->isChecked(), false),
+                                              OptionalKey::integer(kHeightKey, isVisible() ? height() : m_height,
+                                                                   kDefaultHeight),
+                                          });
 }
 
 void TBusMonitor::refresh()

@@ -25,6 +25,7 @@ class QPushButton;
 class QToolButton;
 class QTreeView;
 class QTimer;
+class IniFileUpdate;
 class TIniFile;
 class WaveformView;
 
@@ -39,11 +40,12 @@ public:
     // it is checked.
     QAction *toggleAction() const { return MI_Busmonitor; }
 
-    // Section "Busmonitor" of QUORAN.ini: Visible (0/1) and Height (pixels).
-    // The section is written once the monitor has been shown, or when the
+    // Section "Busmonitor" of QUORAN.ini: Visible (0/1) and Height (pixels),
+    // a section of its own (IniFileUpdate::WriteOptionalSection): written
+    // once the monitor was left shown or had another height, or when the
     // file already has it.
     void loadSettings(const TIniFile &ini);
-    void saveSettings(TIniFile &ini) const;
+    void saveSettings(IniFileUpdate &update) const;
 
     // Rows for what the recorder took since the last refresh; the lines'
     // levels. A timer calls it while the monitor is shown.
@@ -96,8 +98,8 @@ private:
     std::shared_ptr<BusRecorder> m_recorder;
     TransferModel *m_model;
     TransferFilter *m_filter;
-    bool m_written = false; // the settings' section is to be written
-    int m_height = 260;
+    static constexpr int kDefaultHeight = 260;
+    int m_height = kDefaultHeight;
     bool m_heightApplied = false;
     uint64_t m_refreshedEnd = 0; // the recorder's next transfer number at the last refresh
 };
