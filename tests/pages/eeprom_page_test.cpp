@@ -454,6 +454,19 @@ TEST_F(EepromPageOnBus, TheTypeChooserStartsAtThe24C02AndIsKeptOnceChanged)
     EXPECT_EQ(again.CB_EEPROMType->currentText(), "24C256");
 }
 
+TEST_F(EepromPageOnBus, TheTestPatternSetsTheSameCellsOfALargerType)
+{
+    SimEeprom &rom = bus->attach<SimEeprom>(0xA0, *chips::findEepromType("24C256"));
+    page.CB_EEPROMType->setCurrentText("24C256");
+
+    click(page.PB_WriteEEProm);
+
+    EXPECT_EQ(status, "OK");
+    // One page write with the two word-address bytes, then the cells.
+    EXPECT_EQ(rom.received(), QByteArray("\x00\x00\x01\x01\x01\x01\x04\x04\x04", 9));
+    EXPECT_EQ(rom.contents().left(8), QByteArray("\x01\x01\x01\x01\x04\x04\x04\xff", 8));
+}
+
 TEST_F(EepromPageOnBus, ALargerTypeIsReadWholeFromA0IntoTheSameLines)
 {
     SimEeprom &rom = bus->attach<SimEeprom>(0xA0, *chips::findEepromType("24C256"));
