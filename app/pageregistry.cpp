@@ -10,16 +10,16 @@
 #include <QString>
 
 template <typename Page>
-QWidget *makePage(QWidget *parent)
+QWidget *makePage(I2CBus &bus, QWidget *parent)
 {
-    return new Page(parent);
+    return new Page(bus, parent);
 }
-template QWidget *makePage<IOPage>(QWidget *);
-template QWidget *makePage<ADDAPage>(QWidget *);
-template QWidget *makePage<EEPROMPage>(QWidget *);
-template QWidget *makePage<DisplayPage>(QWidget *);
-template QWidget *makePage<TemperaturePage>(QWidget *);
-template QWidget *makePage<TSystemPage>(QWidget *);
+template QWidget *makePage<IOPage>(I2CBus &, QWidget *);
+template QWidget *makePage<ADDAPage>(I2CBus &, QWidget *);
+template QWidget *makePage<EEPROMPage>(I2CBus &, QWidget *);
+template QWidget *makePage<DisplayPage>(I2CBus &, QWidget *);
+template QWidget *makePage<TemperaturePage>(I2CBus &, QWidget *);
+template QWidget *makePage<TSystemPage>(I2CBus &, QWidget *);
 
 QWidget *makeAddedIOPage(const IOPage &ioPage, int k, QWidget *parent)
 {

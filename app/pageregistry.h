@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class I2CBus;
 class QString;
 class QWidget;
 class IOPage;
@@ -29,8 +30,8 @@ struct ScanRoute {
 };
 
 struct PageKind {
-    // Makes the page inside the page control.
-    QWidget *(*make)(QWidget *parent);
+    // Makes the page on the window's bus inside the page control.
+    QWidget *(*make)(I2CBus &bus, QWidget *parent);
     const char *caption;
     // The lamp list holds only the green and the red lamp, so the higher
     // numbers show no image: the EEPROM, Display and Temperatur tabs stay
@@ -44,7 +45,7 @@ struct PageKind {
 
 // Made for each page class of the registry (app/pageregistry.cpp).
 template <typename Page>
-QWidget *makePage(QWidget *parent);
+QWidget *makePage(I2CBus &bus, QWidget *parent);
 
 inline constexpr std::array<PageKind, 6> kPages{{
     {&makePage<IOPage>, "IO1", 0, true, {"CB_AdrIO1", 0x40, 0x4E}},

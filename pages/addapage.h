@@ -24,10 +24,13 @@ class TDigitalanzeige;
 class THLEdit;
 class TRadioGroup;
 
+class I2CBus;
+
 class ADDAPage : public QWidget {
     Q_OBJECT
 public:
-    explicit ADDAPage(QWidget *parent = nullptr);
+    // The page works on bus, which outlives it.
+    explicit ADDAPage(I2CBus &bus, QWidget *parent = nullptr);
 
     // Writes the control byte and the output code, then reads the four
     // input codes. Every refusal (the output code, an address without a read
@@ -81,6 +84,8 @@ public:
     QPushButton *PB_ClearADDAHistory;
 
 private:
+    I2CBus &m_bus;
+
     // The parts of the page, made in this order: the address, reference,
     // inputs' and output's settings (with their row); the operation (in
     // the constructor); the four readouts; the plot with its span and its

@@ -16,10 +16,13 @@ class TComboBox_SAVE;
 class THLLabeledEdit;
 class TRadioGroup;
 
+class I2CBus;
+
 class DisplayPage : public QWidget {
     Q_OBJECT
 public:
-    explicit DisplayPage(QWidget *parent = nullptr);
+    // The page works on bus, which outlives it.
+    explicit DisplayPage(I2CBus &bus, QWidget *parent = nullptr);
 
     // Fills the LCD character table (Segment_Table of chips/pcf8576.h).
     void Fill_Segment_Table();
@@ -50,6 +53,8 @@ public:
     QLabel *Label12;
 
 private:
+    I2CBus &m_bus;
+
     // The parts of the page, made in this order: the address, the text and
     // its button; the blinking (in the constructor); the symbols; the
     // command settings and the notice; then the page's layout.

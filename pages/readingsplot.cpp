@@ -30,8 +30,6 @@ constexpr Span kSpans[] = {
 constexpr int kDefaultSpan = 1;
 
 const QString kPlotsSection = QStringLiteral("Plots");
-// Set on a span selector once its span is to be kept in QUORAN.ini.
-constexpr char kSpanKept[] = "brevatelSpanKept";
 
 QString &plotLibraryPath()
 {
@@ -200,7 +198,6 @@ QComboBox *newSpanSelector(const QString &name, QWidget *parent)
     for (const Span &span : kSpans)
         selector->addItem(QString::fromUtf8(span.text));
     selector->setCurrentIndex(kDefaultSpan);
-    QObject::connect(selector, &QComboBox::activated, selector, [selector] { selector->setProperty(kSpanKept, true); });
     return selector;
 }
 
@@ -210,22 +207,24 @@ qint64 chosenSpanMsecs(const QComboBox *selector)
     return kSpans[index >= 0 && index < int(std::size(kSpans)) ? index : kDefaultSpan].msecs;
 }
 
-void loadSpan(QComboBox *selector, const TIniFile &ini, const QString &key)
+void loadSpans(const std::vector<KeptSpan> &spans, const TIniFile &ini)
 {
-    if (ini.ReadString(kPlotsSection, key, QString()).isEmpty())
-        return;
-    selector->setProperty(kSpanKept, true);
-    const qint64 msecs = qint64(ini.ReadInteger(kPlotsSection, key, 0)) * 1000;
-    for (int i = 0; i < int(std::size(kSpans)); ++i) {
-        if (kSpans[i].msecs == msecs)
-            selector->setCurrentIndex(i);
+    for (const KeptSpan &span : spans) {
+        const qint64 msecs = qint64(ini.ReadInteger(kPlotsSection, span.key, 0)) * 1000;
+        for (int i = 0; i < int(std::size(kSpans)); ++i) {
+            if (kSpans[i].msecs == msecs)
+                span.selector->setCurrentIndex(i);
+        }
     }
 }
 
-void saveSpan(const QComboBox *selector, TIniFile &ini, const QString &key)
+void saveSpans(const std::vector<KeptSpan> &spans, IniFileUpdate &update)
 {
-    if (selector->property(kSpanKept).toBool())
-        ini.WriteInteger(kPlotsSection, key, int32_t(chosenSpanMsecs(selector) / 1000));
+    std::vector<OptionalKey> keys;
+    for (const KeptSpan &span : spans)
+        keys.push_back(OptionalKey::integer(span.key, int32_t(chosenSpanMsecs(span.selector) / 1000),
+                                            int32_t(kSpans[kDefaultSpan].msecs / 1000)));
+    update.WriteOptionalSection(kPlotsSection, std::move(keys));
 }
 
 void saveHistoryFile(const QByteArray &csv)

@@ -21,6 +21,7 @@
 #include <vector>
 
 class QComboBox;
+class IniFileUpdate;
 class TIniFile;
 
 class ReadingsPlot : public QWidget {
@@ -93,12 +94,17 @@ QString plotLibraryFor(const QString &programFolder);
 QComboBox *newSpanSelector(const QString &name, QWidget *parent);
 // The span chosen in such a selector, in milliseconds.
 qint64 chosenSpanMsecs(const QComboBox *selector);
-// The span of a selector in QUORAN.ini, section [Plots], under `key` in
-// seconds. Loading one that is no span there leaves the selector as it is.
-// Saving writes it only once the user has chosen a span or the file held
-// it, so that a file written after a plain run holds no such section.
-void loadSpan(QComboBox *selector, const TIniFile &ini, const QString &key);
-void saveSpan(const QComboBox *selector, TIniFile &ini, const QString &key);
+// The spans chosen in such selectors, kept in QUORAN.ini in a section of
+// their own, [Plots], each under its key in seconds, by the rule for the
+// program's own sections (files/privateprofile.h): written once a span
+// differs from "10 Minuten" or the file holds the section. Loading a value
+// that is no span leaves its selector as it is.
+struct KeptSpan {
+    QComboBox *selector;
+    QString key;
+};
+void loadSpans(const std::vector<KeptSpan> &spans, const TIniFile &ini);
+void saveSpans(const std::vector<KeptSpan> &spans, IniFileUpdate &update);
 
 // Writes a history's CSV text to the file the save dialog names, replacing
 // an old file only once all of it is written; nothing when the dialog is

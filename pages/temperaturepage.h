@@ -26,10 +26,13 @@ class TDigitalanzeige;
 class THLLabeledEdit;
 class TRadioGroup;
 
+class I2CBus;
+
 class TemperaturePage : public QWidget {
     Q_OBJECT
 public:
-    explicit TemperaturePage(QWidget *parent = nullptr);
+    // The page works on bus, which outlives it.
+    explicit TemperaturePage(I2CBus &bus, QWidget *parent = nullptr);
 
     // Where the page's bus results go (panel 0 of the window's SB1): "OK"
     // or what was not acknowledged. Until set, they go nowhere.
@@ -93,6 +96,8 @@ public:
     QPushButton *PB_ClearTempHistory;
 
 private:
+    I2CBus &m_bus;
+
     // The parts of the page, made in this order: the sensor's box with the
     // address, the two thresholds and the configuration; the reading with
     // its readout; the plot with its span and its buttons.
