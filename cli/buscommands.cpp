@@ -28,16 +28,21 @@ int runCable(Run &r)
 
 int runDetect(Run &r)
 {
-    int first = r.firstAllowed();
-    int last = r.lastAllowed();
-    if (r.args.size() == 1)
-        return r.usage(QStringLiteral("ERSTE und LETZTE gehören zusammen"));
+    const chips::AddressRange allowed = r.allowed();
+    int first = allowed.first.value();
+    int last = allowed.last.value();
+    if (r.args.size() == 1) {
+        // i2cdetect 1: the bus number the Linux tools take first.
+        bool number = false;
+        r.args[0].toInt(&number, 10);
+        return r.usage(QStringLiteral("ERSTE und LETZTE gehören zusammen") +
+                       (number ? QStringLiteral("; ") + busNumberHint() : QString()));
+    }
     if (r.args.size() == 2) {
         const auto a = parseNumber(r.args[0]);
         const auto b = parseNumber(r.args[1]);
-        if (!a || !b || *a < r.firstAllowed() || *b > r.lastAllowed() || *a > *b)
-            return r.usage(QStringLiteral("kein Bereich von %1 bis %2: %3 %4")
-                               .arg(hex2(r.firstAllowed()), hex2(r.lastAllowed()), r.args[0], r.args[1]));
+        if (!a || !b || *a < first || *b > last || *a > *b)
+            return r.usage(QStringLiteral("kein Bereich von %1: %2 %3").arg(rangesText({&allowed, 1}), r.args[0], r.args[1]));
         first = int(*a);
         last = int(*b);
     }
@@ -45,15 +50,15 @@ int runDetect(Run &r)
     if (const int unusable = r.ensureBus())
         return unusable;
     const bool readProbe = r.isSet("r");
-    std::vector<uint8_t> found;
+    std::vector<chips::I2cAddress> found;
     {
         // The progress line ends before any message.
         TerminalProgress progress(r.io, QStringLiteral("Suche Bausteine"));
         const chips::Progress counts = progress.counts();
         for (int a = first; a <= last && !chips::stopRequested(); ++a) {
-            const uint8_t addressByte = uint8_t(a << 1);
-            if (chips::probe(readProbe ? chips::readAddress(addressByte) : addressByte))
-                found.push_back(uint8_t(a));
+            const chips::I2cAddress address{uint8_t(a)};
+            if (chips::probe(readProbe ? address.readByte() : address.writeByte()))
+                found.push_back(address);
             if (counts)
                 counts(a - first + 1, last - first + 1);
         }
@@ -71,16 +76,16 @@ int runDetect(Run &r)
         } catch (const BrevatelError &e) {
             return r.fail(QStringLiteral("%1: %2").arg(r.io.definitionsFile, e.message()));
         }
-        for (uint8_t a : found) {
-            r.out() << hex2(a) << "  " << ByteToHex(uint8_t(a << 1)) << '/' << ByteToHex(uint8_t((a << 1) | 1)) << "  "
-                    << chipNameOf(definitions, a << 1) << '\n';
+        for (chips::I2cAddress a : found) {
+            r.out() << hex2(a.value()) << "  " << ByteToHex(a.writeByte()) << '/' << ByteToHex(a.readByte()) << "  "
+                    << chipNameOf(definitions, a.writeByte()) << '\n';
         }
         return kExitDone;
     }
 
     // i2cdetect's grid byte for byte: "%02x: " and a three-character cell
     // for each address, so each row ends in a blank.
-    const std::set<uint8_t> answered(found.begin(), found.end());
+    const std::set<chips::I2cAddress> answered(found.begin(), found.end());
     r.out() << "     0  1  2  3  4  5  6  7  8  9  a  b  c  d  e  f\n";
     for (int row = 0; row < 0x80; row += 16) {
         r.out() << QStringLiteral("%1: ").arg(row, 2, 16, QLatin1Char('0'));
@@ -88,7 +93,7 @@ int runDetect(Run &r)
             const int a = row + c;
             if (a < first || a > last)
                 r.out() << "   ";
-            else if (answered.count(uint8_t(a)))
+            else if (answered.count(chips::I2cAddress(uint8_t(a))))
                 r.out() << QStringLiteral("%1 ").arg(a, 2, 16, QLatin1Char('0'));
             else
                 r.out() << "-- ";
@@ -98,17 +103,19 @@ int runDetect(Run &r)
     return kExitDone;
 }
 
+constexpr OptionSpec kCableOptions[] = {kYesTakenOption};
 constexpr OptionSpec kDetectOptions[] = {
+    kYesTakenOption,
     kAllOption,
     {"r", nullptr, "Leseprobe (Leseadressbyte, ein Byte ohne Bestätigung) statt Schreibprobe"},
     {"list", nullptr, "eine Zeile je gefundenem Baustein: Adresse, Adressbytes, Name"},
 };
 
 const Command kCommands[] = {
-    {"cable", "", "testet das Adapterkabel: Cable OK / Cable Not OK", {}, 0, 0, -1, runCable},
+    {"cable", "", "testet das Adapterkabel: Cable OK / Cable Not OK", kCableOptions, 0, 0, -1, runCable, nullptr},
     {"detect", "[ERSTE LETZTE]",
      "sucht Bausteine (Raster wie i2cdetect; --list: eine Zeile je Baustein mit Namen aus I2CDef.txt)",
-     kDetectOptions, 0, 2, -1, runDetect},
+     kDetectOptions, 0, 2, -1, runDetect, nullptr},
 };
 
 } // namespace

@@ -14,10 +14,8 @@ namespace {
 
 namespace eeprom = chips::eeprom24c02;
 
-// The addresses a 24C02-class EEPROM answers at (the address bytes A0 to
-// AE). Its word address write changes other chips' state, so others need -f.
-constexpr uint8_t kFirstEeprom = eeprom::kAddress >> 1;
-constexpr uint8_t kLastEeprom = kFirstEeprom + 7;
+// Its word address write changes other chips' state, so others need -f.
+constexpr ChipKind kEeprom{"EEPROM", chips::kEepromAddresses};
 
 // The memory from word address 0 on; nullopt with *code set.
 std::optional<QByteArray> readMemory(Run &r, int size, int *code)
@@ -28,12 +26,14 @@ std::optional<QByteArray> readMemory(Run &r, int size, int *code)
     {
         // The progress line ends before any message.
         TerminalProgress progress(r.io, QStringLiteral("Lese EEPROM"));
-        o = eeprom::readMemory(uint8_t(r.address << 1), size, progress.counts());
+        o = eeprom::readMemory(r.address.writeByte(), size, progress.counts());
     }
     if (!o.ok()) {
         *code = r.failed(o, {eeprom::kFirstWordAddress});
         return std::nullopt;
     }
+    if ((*code = r.confirmAnswering()))
+        return std::nullopt;
     return QByteArray(reinterpret_cast<const char *>(o.bytes.data()), qsizetype(o.bytes.size()));
 }
 
@@ -44,10 +44,12 @@ int verify(Run &r, const eeprom::Image &image)
     eeprom::ImageOutcome o;
     {
         TerminalProgress progress(r.io, QStringLiteral("Prüfe EEPROM"));
-        o = eeprom::verifyImage(uint8_t(r.address << 1), image, progress.counts());
+        o = eeprom::verifyImage(r.address.writeByte(), image, progress.counts());
     }
     if (!o.outcome.ok())
         return r.failed(o.outcome, {eeprom::kFirstWordAddress});
+    if (const int vanished = r.confirmAnswering())
+        return vanished;
     if (o.mismatch >= 0) {
         const size_t at = size_t(o.mismatch);
         return r.fail(QStringLiteral("%1: Byte %2 ist %3, erwartet %4")
@@ -63,7 +65,7 @@ int write(Run &r, const eeprom::Image &image)
     eeprom::ImageOutcome o;
     {
         TerminalProgress progress(r.io, QStringLiteral("Schreibe EEPROM"));
-        o = eeprom::writeImage(uint8_t(r.address << 1), image, progress.counts());
+        o = eeprom::writeImage(r.address.writeByte(), image, progress.counts());
     }
     if (o.outcome.interrupted)
         return r.interrupted();
@@ -80,9 +82,6 @@ int runEeprom(Run &r)
     const QString action = r.args[0];
     if (action != QLatin1String("read") && action != QLatin1String("write") && action != QLatin1String("verify"))
         return r.usage(QStringLiteral("read, write oder verify, nicht %1").arg(action));
-    if ((r.address < kFirstEeprom || r.address > kLastEeprom) && !r.isSet("f"))
-        return r.usage(QStringLiteral("%1 ist keine EEPROM-Adresse (%2 bis %3); -f erzwingt sie")
-                           .arg(hex2(r.address), hex2(kFirstEeprom), hex2(kLastEeprom)));
     const QString path = r.args[2];
     int size = eeprom::kSize;
     if (r.isSet("size")) {
@@ -135,7 +134,7 @@ const Command kCommands[] = {
     {"eeprom", "read|write|verify ADR DATEI",
      "24C02-EEPROM: binär, Intel-HEX bei .hex und .ihx, - für Text auf der Standardausgabe; schreibt in Seiten zu "
      "8 Bytes und prüft",
-     kOptions, 3, 3, 1, runEeprom},
+     kOptions, 3, 3, 1, runEeprom, &kEeprom},
 };
 
 } // namespace

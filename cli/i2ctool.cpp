@@ -228,7 +228,7 @@ int runI2cTool(const QStringList &rawArgs, ToolIo &io)
 
     QCommandLineParser parser;
     addCommandOptions(parser, *command);
-    Run run{*command, io, parser, {}, 0, false, false, {}, false, {}};
+    Run run{*command, io, parser, {}, {}, false, false, {}, false, {}};
     if (!parser.parse(QStringList{kProgram} + rest.mid(1)))
         return run.usage(parserError(parser));
     if (const QString twice = givenTwice(global.optionNames() + parser.optionNames()); !twice.isEmpty())

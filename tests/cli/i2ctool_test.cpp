@@ -154,15 +154,15 @@ TEST(Registers, GetSetDumpAndWhatTheChipsReceived)
         const char *out;
         const char *transcript;
     } cases[] = {
-        {{"get", "0x4f", "0"}, "0x16\n",
-         "START\n0x9E W ACK\n0x00 ACK\nRESTART\n0x9F R ACK\nREAD 0x16 NACK\nSTOP"},
-        {{"get", "0x20"}, "0xed\n", "START\n0x41 R ACK\nREAD 0xED NACK\nSTOP"},
-        {{"get", "0x50", "0x11"}, "0x72\n",
-         "START\n0xA0 W ACK\n0x11 ACK\nRESTART\n0xA1 R ACK\nREAD 0x72 NACK\nSTOP"},
+        {{"get", "-y", "0x4f", "0"}, "0x16\n",
+         "START\n0x9E W ACK\n0x00 ACK\nRESTART\n0x9F R ACK\nREAD 0x16 NACK\nSTOP\nSTART\n0x9E W ACK\nSTOP"},
+        {{"get", "0x20"}, "0xed\n", "START\n0x41 R ACK\nREAD 0xED NACK\nSTOP\nSTART\n0x40 W ACK\nSTOP"},
+        {{"get", "-y", "0x50", "0x11"}, "0x72\n",
+         "START\n0xA0 W ACK\n0x11 ACK\nRESTART\n0xA1 R ACK\nREAD 0x72 NACK\nSTOP\nSTART\n0xA0 W ACK\nSTOP"},
         {{"set", "-y", "0x20", "0x5a"}, "", "START\n0x40 W ACK\n0x5A ACK\nSTOP"},
         {{"set", "-y", "0x50", "0x20", "1", "2", "0x03"}, "",
          "START\n0xA0 W ACK\n0x20 ACK\n0x01 ACK\n0x02 ACK\n0x03 ACK\nSTOP"},
-        {{"dump", "0x50", "0x10", "0x17"}, 
+        {{"dump", "-y", "0x50", "0x10", "0x17"}, 
          "     0  1  2  3  4  5  6  7  8  9  a  b  c  d  e  f    0123456789abcdef\n"
          "10: 42 72 65 76 61 74 65 6c                            Brevatel        \n",
          nullptr},
@@ -182,13 +182,15 @@ TEST(Registers, GetSetDumpAndWhatTheChipsReceived)
 
 TEST(Registers, DumpReadsEachRegisterOnce)
 {
-    // A read may have side effects: no second read for a presence check.
+    // A read may have side effects: no second read for a presence check,
+    // only the probe of the address that makes the values count.
     ToolBus t;
     t.bus->clearTranscript();
-    ASSERT_EQ(t.run({"dump", "0x4f", "0x00", "0x01"}).code, 0);
+    ASSERT_EQ(t.run({"dump", "-y", "0x4f", "0x00", "0x01"}).code, 0);
     EXPECT_EQ(afterBusCheck(t.bus->transcript()),
               QStringLiteral("START\n0x9E W ACK\n0x00 ACK\nRESTART\n0x9F R ACK\nREAD 0x16 NACK\nSTOP\n"
-                             "START\n0x9E W ACK\n0x01 ACK\nRESTART\n0x9F R ACK\nREAD 0x00 NACK\nSTOP"));
+                             "START\n0x9E W ACK\n0x01 ACK\nRESTART\n0x9F R ACK\nREAD 0x00 NACK\nSTOP\n"
+                             "START\n0x9E W ACK\nSTOP"));
 }
 
 TEST(Progress, LongWorkShowsItsShareOnATerminalAndNothingOtherwise)
@@ -245,9 +247,9 @@ TEST(Failures, WhatWasNotAcknowledgedIsNamedAndExitsWithOne)
         const char *err;
     } cases[] = {
         {{"get", "0x21"}, "brevatel-i2c: 0x21 antwortet nicht: Leseadressbyte 43 nicht bestätigt\n"},
-        {{"get", "0x21", "5"}, "brevatel-i2c: 0x21 antwortet nicht: Adressbyte 42 nicht bestätigt\n"},
+        {{"get", "-y", "0x21", "5"}, "brevatel-i2c: 0x21 antwortet nicht: Adressbyte 42 nicht bestätigt\n"},
         {{"set", "-y", "0x22", "1"}, "brevatel-i2c: 0x22 antwortet nicht: Adressbyte 44 nicht bestätigt\n"},
-        {{"dump", "0x51"}, "brevatel-i2c: 0x51 antwortet nicht: Adressbyte A2 nicht bestätigt\n"},
+        {{"dump", "-y", "0x51"}, "brevatel-i2c: 0x51 antwortet nicht: Adressbyte A2 nicht bestätigt\n"},
         {{"transfer", "-y", "w1@0x50", "0", "r2@0x52"},
          "brevatel-i2c: Nachricht 2: 0x52 antwortet nicht: Leseadressbyte A5 nicht bestätigt\n"},
         {{"eeprom", "read", "0x51", "-"}, "brevatel-i2c: 0x51 antwortet nicht: Adressbyte A2 nicht bestätigt\n"},
@@ -366,7 +368,7 @@ TEST(Usage, RefusedCommandLinesExitWithTwo)
         {"get", "--watch", "0x20"},
         {"temp", "--size", "3", "--uref", "9", "0x4f"},
         {"cable", "--size", "5"},
-        {"dump", "-y", "0x50"},
+        {"dump", "--list", "0x50"},
         {"--port", "A", "--port", "B", "get", "0x20"},
         {"--simulate", "get", "0x20"},
         {"get", "-v", "-v", "0x20"},
@@ -459,12 +461,14 @@ TEST(Chips, ThePagesOperationsPrintPlainValues)
         const char *out;
         const char *transcript;
     } cases[] = {
-        {{"temp", "0x4f"}, "22.5\n", "START\n0x9E W ACK\n0x00 ACK\nRESTART\n0x9F R ACK\nREAD 0x16 ACK\nREAD 0x80 NACK\nSTOP"},
-        {{"io", "-y", "0x20"}, "0xed\n", "START\n0x40 W ACK\n0xFF ACK\nSTOP\nSTART\n0x41 R ACK\nREAD 0xED NACK\nSTOP"},
+        {{"temp", "0x4f"}, "22.5\n", "START\n0x9E W ACK\n0x00 ACK\nRESTART\n0x9F R ACK\nREAD 0x16 ACK\nREAD 0x80 NACK\nSTOP\n"
+         "START\n0x9E W ACK\nSTOP"},
+        {{"io", "-y", "0x20"}, "0xed\n", "START\n0x40 W ACK\n0xFF ACK\nSTOP\nSTART\n0x41 R ACK\nREAD 0xED NACK\nSTOP\n"
+         "START\n0x40 W ACK\nSTOP"},
         {{"io", "-y", "0x20", "0x5a"}, "", "START\n0x40 W ACK\n0x5A ACK\nSTOP"},
         {{"adc", "0x48"}, "168 128 61 20\n",
          "START\n0x90 W ACK\n0x44 ACK\nSTOP\nSTART\n0x91 R ACK\nREAD 0x80 ACK\nREAD 0xA8 ACK\nREAD 0x80 ACK\n"
-         "READ 0x3D ACK\nREAD 0x14 NACK\nSTOP"},
+         "READ 0x3D ACK\nREAD 0x14 NACK\nSTOP\nSTART\n0x90 W ACK\nSTOP"},
         {{"dac", "-y", "0x48", "2.5"}, "128\n", "START\n0x90 W ACK\n0x44 ACK\n0x80 ACK\nSTOP"},
         {{"dac", "-y", "0x48", "1", "--uref", "2"}, "128\n", "START\n0x90 W ACK\n0x44 ACK\n0x80 ACK\nSTOP"},
         {{"dac", "-y", "0x48", "5"}, "255\n", "START\n0x90 W ACK\n0x44 ACK\n0xFF ACK\nSTOP"},
@@ -473,7 +477,7 @@ TEST(Chips, ThePagesOperationsPrintPlainValues)
         // whose outputs the word address 0 drives low.
         {{"eeprom", "read", "-f", "--size", "1", "0x20", "-"}, "     0  1  2  3  4  5  6  7  8  9  a  b  c  d  e  f    0123456789abcdef\n"
          "00: 00                                                 .               \n",
-         "START\n0x40 W ACK\n0x00 ACK\nSTOP\nSTART\n0x41 R ACK\nREAD 0x00 NACK\nSTOP"},
+         "START\n0x40 W ACK\n0x00 ACK\nSTOP\nSTART\n0x41 R ACK\nREAD 0x00 NACK\nSTOP\nSTART\n0x40 W ACK\nSTOP"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(qPrintable(c.args.join(' ')));

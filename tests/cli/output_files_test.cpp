@@ -141,7 +141,7 @@ std::string caseName(const ::testing::TestParamInfo<std::tuple<Writer, Case>> &i
 TEST(StandardOutput, AFullDiskIsAFailure)
 {
     const QStringList commands[] = {
-        {"get", "0x4f", "0"},
+        {"get", "-y", "0x4f", "0"},
         {"detect"},
         {"eeprom", "read", "0x50", "-"},
         {"temp", "0x4f", "--watch", "--csv"},
@@ -181,7 +181,7 @@ TEST(StandardOutput, TheProgramAtTheFileSizeLimit)
     tool.setStandardOutputFile(dir.filePath("out.txt"));
     {
         FileSizeLimit limit(0); // inherited by the program, SIGXFSZ ignored too
-        tool.start(QStringLiteral(BREVATEL_I2C_PROGRAM), {"--simulate", "get", "0x4f", "0"});
+        tool.start(QStringLiteral(BREVATEL_I2C_PROGRAM), {"--simulate", "get", "-y", "0x4f", "0"});
         ASSERT_TRUE(tool.waitForStarted(10000));
     }
     ASSERT_TRUE(tool.waitForFinished(10000));
