@@ -1,9 +1,11 @@
 // brevatel-i2c's commands against the simulated bus: what they print, how
 // they end, and what the chips received.
 
+#include "cli/imagefile.h"
 #include "sim/eeprom.h"
 #include "readings/readings.h"
 #include "sim/ioexpander.h"
+#include "sim/simchip.h"
 #include "support/progress.h"
 #include "tests/cli/tooltesting.h"
 
@@ -579,3 +581,126 @@ TEST(Program, RunsWithoutADisplayAndPrintsTheGrid)
 }
 
 } // namespace
+
+TEST(Addresses, ChipCommandsKeepToTheirKindAndPointersAreAsked)
+{
+    // Refused without a word on the bus (2), or let through (0).
+    const struct {
+        QStringList args;
+        int code;
+        const char *err; // the start of the message
+    } cases[] = {
+        {{"temp", "0x20"}, 2, "brevatel-i2c: 0x20 ist keine LM75-Adresse (0x48 bis 0x4f); -f erzwingt sie\n"},
+        {{"adc", "0x50"}, 2, "brevatel-i2c: 0x50 ist keine PCF8591-Adresse (0x48 bis 0x4f)"},
+        {{"dac", "-y", "0x20", "1"}, 2, "brevatel-i2c: 0x20 ist keine PCF8591-Adresse"},
+        {{"lcd", "-y", "0x3a", "AB"}, 2, "brevatel-i2c: 0x3a ist keine PCF8576-Adresse (0x38 bis 0x39)"},
+        {{"io", "-y", "0x48"}, 2,
+         "brevatel-i2c: 0x48 ist keine PCF8574-Adresse (0x20 bis 0x27 oder 0x38 bis 0x3f)"},
+        {{"eeprom", "read", "0x4f", "-"}, 2, "brevatel-i2c: 0x4f ist keine EEPROM-Adresse (0x50 bis 0x57)"},
+        // Where two kinds share a range, the command chosen stands.
+        {{"adc", "0x48"}, 0, ""},
+        {{"temp", "0x4f"}, 0, ""},
+        {{"temp", "-f", "0x50"}, 0, ""},
+        // Every command takes -y, as the Linux tools' scripts pass it.
+        {{"detect", "-y", "0x20", "0x20"}, 0, ""},
+        {{"cable", "-y"}, 0, ""},
+        {{"get", "-y", "0x20", "0"}, 0, ""},
+        // A pointer written before a read is asked for.
+        {{"get", "0x20", "0"}, 2,
+         "brevatel-i2c: Registerzeiger 0x00 an 0x20 (Adressbytes 40/41): schreibt auf den Bus, ohne Terminal nur mit -y\n"},
+        {{"dump", "0x20"}, 2, "brevatel-i2c: Registerzeiger 0x00 bis 0xff an 0x20 (Adressbytes 40/41): schreibt"},
+        {{"dump", "0x50", "0x10", "0x1f"}, 2, "brevatel-i2c: Registerzeiger 0x10 bis 0x1f an 0x50"},
+        {{"io", "0x20"}, 2, "brevatel-i2c: Alle Pins von 0x20 (Adressbytes 40/41) werden losgelassen"},
+        // A bus number where the Linux tools take one.
+        {{"get", "1", "0x50"}, 2,
+         "brevatel-i2c: keine Adresse von 0x08 bis 0x77 (mit -a 0x00 bis 0x7f): 1; eine Busnummer wie bei den "
+         "Linux-I2C-Werkzeugen gibt es hier nicht: den Adapter wählen --port, --com und --simulate\n"},
+        {{"detect", "-y", "1"}, 2, "brevatel-i2c: ERSTE und LETZTE gehören zusammen; eine Busnummer"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(qPrintable(c.args.join(' ')));
+        ToolBus t;
+        t.bus->clearTranscript();
+        const ToolRun r = t.run(c.args);
+        EXPECT_EQ(r.code, c.code) << qPrintable(r.err);
+        if (*c.err) {
+            EXPECT_TRUE(r.err.startsWith(QString::fromUtf8(c.err))) << qPrintable(r.err);
+        }
+        if (c.code == 2) {
+            EXPECT_EQ(t.bus->transcript(), QString());
+        }
+    }
+    // On a terminal the question names the pointers; yes reads.
+    ToolBus t;
+    const ToolRun r = t.run({"get", "0x4f", "0"}, true, "j");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, QStringLiteral("Registerzeiger 0x00 an 0x4f (Adressbytes 9E/9F). Fortfahren? [j/N] "));
+    EXPECT_EQ(r.out, QStringLiteral("0x16\n"));
+}
+
+TEST(Failures, AChipThatVanishesInAReadGivesNoValues)
+{
+    // On the wire a vanished chip reads as 0xFF: after the read the address
+    // is probed once before the values count.
+    const struct {
+        QStringList args;
+        uint8_t addressByte;
+        int bytes; // taken part in before it vanishes
+    } cases[] = {
+        {{"temp", "0x4f"}, 0x9E, 4},
+        {{"adc", "0x48"}, 0x90, 5},
+        {{"get", "0x20"}, 0x40, 2},
+        {{"dump", "-y", "0x4f", "0", "3"}, 0x9E, 16},
+        {{"eeprom", "read", "0x50", "-"}, 0xA0, 40},
+        {{"io", "-y", "0x20"}, 0x40, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(qPrintable(c.args.join(' ')));
+        ToolBus t;
+        t.bus->vanishAfter(c.addressByte, c.bytes);
+        const ToolRun r = t.run(c.args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, QString());
+        EXPECT_TRUE(r.err.endsWith("antwortet nach dem Lesen nicht mehr: die gelesenen Werte gelten nicht\n"))
+            << qPrintable(r.err);
+    }
+}
+
+// A chip with registers 0 to 7 only: it refuses any other pointer.
+class EightRegisters : public SimChip {
+public:
+    const char *partName() const override { return "ACHT"; }
+    uint8_t firstAddress() const override { return 0x00; }
+    uint8_t lastAddress() const override { return 0xFE; }
+
+protected:
+    bool onStart(bool read) override
+    {
+        m_pointerNext = !read;
+        return true;
+    }
+    bool onWrite(uint8_t byte) override
+    {
+        if (!m_pointerNext)
+            return true;
+        m_pointerNext = false;
+        m_pointer = byte;
+        return byte < 8;
+    }
+    uint8_t onRead() override { return uint8_t(0x10 + m_pointer); }
+    void onPowerOn() override {}
+
+private:
+    bool m_pointerNext = false;
+    uint8_t m_pointer = 0;
+};
+
+TEST(Failures, ADumpWithRegistersNotReadPrintsThemAndEndsWithOne)
+{
+    ToolBus t;
+    t.bus->attach<EightRegisters>(0x60);
+    const ToolRun r = t.run({"dump", "-y", "0x30", "0x00", "0x0f"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, dumpHeader() + QStringLiteral("00: 10 11 12 13 14 15 16 17 XX XX XX XX XX XX XX XX    ????????XXXXXXXX\n"));
+    EXPECT_EQ(r.err, QStringLiteral("brevatel-i2c: 0x30 (Adressbytes 60/61): 8 von 16 Registern nicht gelesen (XX)\n"));
+}
