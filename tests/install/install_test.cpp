@@ -323,7 +323,7 @@ TEST_F(Installed, TheCompletionOfBrevatelI2c)
         {"brevatel-i2c eeprom ", "read verify write"},
         {"brevatel-i2c eeprom read --s", "--size"},
         {"brevatel-i2c --simulate eeprom write -y 0x50 " + images, "image.hex"},
-        {"brevatel-i2c detect -", "--help --list -a -r"},
+        {"brevatel-i2c detect -", "--help --list -a -r -y"},
         {"brevatel-i2c eeprom -", "--help --size -f -y"},
         {"brevatel-i2c adc 0x48 --watch --", "--csv --help --interval --watch"},
         {"brevatel-i2c temp 0x4f --interval 2 --w", "--watch"},
