@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray pattern(int n)
@@ -99,16 +101,12 @@ TEST(Eeprom, AFileLargerThanTheMemoryIsRefusedBeforeAnythingIsWritten)
         {"big.bin", pattern(257), {}},
         {"big.hex", intelHex(pattern(257)), {}},
         {"small.bin", pattern(129), {"--size", "128"}},
-        {"endless.bin", {}, {}}, // the name stands for /dev/zero, which is never read whole
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
-        QString in = dir.filePath(QLatin1String(c.name));
-        if (c.content.isEmpty())
-            in = QStringLiteral("/dev/zero");
-        else
-            writeFile(in, c.content);
+        const QString in = dir.filePath(QLatin1String(c.name));
+        writeFile(in, c.content);
         ToolBus t;
         const QByteArray before = eeprom(t).contents();
         t.bus->clearTranscript();
@@ -118,6 +116,42 @@ TEST(Eeprom, AFileLargerThanTheMemoryIsRefusedBeforeAnythingIsWritten)
         EXPECT_EQ(r.err.count('\n'), 1);
         EXPECT_EQ(t.bus->transcript(), QString());
         EXPECT_EQ(eeprom(t).contents(), before);
+    }
+}
+
+TEST(Eeprom, AnImageThatIsNoFileWithBytesIsRefusedNamingIt)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo.bin");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString empty = dir.filePath("empty.bin");
+    writeFile(empty, {});
+    const QString emptyHex = dir.filePath("empty.hex");
+    writeFile(emptyHex, intelHex({}));
+    const struct {
+        QString path;
+        const char *why;
+    } cases[] = {
+        // A FIFO would wait for a writer for ever, /dev/zero never end.
+        {fifo, "kann nicht gelesen werden: keine gewöhnliche Datei (FIFO oder Gerät)"},
+        {"/dev/zero", "kann nicht gelesen werden: keine gewöhnliche Datei (FIFO oder Gerät)"},
+        {dir.path(), "kann nicht gelesen werden: ein Ordner"},
+        {dir.filePath("missing.bin"), "kann nicht gelesen werden: nicht vorhanden"},
+        // Nothing to write would end as a success.
+        {empty, "enthält kein Byte"},
+        {emptyHex, "enthält kein Byte"},
+    };
+    for (const auto &c : cases) {
+        for (const char *action : {"write", "verify"}) {
+            SCOPED_TRACE(qPrintable(c.path + QLatin1Char(' ') + QLatin1String(action)));
+            ToolBus t;
+            t.bus->clearTranscript();
+            const ToolRun r = t.run({"eeprom", action, "-y", "0x50", c.path});
+            EXPECT_EQ(r.code, 1);
+            EXPECT_TRUE(r.err.contains(c.path)) << qPrintable(r.err);
+            EXPECT_TRUE(r.err.endsWith(QString::fromUtf8(c.why) + QLatin1Char('\n'))) << qPrintable(r.err);
+            EXPECT_EQ(t.bus->transcript(), QString());
+        }
     }
 }
 
