@@ -3,6 +3,7 @@
 // System page, the menu, the status bar, start-up and shut-down.
 
 #include "app/imagelist.h"
+#include "files/filehandling.h"
 #include "pages/addapage.h"
 #include "pages/displaypage.h"
 #include "pages/eeprompage.h"
@@ -108,6 +109,9 @@ private:
     void showBusResult(const QString &text);
 
     QString m_programFolder;
+    // How far IOs.txt was read at start: "Speichern" never replaces lines
+    // the reading did not take.
+    ReadEnd m_ioFileRead;
     I2CBus *m_bus = nullptr; // the bus the window was made on
     bool m_shown = false;
     bool m_closed = false;

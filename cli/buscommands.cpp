@@ -6,12 +6,43 @@
 #include "cli/outcometext.h"
 #include "files/filehandling.h"
 #include "support/conversions.h"
+#include "support/dialogs.h"
 #include "support/errors.h"
 
 #include <QTextStream>
 #include <set>
 
 namespace {
+
+// While it lives, what would be a message box (the definition file's faults)
+// is a line on the command's standard error.
+class MessagesOnStandardError {
+public:
+    explicit MessagesOnStandardError(const Run &r)
+        : m_previous(exchangeDialogs(std::make_unique<Lines>(*r.io.err)))
+    {
+    }
+    ~MessagesOnStandardError() { exchangeDialogs(std::move(m_previous)); }
+    MessagesOnStandardError(const MessagesOnStandardError &) = delete;
+    MessagesOnStandardError &operator=(const MessagesOnStandardError &) = delete;
+
+private:
+    class Lines : public Dialogs {
+    public:
+        explicit Lines(QTextStream &err) : m_err(err) {}
+        void message(const QString &text) override
+        {
+            m_err << kProgram << ": " << text.simplified() << '\n';
+            m_err.flush();
+        }
+        QString inputBox(const QString &, const QString &, const QString &defaultText) override { return defaultText; }
+        QString saveFileName(const SaveFileKind &) override { return {}; }
+
+    private:
+        QTextStream &m_err;
+    };
+    std::unique_ptr<Dialogs> m_previous;
+};
 
 int runCable(Run &r)
 {
@@ -68,19 +99,30 @@ int runDetect(Run &r)
 
     if (r.isSet("list")) {
         QList<TICDef> definitions;
-        // One that is there but cannot be read (a FIFO, a device, no
-        // permission) is no list of names.
-        try {
-            if (!r.io.definitionsFile.isEmpty())
-                Read_ICDef_File(r.io.definitionsFile, definitions);
-        } catch (const BrevatelError &e) {
-            return r.fail(QStringLiteral("%1: %2").arg(r.io.definitionsFile, e.message()));
+        ReadEnd end;
+        {
+            // The reading's messages, each as one line of this command's.
+            const MessagesOnStandardError messages(r);
+            // One that is there but cannot be read (a FIFO, a device, no
+            // permission) is no list of names.
+            try {
+                if (!r.io.definitionsFile.isEmpty())
+                    Read_ICDef_File(r.io.definitionsFile, definitions, &end);
+            } catch (const BrevatelError &e) {
+                const QString &file = r.io.definitionsFile;
+                return r.fail(e.message().contains(file) ? e.message() : QStringLiteral("%1: %2").arg(file, e.message()));
+            }
         }
         for (chips::I2cAddress a : found) {
             r.out() << hex2(a.value()) << "  " << ByteToHex(a.writeByte()) << '/' << ByteToHex(a.readByte()) << "  "
                     << chipNameOf(definitions, a.writeByte()) << '\n';
         }
-        return kExitDone;
+        if (end.whole)
+            return kExitDone;
+        // Named from what could be read; the fault's line was said above.
+        if (const int unusable = r.publish())
+            return unusable;
+        return kExitFailed;
     }
 
     // i2cdetect's grid byte for byte: "%02x: " and a three-character cell

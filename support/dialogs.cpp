@@ -32,3 +32,10 @@ void setDialogs(std::unique_ptr<Dialogs> dialogs)
 {
     current() = dialogs ? std::move(dialogs) : std::make_unique<ConsoleDialogs>();
 }
+
+std::unique_ptr<Dialogs> exchangeDialogs(std::unique_ptr<Dialogs> dialogs)
+{
+    std::unique_ptr<Dialogs> previous = std::move(current());
+    setDialogs(std::move(dialogs));
+    return previous;
+}

@@ -31,3 +31,5 @@ public:
 // error and questions are answered as if cancelled.
 Dialogs &dialogs();
 void setDialogs(std::unique_ptr<Dialogs> dialogs);
+// Installs dialogs and hands back the ones they replace.
+std::unique_ptr<Dialogs> exchangeDialogs(std::unique_ptr<Dialogs> dialogs);

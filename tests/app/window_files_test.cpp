@@ -173,4 +173,31 @@ INSTANTIATE_TEST_SUITE_P(WritersAndTargets, WindowFiles,
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
 
+// IOs.txt that the start could not read to its end is never replaced by the
+// records read before the fault: "Speichern" refuses, naming file and line.
+class IoFileReadInPart : public WindowFiles {};
+
+TEST_F(IoFileReadInPart, SavingRefusesAndKeepsTheFile)
+{
+    const struct {
+        const char *name;
+        QByteArray content;
+        const char *message; // what "Speichern" says, %1 the file
+    } cases[] = {
+        {"a first field that is no number", "\"1\",\"Taster\"\r\n\"zwei\",\"Lampe\",\"Ausgang\"\r\n\"3\",\"Motor\"\r\n",
+         "%1 wurde nur bis zur Zeile 2 gelesen und wird nicht überschrieben, damit die Zeilen danach erhalten bleiben"},
+        {"a quote left open", "\"1\",\"Taster\r\n\"2\",\"Lampe\"\r\n",
+         "%1 wurde nur bis zur Zeile 1 gelesen und wird nicht überschrieben, damit die Zeilen danach erhalten bleiben"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("IOs.txt"));
+        writeProgramFile(dir, QStringLiteral("IOs.txt"), c.content);
+        write(Writer::IoFile, path);
+        EXPECT_EQ(dialogs->messages, QStringList{QString::fromUtf8(c.message).arg(path)});
+        EXPECT_EQ(fileBytes(path), c.content);
+        window.reset();
+        resetProgramState();
+    }
+}
 } // namespace

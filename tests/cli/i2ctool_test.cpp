@@ -120,6 +120,23 @@ TEST(Detect, ListNamesEachChipAsTheSystemPageDoes)
                                     "0x50  A0/A1  Unbekannt\n"));
 }
 
+// A garbled I2CDef.txt names what could be read, says where it stopped and
+// ends with 1.
+TEST(Detect, ListFromAGarbledDefinitionFileEndsWithOne)
+{
+    ToolBus t;
+    QTemporaryDir dir;
+    const QString defs = dir.filePath("I2CDef.txt");
+    QFile f(defs);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\"PCF8574 IO\",\"0x40\",\"0x4F\"\r\n\"LM75\" \"x\",\"0x9E\",\"0x9F\"\r\n\"Unbekannt\",\"-1\",\"-1\"\r\n");
+    f.close();
+    const ToolRun r = t.run({"detect", "--list"}, [&](ToolIo &io) { io.definitionsFile = defs; });
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "brevatel-i2c: Es trat der Fehler Nr. 2 beim Lesen von " + defs + " auf! (Zeile: 2)\n");
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("0x20  40/41  PCF8574 IO\n0x38  70/71  PCF8574 IO\n"))) << qPrintable(r.out);
+}
+
 // I2CDef.txt as a FIFO nobody writes into: refused unread, exit code 1.
 TEST(Detect, ListRefusesADefinitionFileThatCannotBeRead)
 {
