@@ -40,10 +40,12 @@ QString generalUsage()
                 .arg(SystemPortMap::defaultDevice(1)) +
             QStringLiteral("  --version          Name und Version des Programms\n"
                            "  --help             diese Hilfe; BEFEHL --help die des Befehls\n\n"
+                           "Ohne Bus-Option läuft der Bus an COM1 (%1), einer echten Schnittstelle.\n"
                            "Vor dem ersten Byte prüft jeder Befehl Kabel und Bus. Schreibende\n"
                            "Befehle fragen am Terminal nach; -y schreibt ohne Frage, ohne Terminal\n"
                            "ist -y nötig. Ende mit 0: erledigt, 1: Bus oder Baustein gescheitert,\n"
-                           "2: Aufruf abgelehnt, 130: mit Strg-C abgebrochen.\n");
+                           "2: Aufruf abgelehnt, 130: mit Strg-C abgebrochen.\n")
+                .arg(SystemPortMap::defaultDevice(1));
     return text;
 }
 
@@ -137,6 +139,14 @@ BusOptions mergeBusOptions(BusOptions a, const BusOptions &b)
     return a;
 }
 
+// Without any bus option the bus runs on a real port: its messages say which.
+QString defaultPortNote(const BusOptions &bus)
+{
+    if (bus.simulate || !bus.port.isEmpty())
+        return {};
+    return QStringLiteral(" (ohne Bus-Option: COM1, %1)").arg(SystemPortMap::defaultDevice(1));
+}
+
 QString portName(const BusOptions &bus)
 {
     return bus.simulate ? QStringLiteral("COM1") : !bus.port.isEmpty() ? bus.port : SystemPortMap::defaultDevice(1);
@@ -146,7 +156,7 @@ QString portName(const BusOptions &bus)
 QString lineFaultMessage(const BusOptions &bus)
 {
     const LineFault fault = defaultBus().fault().line;
-    return fault ? portFaultText(portName(bus), lineFaultReason(fault)) : QString();
+    return fault ? portFaultText(portName(bus), lineFaultReason(fault)) + defaultPortNote(bus) : QString();
 }
 
 // Why the port could not be opened, in the system's words.
@@ -156,7 +166,7 @@ QString openFaultMessage(const BusOptions &bus)
     fault.device.clear(); // the message names the port itself
     const QString reason = openFaultReason(fault);
     const QString cannot = QStringLiteral("%1 kann nicht geöffnet werden").arg(portName(bus));
-    return reason.isEmpty() ? cannot : cannot + QStringLiteral(": ") + reason;
+    return (reason.isEmpty() ? cannot : cannot + QStringLiteral(": ") + reason) + defaultPortNote(bus);
 }
 
 // The command on the open bus, with the bus check at hand for its first
@@ -164,9 +174,9 @@ QString openFaultMessage(const BusOptions &bus)
 int runOnBus(Run &run, const BusOptions &bus)
 {
     run.portFault = [&bus] { return lineFaultMessage(bus); };
-    run.busCheck = [&run] {
+    run.busCheck = [&run, &bus] {
         const LineCheck check = checkBus();
-        return check.ok() ? kExitDone : run.fail(lineCheckText(check));
+        return check.ok() ? kExitDone : run.fail(lineCheckText(check) + defaultPortNote(bus));
     };
     const int code = run.command.run(run);
     if (code == kExitDone)

@@ -1,6 +1,7 @@
 // brevatel-i2c's commands against the simulated bus: what they print, how
 // they end, and what the chips received.
 
+#include "bus/ports.h"
 #include "cli/imagefile.h"
 #include "sim/eeprom.h"
 #include "readings/readings.h"
@@ -418,6 +419,10 @@ TEST(Usage, HelpVersionAndReservedAddressesWithA)
     for (const char *command : {"cable", "detect", "get", "set", "dump", "transfer", "eeprom", "temp", "adc", "dac",
                                 "lcd", "io"})
         EXPECT_TRUE(r.out.contains(QStringLiteral("\n  %1").arg(QLatin1String(command)))) << command;
+    // Without a bus option the bus is a real port, and the help says which.
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Ohne Bus-Option läuft der Bus an COM1 (%1)")
+                                   .arg(SystemPortMap::defaultDevice(1))))
+        << qPrintable(r.out);
     r = t.run({"transfer", "--help"});
     EXPECT_EQ(r.code, 0);
     EXPECT_TRUE(r.out.startsWith("Aufruf: brevatel-i2c [BUS-OPTIONEN] transfer")) << qPrintable(r.out);
