@@ -165,7 +165,7 @@ std::optional<MemoryImage> readImageFile(const QString &path, int size, QString 
 
 QString writeImageFile(const QString &path, const QByteArray &bytes)
 {
-    return FileWriter::writeFile(path, isHexFileName(path) ? intelHex(bytes) : bytes);
+    return FileWriter::writeFile(path, isHexFileName(path) ? intelHex(bytes) : bytes, FileWriter::Dash::File, true);
 }
 
 QString dumpHeader()

@@ -9,6 +9,10 @@ public:
     {
         std::fprintf(stderr, "%s\n", qPrintable(text));
     }
+    void messageWithDetail(const QString &text, const QString &detail) override
+    {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(text), qPrintable(detail));
+    }
     QString inputBox(const QString &, const QString &, const QString &defaultText) override
     {
         return defaultText;

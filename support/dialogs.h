@@ -20,6 +20,12 @@ public:
     virtual ~Dialogs() = default;
     // A message box with an OK button; returns when the user has closed it.
     virtual void message(const QString &text) = 0;
+    // The same with detail text under it (what the system said).
+    virtual void messageWithDetail(const QString &text, const QString &detail)
+    {
+        (void)detail;
+        message(text);
+    }
     // An input box: the text entered, or defaultText when cancelled.
     virtual QString inputBox(const QString &caption, const QString &prompt,
                              const QString &defaultText) = 0;

@@ -26,6 +26,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/stat.h>
 
 namespace {
@@ -75,6 +78,7 @@ protected:
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         dialogs->messages.clear(); // what the start-up said of IOs.txt
+        dialogs->details.clear();
         switch (writer) {
         case Writer::Config:
             window->resize(640, 480);
@@ -120,6 +124,11 @@ TEST_P(WindowFiles, NoOldFileIsLostAndNoFailureGoesUnsaid)
     // where they cannot be opened for writing.
     const QString cannotWrite = "In " + path + " kann nicht geschrieben werden";
     const QString refused = w.writer == Writer::Config ? cannotWrite : "Datei " + path + " kann nicht erstellt werden";
+    // The message box keeps the sentence; what the system said of a file
+    // that a user action writes is its detail text.
+    auto because = [&w](int error) {
+        return w.writer == Writer::Config ? QStringList() : QStringList{QString::fromLocal8Bit(std::strerror(error))};
+    };
 
     switch (t.target) {
     case Target::FullDisk: {
@@ -129,6 +138,7 @@ TEST_P(WindowFiles, NoOldFileIsLostAndNoFailureGoesUnsaid)
             write(w.writer, path);
         }
         EXPECT_EQ(dialogs->messages, QStringList{cannotWrite});
+        EXPECT_EQ(dialogs->details, because(EFBIG));
         EXPECT_EQ(fileBytes(path), old);
         EXPECT_EQ(entries(), with({leaf}));
         break;
@@ -137,6 +147,7 @@ TEST_P(WindowFiles, NoOldFileIsLostAndNoFailureGoesUnsaid)
         ASSERT_TRUE(QDir(dir.path()).mkdir(leaf));
         write(w.writer, path);
         EXPECT_EQ(dialogs->messages, QStringList{refused});
+        EXPECT_EQ(dialogs->details, because(EISDIR));
         EXPECT_TRUE(QFileInfo(path).isDir());
         EXPECT_EQ(entries(), with({leaf}));
         break;
