@@ -191,6 +191,10 @@ QStringList BusSetup::finish()
         }
     }
     m_observers.clear();
+    if (m_simulation) {
+        problems << m_simulation->storeImages();
+        m_simulation.reset();
+    }
     if (m_replaced) {
         setPortMap(std::move(m_previous));
         m_replaced = false;
@@ -212,6 +216,7 @@ QString setUpBus(const BusOptions &options, BusSetup &setup, std::shared_ptr<Sim
                 return QStringLiteral("kein simulierter Bus");
         }
         ports = std::make_unique<SinglePortMap>(simulation);
+        setup.m_simulation = simulation;
     } else if (!options.port.isEmpty()) {
         auto system = std::make_unique<SystemPortMap>();
         system->setDevice(1, options.port);

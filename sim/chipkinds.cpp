@@ -82,6 +82,7 @@ QString setFill(SimChip &chip, const QString &value)
     if (!b)
         return badValueMessage(QStringLiteral("fill"), value);
     as<SimEeprom>(chip).fill(*b);
+    as<SimEeprom>(chip).reloadImage(); // an image file read wins
     return QString();
 }
 
@@ -107,7 +108,18 @@ QString setData(SimChip &chip, const QString &value)
     if (*start + bytes.size() > SimEeprom::kSize)
         return QStringLiteral("data reicht über das Ende des EEPROM (Adresse 255) hinaus");
     as<SimEeprom>(chip).load(*start, bytes);
+    as<SimEeprom>(chip).reloadImage(); // an image file read wins
     return QString();
+}
+
+// image=FILE: the cells kept in FILE between runs: read now when it exists
+// (winning over fill and data), written back when the program ends, locked
+// meanwhile against a second program.
+QString setImage(SimChip &chip, const QString &value)
+{
+    if (value.isEmpty())
+        return QStringLiteral("image braucht einen Dateinamen");
+    return as<SimEeprom>(chip).useImageFile(value);
 }
 
 // write_cycle_ms=MS: how long a write keeps the chip busy (default 5).
@@ -178,7 +190,7 @@ const std::vector<ChipKind> &chipKinds()
           {"ain3", setInput<3>}}},
         {SimEeprom::kPartName,
          make<SimEeprom>,
-         {{"fill", setFill}, {"data", setData}, {"write_cycle_ms", setWriteCycle}}},
+         {{"fill", setFill}, {"data", setData}, {"write_cycle_ms", setWriteCycle}, {"image", setImage}}},
         {SimLcdDriver::kPartName, make<SimLcdDriver>, {{"subaddress", setSubaddress}}},
         {SimTemperatureSensor::kPartName,
          make<SimTemperatureSensor>,

@@ -4,8 +4,10 @@
 #include "cli/imagefile.h"
 #include "sim/eeprom.h"
 #include "tests/cli/tooltesting.h"
+#include "tests/common/filebytes.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -226,3 +228,45 @@ TEST(Eeprom, WriteAsksFirstAndAnUnreadableFileIsNamed)
 }
 
 } // namespace
+
+namespace {
+// brevatel-i2c --simulate=DESCRIPTION ARGS, a program of its own.
+ToolRun onDescribedBus(const QString &description, const QStringList &args)
+{
+    ToolBus t;
+    t.simulate = false;
+    const std::function<void(ToolIo &)> described = [](ToolIo &io) { io.simulation = nullptr; };
+    return t.run(QStringList{"--simulate=" + description} + args, described);
+}
+} // namespace
+
+// A simulated EEPROM with image=FILE keeps its cells between runs: what one
+// run writes, the next one verifies.
+TEST(Eeprom, AnImageFileKeepsTheSimulatedCellsBetweenRunsAndIsLocked)
+{
+    QTemporaryDir dir;
+    const QString image = dir.filePath("eeprom.bin");
+    const QString description = dir.filePath("bus.txt");
+    // The image, once there, wins over fill= wherever that stands.
+    writeFile(description, "24C02 0xA0 image=" + QFile::encodeName(image) + " fill=0x11 write_cycle_ms=0\n");
+    const QString hello = dir.filePath("hallo.bin");
+    writeFile(hello, "Hallo");
+
+    ToolRun r = onDescribedBus(description, {"eeprom", "verify", "--size", "5", "0x50", hello});
+    EXPECT_EQ(r.code, 1) << "a fresh chip holds 0x11";
+    EXPECT_EQ(fileBytes(image), QByteArray(256, char(0x11)));
+    r = onDescribedBus(description, {"eeprom", "write", "-y", "--size", "5", "0x50", hello});
+    ASSERT_EQ(r.code, 0) << qPrintable(r.err);
+    EXPECT_EQ(fileBytes(image), "Hallo" + QByteArray(251, char(0x11)));
+    r = onDescribedBus(description, {"eeprom", "verify", "--size", "5", "0x50", hello});
+    EXPECT_EQ(r.code, 0) << qPrintable(r.err);
+    EXPECT_FALSE(QFileInfo::exists(image + ".lock"));
+
+    // While one program holds the image, a second is refused.
+    const Simulation first = createSimulation(description);
+    ASSERT_TRUE(first.lines) << qPrintable(first.error);
+    r = onDescribedBus(description, {"eeprom", "read", "0x50", "-"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Abbild %1 ist gesperrt: ein anderes Programm (PID ").arg(image)))
+        << qPrintable(r.err);
+}
