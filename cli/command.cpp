@@ -20,7 +20,7 @@ bool looksLikeBusNumber(const QString &text)
 {
     bool ok = false;
     const int n = text.toInt(&ok, 10);
-    return ok && n >= 0 && n < kRegular.first.value() && !text.startsWith(QLatin1Char('0'));
+    return ok && n >= 0 && n < kRegular.first.value() && (n == 0 || !text.startsWith(QLatin1Char('0')));
 }
 } // namespace
 
