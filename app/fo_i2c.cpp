@@ -576,6 +576,7 @@ void TFO_I2C::Load_Config()
     for (const ConfigKey &key : configKeys(*this))
         key.load(ini);
     DW_Busmonitor->loadSettings(ini);
+    TS_EEPROM->loadSettings(ini);
 }
 
 void TFO_I2C::Save_Config()
@@ -586,4 +587,5 @@ void TFO_I2C::Save_Config()
     for (const ConfigKey &key : configKeys(*this))
         key.save(ini);
     DW_Busmonitor->saveSettings(ini);
+    TS_EEPROM->saveSettings(ini);
 }

@@ -5,6 +5,7 @@
 #include "app/qttranslations.h"
 #include "app/terminationsignals.h"
 #include "app/widgetdialogs.h"
+#include "setup/version.h"
 #include "support/dialogs.h"
 
 #include <QApplication>

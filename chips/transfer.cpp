@@ -26,10 +26,17 @@ void clearStopRequest()
     g_stopRequested.store(false, std::memory_order_relaxed);
 }
 
+namespace {
+bool writeAcked(I2CBus &bus, uint8_t b)
+{
+    bus.I2C_WriteByte(b);
+    return bus.Ack_Received;
+}
+} // namespace
+
 bool writeAcked(uint8_t b)
 {
-    I2C_WriteByte(b);
-    return ackReceived();
+    return writeAcked(defaultBus(), b);
 }
 
 Message Message::writeTo(uint8_t address, std::span<const uint8_t> data)
@@ -49,18 +56,23 @@ Message Message::readFromByte(uint8_t readAddressByte, int n)
 
 Outcome transfer(std::span<const Message> messages, const Progress &progress, int every)
 {
+    return transfer(defaultBus(), messages, progress, every);
+}
+
+Outcome transfer(I2CBus &bus, std::span<const Message> messages, const Progress &progress, int every)
+{
     int total = 0;
     for (const Message &m : messages)
         total += m.read ? std::max(m.length, 0) : 0;
     every = std::max(every, 1);
-    auto failed = [](Nack at, int message, int index = -1) {
-        I2C_Stop();
+    auto failed = [&bus](Nack at, int message, int index = -1) {
+        bus.I2C_Stop();
         Outcome out = Outcome::failed(at, index);
         out.message = message;
         return out;
     };
-    auto interrupted = [](Outcome out) {
-        I2C_Stop();
+    auto interrupted = [&bus](Outcome out) {
+        bus.I2C_Stop();
         out.interrupted = true;
         return out;
     };
@@ -78,14 +90,14 @@ Outcome transfer(std::span<const Message> messages, const Progress &progress, in
             return interrupted(std::move(out));
         }
         // The first message begins with a start, every later one with a repeated start.
-        I2C_Start(10);
-        if (!writeAcked(m.addressByte))
+        bus.I2C_Start(10);
+        if (!writeAcked(bus, m.addressByte))
             return failed(m.read ? Nack::ReadAddress : Nack::Address, int(n));
         if (!m.read) {
             for (size_t i = 0; i < m.data.size(); ++i) {
                 if (stopRequested())
                     return interrupted(std::move(out));
-                if (!writeAcked(m.data[i]))
+                if (!writeAcked(bus, m.data[i]))
                     return failed(Nack::Data, int(n), int(i));
             }
             continue;
@@ -93,7 +105,7 @@ Outcome transfer(std::span<const Message> messages, const Progress &progress, in
         for (int i = 0; i < m.length; ++i) {
             // A stop asked for makes this byte the read's last.
             const bool last = i + 1 == m.length || stopRequested();
-            out.bytes.push_back(last ? I2C_ReadByte_NoAck() : I2C_ReadByte_Ack());
+            out.bytes.push_back(last ? bus.I2C_ReadByte_NoAck() : bus.I2C_ReadByte_Ack());
             const int done = int(out.bytes.size());
             if (progress && (done % every == 0 || done == total))
                 progress(done, total);
@@ -101,10 +113,10 @@ Outcome transfer(std::span<const Message> messages, const Progress &progress, in
                 return interrupted(std::move(out));
         }
     }
-    I2C_Stop();
+    bus.I2C_Stop();
     // Bytes read from a port that failed on the way are a fixed answer, not
     // the chip's: the transfer ends as if its read address went unanswered.
-    if (defaultBus().faulted()) {
+    if (bus.faulted()) {
         for (size_t n = 0; n < messages.size(); ++n) {
             if (messages[n].read) {
                 Outcome none = Outcome::failed(Nack::ReadAddress);
@@ -118,8 +130,13 @@ Outcome transfer(std::span<const Message> messages, const Progress &progress, in
 
 bool probe(uint8_t addressByte)
 {
+    return probe(defaultBus(), addressByte);
+}
+
+bool probe(I2CBus &bus, uint8_t addressByte)
+{
     const Message message = addressByte % 2 == 0 ? Message::writeTo(addressByte) : Message::readFromByte(addressByte, 1);
-    return transfer(std::span(&message, 1)).nack == Nack::None;
+    return transfer(bus, std::span(&message, 1)).nack == Nack::None;
 }
 
 Outcome registerRead(uint8_t address, uint8_t pointer, int n)
@@ -185,10 +202,15 @@ std::shared_ptr<const Clock> setPollClock(std::shared_ptr<const Clock> clock)
 
 bool pollAcknowledge(uint8_t address, std::chrono::nanoseconds bound, std::chrono::nanoseconds interval)
 {
+    return pollAcknowledge(defaultBus(), address, bound, interval);
+}
+
+bool pollAcknowledge(I2CBus &bus, uint8_t address, std::chrono::nanoseconds bound, std::chrono::nanoseconds interval)
+{
     const Clock &clock = pollClock();
     const std::chrono::nanoseconds deadline = clock.now() + bound;
     for (;;) {
-        if (probe(address))
+        if (probe(bus, address))
             return true;
         const std::chrono::nanoseconds now = clock.now();
         if (now >= deadline || stopRequested())

@@ -9,6 +9,8 @@
 #include "chips/i2caddress.h"
 #include "support/clock.h"
 
+class I2CBus;
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -78,6 +80,8 @@ struct Message {
 // every `every` bytes read, counted over all read messages. A stop request
 // ends the transfer after the byte in progress (a read ends with its next
 // byte unacknowledged), with a stop, and the outcome is interrupted.
+Outcome transfer(I2CBus &bus, std::span<const Message> messages, const Progress &progress = {}, int every = 16);
+// The same on the default bus.
 Outcome transfer(std::span<const Message> messages, const Progress &progress = {}, int every = 16);
 
 // A probe of one address byte: start, the byte, stop. A chip that
@@ -85,6 +89,7 @@ Outcome transfer(std::span<const Message> messages, const Progress &progress = {
 // byte read without acknowledge ends that read before the stop, as every
 // master-receiver must, so the chip does not hold SDA through it. True when
 // the byte was acknowledged.
+bool probe(I2CBus &bus, uint8_t addressByte);
 bool probe(uint8_t addressByte);
 
 // A register read with a repeated start: the write address and the
@@ -139,6 +144,7 @@ std::shared_ptr<const Clock> setPollClock(std::shared_ptr<const Clock> clock);
 // internal cycle (an EEPROM writing its cells) answers nothing until it is
 // done. True once the address was acknowledged; false also when a stop was
 // requested between two attempts.
+bool pollAcknowledge(I2CBus &bus, uint8_t address, std::chrono::nanoseconds bound, std::chrono::nanoseconds interval);
 bool pollAcknowledge(uint8_t address, std::chrono::nanoseconds bound, std::chrono::nanoseconds interval);
 
 }  // namespace chips

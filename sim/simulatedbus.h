@@ -182,10 +182,18 @@ private:
     void powerUpChips();
     Slot *slot(uint8_t address);
     const Slot *slot(uint8_t address) const;
+    // The address bytes a chip at this address answers at, its own first.
+    static std::vector<uint8_t> answeredAt(uint8_t address, const SimChip &chip);
+    // Routes every address the chip in the slot at `address` answers at to
+    // `chip` (null: to nobody, and the chips' side lets go of it).
+    void route(uint8_t address, SimChip *chip);
+
+    static constexpr uint8_t kNoOwner = 0xFF;
 
     std::shared_ptr<const Clock> m_clock;
     std::array<Slot, 128> m_slots; // by address byte / 2
     ChipSide::Route m_route;       // present chips only: the fast path
+    std::array<uint8_t, 128> m_owner; // by address byte / 2: the address of the slot whose chip answers there
     ChipSide m_chipSide{m_route};
     I2cDecoder m_decoder{*this};
     std::vector<BusEvent> m_events;

@@ -8,12 +8,14 @@
 #include "app/systempage.h"
 #include "bus/i2csiou.h"
 #include "files/filehandling.h"
+#include "pages/eeprompage.h"
 #include "pages/pagewidgets.h"
 #include "tests/app/busfakes.h"
 #include "tests/common/filesizelimit.h"
 #include "tests/common/scripteddialogs.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QRadioButton>
 #include <QFile>
 #include <QTemporaryDir>
@@ -260,5 +262,26 @@ TEST_F(Config, AReadOnlyProgramFolder)
               QStringList{QStringLiteral("In %1 kann nicht geschrieben werden").arg(configPath())});
     EXPECT_EQ(config(), kDesignFile);
 }
+
+TEST_F(Config, TheEepromTypeIsWrittenOnceChosenAndComesBack)
+{
+    start();
+    EXPECT_EQ(window->TS_EEPROM->CB_EEPROMType->currentText(), QStringLiteral("24C02"));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->Enable_Pages(true);
+    window->PC1->setCurrentWidget(window->TS_EEPROM);
+    QComboBox *type = window->TS_EEPROM->CB_EEPROMType;
+    type->setFocus();
+    while (type->currentText() != QLatin1String("24C1024"))
+        QTest::keyClick(type, Qt::Key_Down);
+    stop();
+    EXPECT_EQ(config(), kDesignFile + "[EEPROM]\r\nType=24C1024\r\n");
+
+    start();
+    EXPECT_EQ(window->TS_EEPROM->CB_EEPROMType->currentText(), QStringLiteral("24C1024"));
+    EXPECT_EQ(dialogs->messages, QStringList());
+}
+
 
 } // namespace

@@ -81,6 +81,13 @@ void runExamples(const Blocks &blocks, const char *where)
         // installed.
         ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("build")));
         ASSERT_TRUE(QFile::link(QStringLiteral(BREVATEL_I2C_PROGRAM), dir.filePath(QStringLiteral("build/brevatel-i2c"))));
+        // The README runs in the source folder, the manual page beside the
+        // example bus descriptions.
+        const QString examples = QStringLiteral(BREVATEL_SOURCE_DIR "/sim/examples");
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("sim")));
+        ASSERT_TRUE(QFile::link(examples, dir.filePath(QStringLiteral("sim/examples"))));
+        for (const QString &name : QDir(examples).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::link(examples + QLatin1Char('/') + name, dir.filePath(name)));
         for (const Example &e : block) {
             SCOPED_TRACE(std::string(where) + ": $ " + e.command.toStdString());
             // Without --simulate an example reaches for a real port.
