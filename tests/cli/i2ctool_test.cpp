@@ -3,6 +3,7 @@
 
 #include "bus/ports.h"
 #include "cli/imagefile.h"
+#include "cli/outcometext.h"
 #include "sim/eeprom.h"
 #include "readings/readings.h"
 #include "sim/ioexpander.h"
@@ -726,4 +727,34 @@ TEST(Failures, ADumpWithRegistersNotReadPrintsThemAndEndsWithOne)
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, dumpHeader() + QStringLiteral("00: 10 11 12 13 14 15 16 17 XX XX XX XX XX XX XX XX    ????????XXXXXXXX\n"));
     EXPECT_EQ(r.err, QStringLiteral("brevatel-i2c: 0x30 (Adressbytes 60/61): 8 von 16 Registern nicht gelesen (XX)\n"));
+}
+
+TEST(AddressType, ItsBytesItsTextAndItsRanges)
+{
+    const struct {
+        uint8_t address;
+        uint8_t write;
+        uint8_t read;
+        const char *text;
+    } cases[] = {
+        {0x00, 0x00, 0x01, "0x00 (Adressbytes 00/01)"},
+        {0x20, 0x40, 0x41, "0x20 (Adressbytes 40/41)"},
+        {0x4f, 0x9E, 0x9F, "0x4f (Adressbytes 9E/9F)"},
+        {0x7f, 0xFE, 0xFF, "0x7f (Adressbytes FE/FF)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const chips::I2cAddress a{c.address};
+        EXPECT_EQ(a.writeByte(), c.write);
+        EXPECT_EQ(a.readByte(), c.read);
+        EXPECT_EQ(chips::I2cAddress::ofByte(c.write), a);
+        EXPECT_EQ(chips::I2cAddress::ofByte(c.read), a);
+        EXPECT_EQ(chips::readAddress(c.write), c.read);
+        EXPECT_EQ(addressText(a), QString::fromUtf8(c.text));
+    }
+    EXPECT_EQ(rangesText(chips::kPcf8574Addresses), QStringLiteral("0x20 bis 0x27 oder 0x38 bis 0x3f"));
+    for (const uint8_t a : {0x1f, 0x28, 0x37, 0x40})
+        EXPECT_FALSE(chips::anyHolds(chips::kPcf8574Addresses, chips::I2cAddress(a))) << int(a);
+    for (const uint8_t a : {0x20, 0x27, 0x38, 0x3f})
+        EXPECT_TRUE(chips::anyHolds(chips::kPcf8574Addresses, chips::I2cAddress(a))) << int(a);
 }
