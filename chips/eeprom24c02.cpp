@@ -9,19 +9,19 @@
 
 namespace chips::eeprom24c02 {
 
-Outcome readContents(const Progress &progress)
+Outcome readContents(I2CBus &bus, const Progress &progress)
 {
     static_assert(kDefaultEepromType.size == kSize && std::string_view(kDefaultEepromType.name) == "24C02");
     const eeprom::Eeprom chip{&kDefaultEepromType, kAddress};
-    return eeprom::read(defaultBus(), chip, kFirstWordAddress, kSize, progress).outcome;
+    return eeprom::read(bus, chip, kFirstWordAddress, kSize, progress).outcome;
 }
 
-Outcome writeTestPattern()
+Outcome writeTestPattern(I2CBus &bus)
 {
     const std::span<const uint8_t> writes[] = {kPatternFirst, kPatternSecond};
     int bytesBefore = 0;
     for (std::span<const uint8_t> write : writes) {
-        Outcome sent = writeTransfer(kAddress, write);
+        Outcome sent = writeTransfer(bus, kAddress, write);
         if (!sent.ok()) {
             if (sent.nack == Nack::Data)
                 sent.dataIndex += bytesBefore;
@@ -30,7 +30,7 @@ Outcome writeTestPattern()
         bytesBefore += int(write.size());
         // The write cycle has begun with the stop; the next transfer would
         // not be acknowledged before it ends.
-        if (!pollAcknowledge(kAddress, kWriteCycleBound, kPollInterval))
+        if (!pollAcknowledge(bus, kAddress, kWriteCycleBound, kPollInterval))
             return Outcome::failed(Nack::Address);
     }
     return {};

@@ -43,14 +43,14 @@ inline constexpr std::array<uint8_t, 4> kPatternSecond = {4, 4, 4, 4};
 // (0xA1, no chip or a chip still busy) ends the second before any byte is
 // read, so bytes stays empty and no idle-bus 0xFF is taken for contents.
 // `progress` hears of every 16 bytes read.
-Outcome readContents(const Progress &progress = {});
+Outcome readContents(I2CBus &bus, const Progress &progress = {});
 
 // Writes the test pattern, waiting out each write cycle by acknowledge
-// polling (pollClock()). Nack::Address: 0xA0 not acknowledged, or the chip
+// polling (the bus's pollClock()). Nack::Address: 0xA0 not acknowledged, or the chip
 // did not answer again within kWriteCycleBound. Nack::Data: a byte after the
 // address was refused; dataIndex counts the bytes of both writes after their
 // addresses (0 is the first word address, 5 the second). The first refused
 // byte ends the transaction with a stop.
-Outcome writeTestPattern();
+Outcome writeTestPattern(I2CBus &bus);
 
 } // namespace chips::eeprom24c02

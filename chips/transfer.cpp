@@ -1,6 +1,6 @@
 #include "chips/transfer.h"
 
-#include "bus/i2csiou.h"
+#include "bus/i2cbus.h"
 
 #include <algorithm>
 
@@ -26,17 +26,10 @@ void clearStopRequest()
     g_stopRequested.store(false, std::memory_order_relaxed);
 }
 
-namespace {
 bool writeAcked(I2CBus &bus, uint8_t b)
 {
     bus.I2C_WriteByte(b);
     return bus.Ack_Received;
-}
-} // namespace
-
-bool writeAcked(uint8_t b)
-{
-    return writeAcked(defaultBus(), b);
 }
 
 Message Message::writeTo(uint8_t address, std::span<const uint8_t> data)
@@ -52,11 +45,6 @@ Message Message::readFrom(uint8_t address, int n)
 Message Message::readFromByte(uint8_t readAddressByte, int n)
 {
     return Message{true, readAddressByte, {}, n};
-}
-
-Outcome transfer(std::span<const Message> messages, const Progress &progress, int every)
-{
-    return transfer(defaultBus(), messages, progress, every);
 }
 
 Outcome transfer(I2CBus &bus, std::span<const Message> messages, const Progress &progress, int every)
@@ -128,86 +116,55 @@ Outcome transfer(I2CBus &bus, std::span<const Message> messages, const Progress 
     return out;
 }
 
-bool probe(uint8_t addressByte)
-{
-    return probe(defaultBus(), addressByte);
-}
-
 bool probe(I2CBus &bus, uint8_t addressByte)
 {
     const Message message = addressByte % 2 == 0 ? Message::writeTo(addressByte) : Message::readFromByte(addressByte, 1);
     return transfer(bus, std::span(&message, 1)).nack == Nack::None;
 }
 
-Outcome registerRead(uint8_t address, uint8_t pointer, int n)
+Outcome registerRead(I2CBus &bus, uint8_t address, uint8_t pointer, int n)
 {
     const uint8_t pointerByte[] = {pointer};
     const Message messages[] = {Message::writeTo(address, pointerByte), Message::readFromByte(uint8_t(address + 1), n)};
-    return transfer(messages);
+    return transfer(bus, messages);
 }
 
-Outcome beginWrite(uint8_t address, std::span<const uint8_t> data)
+Outcome beginWrite(I2CBus &bus, uint8_t address, std::span<const uint8_t> data)
 {
-    I2C_Start(10);
-    if (!writeAcked(address)) {
-        I2C_Stop();
+    bus.I2C_Start(10);
+    if (!writeAcked(bus, address)) {
+        bus.I2C_Stop();
         return Outcome::failed(Nack::Address);
     }
     for (size_t i = 0; i < data.size(); ++i) {
-        if (!writeAcked(data[i])) {
-            I2C_Stop();
+        if (!writeAcked(bus, data[i])) {
+            bus.I2C_Stop();
             return Outcome::failed(Nack::Data, int(i));
         }
     }
     return {};
 }
 
-Outcome writeTransfer(uint8_t address, std::span<const uint8_t> data)
+Outcome writeTransfer(I2CBus &bus, uint8_t address, std::span<const uint8_t> data)
 {
     const Message message = Message::writeTo(address, data);
-    return transfer(std::span(&message, 1));
+    return transfer(bus, std::span(&message, 1));
 }
 
-Outcome readTransfer(uint8_t address, int n, const Progress &progress, int every)
+Outcome readTransfer(I2CBus &bus, uint8_t address, int n, const Progress &progress, int every)
 {
-    return readTransferFrom(readAddress(address), n, progress, every);
+    return readTransferFrom(bus, readAddress(address), n, progress, every);
 }
 
-Outcome readTransferFrom(uint8_t readAddressByte, int n, const Progress &progress, int every)
+Outcome readTransferFrom(I2CBus &bus, uint8_t readAddressByte, int n, const Progress &progress, int every)
 {
     const Message message = Message::readFromByte(readAddressByte, n);
-    return transfer(std::span(&message, 1), progress, every);
-}
-
-namespace {
-std::shared_ptr<const Clock> &installedPollClock()
-{
-    static std::shared_ptr<const Clock> clock;
-    return clock;
-}
-} // namespace
-
-const Clock &pollClock()
-{
-    const std::shared_ptr<const Clock> &clock = installedPollClock();
-    return clock ? *clock : steadyClock();
-}
-
-std::shared_ptr<const Clock> setPollClock(std::shared_ptr<const Clock> clock)
-{
-    std::shared_ptr<const Clock> previous = std::move(installedPollClock());
-    installedPollClock() = std::move(clock);
-    return previous;
-}
-
-bool pollAcknowledge(uint8_t address, std::chrono::nanoseconds bound, std::chrono::nanoseconds interval)
-{
-    return pollAcknowledge(defaultBus(), address, bound, interval);
+    return transfer(bus, std::span(&message, 1), progress, every);
 }
 
 bool pollAcknowledge(I2CBus &bus, uint8_t address, std::chrono::nanoseconds bound, std::chrono::nanoseconds interval)
 {
-    const Clock &clock = pollClock();
+    const Clock &clock = bus.pollClock();
     const std::chrono::nanoseconds deadline = clock.now() + bound;
     for (;;) {
         if (probe(bus, address))

@@ -1,10 +1,12 @@
 // The bus itself: the cable test and the search for chips.
 
 #include "bus/buscheck.h"
+#include "bus/i2cbus.h"
 #include "cli/arguments.h"
 #include "cli/command.h"
 #include "cli/outcometext.h"
 #include "files/filehandling.h"
+#include "setup/adaptersetting.h"
 #include "support/conversions.h"
 #include "support/dialogs.h"
 #include "support/errors.h"
@@ -48,9 +50,9 @@ int runCable(Run &r)
 {
     // The cable test, then the ending of the transfer it leaves open, so
     // that a decoder and every chip are in step afterwards.
-    const bool ok = cableCheck().ok();
-    releaseBus();
-    r.out() << (ok ? "Cable OK" : "Cable Not OK") << '\n';
+    const bool ok = cableCheck(r.bus).ok();
+    releaseBus(r.bus);
+    r.out() << (ok ? "Cable OK" : "Cable Not OK") << wiringNote(r.bus.adapter().wiring) << '\n';
     // Its answer is printed either way, unless the port itself failed.
     if (const int unusable = r.publish())
         return unusable;
@@ -88,7 +90,7 @@ int runDetect(Run &r)
         const chips::Progress counts = progress.counts();
         for (int a = first; a <= last && !chips::stopRequested(); ++a) {
             const chips::I2cAddress address{uint8_t(a)};
-            if (chips::probe(readProbe ? address.readByte() : address.writeByte()))
+            if (chips::probe(r.bus, readProbe ? address.readByte() : address.writeByte()))
                 found.push_back(address);
             if (counts)
                 counts(a - first + 1, last - first + 1);

@@ -197,7 +197,7 @@ int Run::confirmAnswering() const
 {
     if (chips::stopRequested())
         return interrupted();
-    if (chips::probe(address.writeByte()))
+    if (chips::probe(bus, address.writeByte()))
         return kExitDone;
     return fail(QStringLiteral("%1 antwortet nach dem Lesen nicht mehr: die gelesenen Werte gelten nicht")
                     .arg(addressText(address)));

@@ -86,7 +86,7 @@ std::optional<QByteArray> readCells(Run &r, const eeprom::Eeprom &chip, Range ra
     {
         // The progress line ends before any message.
         TerminalProgress progress(r.io, QStringLiteral("Lese EEPROM"));
-        o = eeprom::read(defaultBus(), chip, range.offset, range.length, progress.counts());
+        o = eeprom::read(r.bus, chip, range.offset, range.length, progress.counts());
     }
     if (!o.ok()) {
         *code = stoppedMidway(r, chip, o, range.offset);
@@ -104,7 +104,7 @@ int verify(Run &r, const eeprom::Eeprom &chip, const eeprom::Image &image, Range
     eeprom::MemoryOutcome o;
     {
         TerminalProgress progress(r.io, QStringLiteral("Prüfe EEPROM"));
-        o = eeprom::verifyImage(defaultBus(), chip, image, progress.counts());
+        o = eeprom::verifyImage(r.bus, chip, image, progress.counts());
     }
     if (!o.outcome.ok())
         return stoppedMidway(r, chip, o, range.offset);
@@ -125,7 +125,7 @@ int write(Run &r, const eeprom::Eeprom &chip, const eeprom::Image &image, Range 
     eeprom::MemoryOutcome o;
     {
         TerminalProgress progress(r.io, QStringLiteral("Schreibe EEPROM"));
-        o = eeprom::writeImage(defaultBus(), chip, image, progress.counts());
+        o = eeprom::writeImage(r.bus, chip, image, progress.counts());
     }
     if (!o.ok())
         return stoppedMidway(r, chip, o, range.offset);

@@ -18,7 +18,7 @@ int runGet(Run &r)
     if (r.args.size() == 1) {
         if (const int unusable = r.ensureBus())
             return unusable;
-        const chips::Outcome o = chips::readTransfer(addressByte, 1);
+        const chips::Outcome o = chips::readTransfer(r.bus, addressByte, 1);
         if (!o.ok())
             return r.failed(o);
         if (const int vanished = r.confirmAnswering())
@@ -33,7 +33,7 @@ int runGet(Run &r)
         return *refused;
     if (const int unusable = r.ensureBus())
         return unusable;
-    const chips::Outcome o = chips::registerRead(addressByte, *reg, 1);
+    const chips::Outcome o = chips::registerRead(r.bus, addressByte, *reg, 1);
     if (!o.ok())
         return r.failed(o, {*reg});
     if (const int vanished = r.confirmAnswering())
@@ -59,7 +59,7 @@ int runSet(Run &r)
         return *refused;
     if (const int unusable = r.ensureBus())
         return unusable;
-    const chips::Outcome o = chips::writeTransfer(r.address.writeByte(), data);
+    const chips::Outcome o = chips::writeTransfer(r.bus, r.address.writeByte(), data);
     if (!o.ok())
         return r.failed(o, data);
     return kExitDone;
@@ -94,7 +94,7 @@ int runDump(Run &r)
         return unusable;
     std::vector<int> cells;
     for (int reg = first; reg <= last; ++reg) {
-        const chips::Outcome o = chips::registerRead(r.address.writeByte(), uint8_t(reg), 1);
+        const chips::Outcome o = chips::registerRead(r.bus, r.address.writeByte(), uint8_t(reg), 1);
         if (o.interrupted)
             return r.interrupted();
         if ((o.nack == chips::Nack::Address && reg == first) || o.nack == chips::Nack::ReadAddress)
@@ -134,7 +134,7 @@ int runTransferCommand(Run &r)
     }
     if (const int unusable = r.ensureBus())
         return unusable;
-    const chips::Outcome t = chips::transfer(*messages);
+    const chips::Outcome t = chips::transfer(r.bus, *messages);
     if (t.interrupted)
         return r.interrupted();
     // As i2ctransfer: a message not acknowledged prints nothing at all.

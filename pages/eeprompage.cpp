@@ -84,7 +84,7 @@ private:
 
 } // namespace
 
-EEPROMPage::EEPROMPage(QWidget *parent) : QWidget(parent)
+EEPROMPage::EEPROMPage(I2CBus &bus, QWidget *parent) : QWidget(parent), m_bus(bus)
 {
     setObjectName(QStringLiteral("TS_EEPROM"));
 
@@ -165,7 +165,6 @@ EEPROMPage::EEPROMPage(QWidget *parent) : QWidget(parent)
     connect(PB_ReadEEProm, &QPushButton::clicked, this, guarded([this] { PB_ReadEEPromClick(); }));
     // The stop is honoured after the byte in progress, with a stop.
     connect(PB_CancelEEProm, &QPushButton::clicked, this, [] { chips::requestStop(); });
-    connect(CB_EEPROMType, &QComboBox::activated, this, [this] { m_typeWritten = true; });
     connect(PB_WriteEEProm, &QPushButton::clicked, this, guarded([this] { PB_WriteEEPromClick(); }));
     connect(PB_SaveContentsOfEEPROM, &QPushButton::clicked, this,
             guarded([this] { PB_SaveContentsOfEEPROMClick(); }));
@@ -227,15 +226,14 @@ QByteArray EEPROMPage::contentsFileBytes(const QString &memoText)
 void EEPROMPage::loadSettings(const TIniFile &ini)
 {
     const QString stored = ini.ReadString(kSection, kTypeKey, QString());
-    m_typeWritten = !stored.isEmpty();
     const chips::EepromType *type = chips::findEepromType(stored.toStdString());
     CB_EEPROMType->setCurrentText(QLatin1String(type ? type->name : chips::kDefaultEepromType.name));
 }
 
-void EEPROMPage::saveSettings(TIniFile &ini) const
+void EEPROMPage::saveSettings(IniFileUpdate &update) const
 {
-    if (m_typeWritten)
-        ini.WriteString(kSection, kTypeKey, CB_EEPROMType->currentText());
+    update.WriteOptionalSection(kSection, {OptionalKey::text(kTypeKey, CB_EEPROMType->currentText(),
+                                                             QLatin1String(chips::kDefaultEepromType.name))});
 }
 
 void EEPROMPage::PB_ReadEEPromClick()
@@ -249,7 +247,7 @@ void EEPROMPage::PB_ReadEEPromClick()
     chips::Outcome read;
     {
         LongWorkProgress progress(m_progressViews, QStringLiteral("Lese EEPROM"));
-        read = chips::eeprom24c02::readContents(countsAsPercent(progress.reporter()));
+        read = chips::eeprom24c02::readContents(m_bus, countsAsPercent(progress.reporter()));
     }
     showStatus(outcomeText(read));
     if (!read.ok())
@@ -271,7 +269,7 @@ void EEPROMPage::readLargerType(const QString &typeName)
         PB_CancelEEProm->show();
         PB_CancelEEProm->setEnabled(true);
         OnlyTheCancelButton exclusive(PB_CancelEEProm);
-        read = chips::eeprom::read(defaultBus(), chip, 0, type->size, [&](int done, int total) {
+        read = chips::eeprom::read(m_bus, chip, 0, type->size, [&](int done, int total) {
             if (percent)
                 percent(done, total);
             // Where "Abbrechen" can be clicked.
@@ -296,7 +294,7 @@ void EEPROMPage::PB_WriteEEPromClick()
 {
     // A chip that never answered again after a write cycle is not there:
     // its address is what went unanswered.
-    showStatus(outcomeText(chips::eeprom24c02::writeTestPattern()));
+    showStatus(outcomeText(chips::eeprom24c02::writeTestPattern(m_bus)));
 }
 
 void EEPROMPage::PB_SaveContentsOfEEPROMClick()

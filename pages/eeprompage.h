@@ -18,16 +18,20 @@
 class QComboBox;
 class QPlainTextEdit;
 class QPushButton;
+class IniFileUpdate;
 class TIniFile;
 class TComboBox_SAVE;
 class THLEdit;
 class THLLabeledEdit;
 class TRadioGroup;
 
+class I2CBus;
+
 class EEPROMPage : public QWidget {
     Q_OBJECT
 public:
-    explicit EEPROMPage(QWidget *parent = nullptr);
+    // The page works on bus, which outlives it.
+    explicit EEPROMPage(I2CBus &bus, QWidget *parent = nullptr);
 
     // Where the page's bus results go (panel 0 of the window's SB1); until
     // set, they go nowhere.
@@ -47,10 +51,11 @@ public:
     // followed by CR LF, the last one included; nothing for an empty memo.
     static QByteArray contentsFileBytes(const QString &memoText);
 
-    // The chosen type from QUORAN.ini's section [EEPROM]; the key is written
-    // back only once it was there or a user changed the choice.
+    // The chosen type from QUORAN.ini's section [EEPROM], a section of its
+    // own (IniFileUpdate::WriteOptionalSection): written once a type other
+    // than the default was chosen, or when the file already has it.
     void loadSettings(const TIniFile &ini);
-    void saveSettings(TIniFile &ini) const;
+    void saveSettings(IniFileUpdate &update) const;
 
     void PB_ReadEEPromClick();
     void PB_WriteEEPromClick();
@@ -68,10 +73,10 @@ public:
     QPushButton *PB_SaveContentsOfEEPROM;
 
 private:
+    I2CBus &m_bus;
     void showStatus(const QString &text) const;
     void readLargerType(const QString &typeName);
 
     std::function<void(const QString &)> m_statusLine;
     ProgressViews m_progressViews;
-    bool m_typeWritten = false; // the type's key is kept in QUORAN.ini
 };

@@ -1,6 +1,6 @@
 #include "sim/simulatedbus.h"
 
-#include "bus/transcript.h"
+#include "capture/transcript.h"
 #include "sim/eeprom.h"
 
 #include <algorithm>
@@ -47,6 +47,15 @@ bool SimulatedBus::pulled(const char *call)
     return true;
 }
 
+void SimulatedBus::setWiring(const AdapterWiring &wiring)
+{
+    m_wiring = wiring;
+    // The serial driver leaves both outputs asserted on open.
+    m_dtr = wiring.sda.releasedBy(true);
+    m_rts = wiring.scl.releasedBy(true);
+    settle(eventTime());
+}
+
 void SimulatedBus::setOutput(ModemOutput line, bool asserted)
 {
     if (m_closed)
@@ -57,10 +66,10 @@ void SimulatedBus::setOutput(ModemOutput line, bool asserted)
     }
     if (m_latency.count() > 0)
         m_clock->pass(m_latency);
-    if (line == kSdaWiring.output)
-        m_dtr = asserted;
+    if (m_wiring.drivesSda(line))
+        m_dtr = m_wiring.sda.releasedBy(asserted);
     else
-        m_rts = asserted;
+        m_rts = m_wiring.scl.releasedBy(asserted);
     settle(eventTime());
 }
 
@@ -81,7 +90,7 @@ uint32_t SimulatedBus::status()
         m_clock->pass(m_latency);
     if (m_fault == BusFault::NoAdapter)
         return 0;
-    return (m_sda ? kSdaWiring.senseBit : 0) | (m_scl ? kSclWiring.senseBit : 0);
+    return m_wiring.statusFor(m_sda, m_scl);
 }
 
 void SimulatedBus::close()

@@ -32,7 +32,7 @@ protected:
     }
 
     SimTestBus bus;
-    ManualPollClockScope pollClock{bus.clock};
+    ManualPollClockScope pollClock{bus.i2c, bus.clock};
 };
 
 QByteArray randomBytes(int n, unsigned seed)

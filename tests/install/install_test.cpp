@@ -7,8 +7,8 @@
 // option, the completion, and the files found in the configuration folder.
 
 #include "app/fo_i2c.h"
-#include "bus/i2csiou.h"
-#include "bus/ports.h"
+#include "bus/i2cbus.h"
+#include "port/ports.h"
 #include "chips/eepromtypes.h"
 #include "controls/hledit.h"
 #include "files/filehandling.h"
@@ -328,6 +328,9 @@ TEST_F(Installed, TheCompletionOfBrevatelI2c)
         {"brevatel-i2c --sim", "--simulate --simulate="},
         {"brevatel-i2c --simulate -v ee", "eeprom"},
         {"brevatel-i2c --port /dev/null e", "eeprom"},
+        {"brevatel-i2c --w", "--wiring"},
+        {"brevatel-i2c --wiring sda=dtr,sc", "sda=dtr,scl="},
+        {"brevatel-i2c --wiring invert=sda ca", "cable"},
         {"brevatel-i2c eeprom ", "read verify write"},
         {"brevatel-i2c eeprom read --s", "--size"},
         {"brevatel-i2c --simulate eeprom write -y 0x50 " + images, "image.hex"},
@@ -446,12 +449,12 @@ TEST_F(Installed, ARenamedPointAndAChangedSettingSurviveARestart)
     Simulation simulation = createSimulation(QString());
     ASSERT_TRUE(simulation.lines);
     const auto start = [&] {
-        auto window = std::make_unique<TFO_I2C>(folder);
+        auto window = std::make_unique<TFO_I2C>(programBus.bus(), folder);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         return window;
     };
-    setPortMap(std::make_unique<SinglePortMap>(simulation.lines));
+    programBus.bus().setPorts(std::make_unique<SinglePortMap>(simulation.lines));
     {
         std::unique_ptr<TFO_I2C> window = start();
         QTreeWidget *list = window->TS_IO1->LV_IO1;

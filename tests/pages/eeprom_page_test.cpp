@@ -8,6 +8,7 @@
 #include "chips/transfer.h"
 #include "controls/hllabelededit.h"
 #include "files/privateprofile.h"
+#include "tests/pages/idlebus.h"
 #include "pages/eeprompage.h"
 #include "pages/pagewidgets.h"
 #include "sim/eeprom.h"
@@ -95,10 +96,10 @@ protected:
     QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
 
     SimTestBus bus;
-    ManualPollClockScope pollClock{bus.clock};
+    ManualPollClockScope pollClock{bus.i2c, bus.clock};
     ScriptedDialogsScope dialogs;
     QTemporaryDir dir;
-    EEPROMPage page;
+    EEPROMPage page{bus.i2c};
     QString status = QStringLiteral("(nichts)");
 };
 
@@ -426,7 +427,9 @@ TEST_F(EepromPageOnBus, TheTypeChooserStartsAtThe24C02AndIsKeptOnceChanged)
     {
         TIniFile file(ini);
         page.loadSettings(file);
-        page.saveSettings(file);
+        IniFileUpdate update(file);
+        page.saveSettings(update);
+        update.commit();
     }
     EXPECT_FALSE(QFile::exists(ini)) << "nothing is written while nothing changed";
 
@@ -435,11 +438,13 @@ TEST_F(EepromPageOnBus, TheTypeChooserStartsAtThe24C02AndIsKeptOnceChanged)
         QTest::keyClick(page.CB_EEPROMType, Qt::Key_Down);
     {
         TIniFile file(ini);
-        page.saveSettings(file);
+        IniFileUpdate update(file);
+        page.saveSettings(update);
+        update.commit();
     }
     EXPECT_TRUE(fileBytes(ini).contains("[EEPROM]\r\nType=24C256\r\n")) << fileBytes(ini).constData();
 
-    EEPROMPage again;
+    EEPROMPage again{idleBus()};
     {
         const TIniFile file(ini);
         again.loadSettings(file);

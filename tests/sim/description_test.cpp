@@ -1,5 +1,6 @@
 // Bus description files: what a good one builds, how a bad one is refused.
 
+#include "bus/adapter.h"
 #include "sim/addaconverter.h"
 #include "sim/busdescription.h"
 #include "sim/chipkinds.h"
@@ -123,6 +124,12 @@ TEST(BusDescription, RefusesABadLineNamingIt)
         {"latency 1s", "Zeile 1: \"1s\" ist keine Zeit von 0 bis 100 ms (etwa 0.5ms oder 125us)"},
         {"latency 1ms now", "Zeile 1: nach latency 1ms folgt nichts mehr, hier steht aber \"now\""},
         {"latency 1ms\nlatency 2ms", "Zeile 2: nur eine Latenz je Bus; die erste steht in Zeile 1"},
+        {"adapter", "Zeile 1: nach adapter folgt wiring und die Verdrahtung (etwa adapter wiring invert=sda)"},
+        {"adapter invert=sda", "Zeile 1: nach adapter folgt wiring und die Verdrahtung (etwa adapter wiring invert=sda)"},
+        {"adapter wiring sda=cts", "Zeile 1: Verdrahtung nicht lesbar: sda=cts"},
+        {"adapter wiring invert=sda now", "Zeile 1: nach adapter wiring invert=sda folgt nichts mehr, hier steht aber \"now\""},
+        {"adapter wiring invert=sda\nadapter wiring invert=scl",
+         "Zeile 2: nur eine Verdrahtung je Bus; die erste steht in Zeile 1"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -183,18 +190,34 @@ TEST(BusDescription, LatencyOfEachLineCall)
     }
 }
 
+// The simulated adapter wired otherwise: its outputs and inputs follow the
+// wiring, so an inverted SDA line reads CTS off while the line is high.
+TEST(BusDescription, AdapterWiring)
+{
+    SimulatedBus bus;
+    ASSERT_EQ(applyBusDescription(bus, QStringLiteral("Adapter Wiring invert=sda")), QString());
+    EXPECT_EQ(bus.wiring(), parseWiring(QStringLiteral("invert=sda")));
+    EXPECT_FALSE(bus.sdaLevel()) << "the outputs as the driver leaves them on open: SDA pulled low";
+    bus.setOutput(ModemOutput::Dtr, false);
+    EXPECT_TRUE(bus.sdaLevel());
+    EXPECT_EQ(bus.status() & ModemStatus::Cts, 0u);
+    bus.setOutput(ModemOutput::Dtr, true);
+    EXPECT_FALSE(bus.sdaLevel());
+    EXPECT_EQ(bus.status() & ModemStatus::Cts, ModemStatus::Cts);
+}
+
 // Every line call, a change or a status query, spends the latency on the
 // bus's clock, so a slow adapter costs simulated time and no real time here.
 TEST(BusDescription, LatencyIsSpentOnEveryLineCall)
 {
     SimTestBus bus;
     ASSERT_EQ(applyBusDescription(*bus.bus, QStringLiteral("latency 0.5ms\nPCF8574 0x40")), QString());
-    I2C_Start(10); // five line changes
+    bus.i2c.I2C_Start(10); // five line changes
     EXPECT_EQ(bus.clock->now(), 2500us);
-    Read_SDA();
+    bus.i2c.Read_SDA();
     EXPECT_EQ(bus.clock->now(), 3000us);
-    I2C_WriteByte(0x40); // 37 line operations
-    I2C_Stop();          // 4
+    bus.i2c.I2C_WriteByte(0x40); // 37 line operations
+    bus.i2c.I2C_Stop();          // 4
     EXPECT_EQ(bus.clock->now(), 3000us + 41 * 500us);
     EXPECT_EQ(bus->transcript(), lines({"START", "0x40 W ACK", "STOP"}));
 }
@@ -331,9 +354,8 @@ TEST(CreateSimulation, FileBusAnswersThroughTheDriver)
     I2CBus i2c(nullptr);
     i2c.setTurnLength(BusTurnLength::zero());
     i2c.setHandle(sim.lines);
-    const UseBus use(i2c);
-    EXPECT_EQ(readTransfer(0x45, 1), std::vector<int>{0x5A});
-    EXPECT_FALSE(writeTransfer(0x40, {}));
+    EXPECT_EQ(readTransfer(i2c, 0x45, 1), std::vector<int>{0x5A});
+    EXPECT_FALSE(writeTransfer(i2c, 0x40, {}));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "bus/busrecorder.h"
+#include "capture/busrecorder.h"
 
 #include <algorithm>
 
@@ -50,9 +50,8 @@ void BusRecorder::restartLevels()
     m_open.reset();
     m_present = PresentLines{};
     m_decoder.reset(true, true);
-    m_lineLevels.emplace([this](std::chrono::nanoseconds time, int signal, bool level) {
-        levelChanged(time, signal, level);
-    });
+    m_lineLevels.emplace([this](std::chrono::nanoseconds time, int signal, bool level) { levelChanged(time, signal, level); },
+                         m_wiring);
 }
 
 void BusRecorder::lineDriven(ModemOutput line, bool asserted, std::chrono::nanoseconds time)

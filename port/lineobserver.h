@@ -5,8 +5,8 @@
 // transfer log sit here, so they see exactly the line operations the driver
 // makes, on a real adapter as on the simulated one.
 
-#include "bus/modemlines.h"
-#include "bus/ports.h"
+#include "port/modemlines.h"
+#include "port/ports.h"
 
 #include <chrono>
 #include <memory>

@@ -13,10 +13,10 @@
 // monitor's visibility, and the recorder is the bus's line observer only
 // while it is shown, so a hidden monitor costs the line path nothing.
 
-#include "bus/busevent.h"
-#include "bus/i2cdecoder.h"
-#include "bus/linelevels.h"
-#include "bus/lineobserver.h"
+#include "capture/busevent.h"
+#include "capture/i2cdecoder.h"
+#include "capture/linelevels.h"
+#include "port/lineobserver.h"
 
 #include <chrono>
 #include <cstddef>
@@ -81,6 +81,8 @@ class BusRecorder : public LineObserver, private I2cDecoder::Listener {
 public:
     static constexpr size_t kDefaultCapacity = 500000;
     explicit BusRecorder(size_t capacity = kDefaultCapacity);
+    // Which port lines carry SDA and SCL, from the next recording on.
+    void setWiring(const AdapterWiring &wiring) { m_wiring = wiring; }
     ~BusRecorder() override;
 
     // Off at first. Switching on starts from idle lines, released and high.
@@ -151,4 +153,5 @@ private:
     PresentLines m_present;
     I2cDecoder m_decoder;
     std::optional<LineLevels> m_lineLevels;
+    AdapterWiring m_wiring;
 };
