@@ -87,11 +87,13 @@ public:
     TStatusPanels *SB1;
     QMenu *PM_IO1;
     QAction *MI_Save;
+    QAction *MI_Quit;  // "Beenden", Ctrl+Q: the window's close
     QAction *MI_NewIO;
     QAction *ypndern2;  // "Typ ändern" of the main menu
     QAction *ypndern1;  // "Typ ändern" of the pop-up menu PM_IO1
     QAction *MI_IOPoint_Name;
     QAction *Anschalten1;
+    QAction *MI_About; // "Hilfe", "Über Brevatel"
 
     IOPage *TS_IO1;
     ADDAPage *TS_ADDA1;
@@ -110,6 +112,7 @@ private:
     void createMenu();
     void createPages();
     void createMonitor();
+    void createHelpMenu();
     void FormCreate();
     void FormShow();
     void FormClose();
