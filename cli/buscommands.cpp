@@ -39,6 +39,7 @@ private:
         }
         QString inputBox(const QString &, const QString &, const QString &defaultText) override { return defaultText; }
         QString saveFileName(const SaveFileKind &) override { return {}; }
+        void about(const QString &, const QString &text) override { message(text); }
 
     private:
         QTextStream &m_err;
