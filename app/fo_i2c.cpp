@@ -235,7 +235,7 @@ void TFO_I2C::FormCreate()
         IO_List = std::make_unique<QList<TIO>>();
         IC_List = std::make_unique<QList<TICDef>>();
         const QString folder = m_programFolder;
-        Read_IO_File(folder + QStringLiteral("IOs.txt"), *IO_List);
+        Read_IO_File(folder + QStringLiteral("IOs.txt"), *IO_List, &m_ioFileRead);
         Read_ICDef_File(folder + QStringLiteral("I2CDef.txt"), *IC_List);
         PB_LookfordevicesClick();
         TS_IO1->Fill_IO_View();
@@ -501,6 +501,7 @@ void TFO_I2C::MI_SaveClick()
     // The names and kinds the user gave live in the rows; the list must
     // carry them, or the file would get back what was loaded.
     TS_IO1->storeRowsIn(*IO_List);
+    refuseToReplace(m_ioFileRead);
     Write_IO_File(m_programFolder + QStringLiteral("IOs.txt"), *IO_List);
 }
 

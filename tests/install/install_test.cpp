@@ -342,7 +342,7 @@ TEST_F(Installed, TheCompletionOfBrevatelI2c)
         {"brevatel-i2c eeprom ", "read verify write"},
         {"brevatel-i2c eeprom read --s", "--size"},
         {"brevatel-i2c --simulate eeprom write -y 0x50 " + images, "image.hex"},
-        {"brevatel-i2c detect -", "--help --list -a -r"},
+        {"brevatel-i2c detect -", "--help --list -a -r -y"},
         {"brevatel-i2c eeprom -", "--help --length --offset --page --size --type -f -y"},
         {"brevatel-i2c eeprom --type ", typeNames.constData()},
         {"brevatel-i2c eeprom --type 24c25", "24c256"},
