@@ -29,7 +29,7 @@ mkdir -p "$reports"
 # both; UBSan itself still writes to stderr, so its "runtime error" lines are
 # looked for in ctest's log as well. Exit code 86 (no program here uses it)
 # fails a test that expects a program to end with 1 or 2.
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:strict_string_checks=1:exitcode=86:log_path=$reports/report"
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:exitcode=86:log_path=$reports/report"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:exitcode=86:log_path=$reports/report"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/sanitize.supp:print_suppressions=0:exitcode=86"
 
