@@ -47,6 +47,9 @@ void I2CBus::setHandle(std::shared_ptr<ModemLines> lines)
 {
     m_handle = std::move(lines);
     m_fault = {};
+    // Another port: how its inputs follow is for its cable test to find.
+    m_sampler.method = SampleMethod::SingleRead;
+    m_edgeStatus.reset();
     relink();
 }
 
@@ -119,6 +122,11 @@ void I2CBus::setPauseClock(std::shared_ptr<const Clock> clock)
     m_pauseClock = std::move(clock);
 }
 
+const Clock &I2CBus::waitClock() const
+{
+    return m_pauseClock ? *m_pauseClock : steadyClock();
+}
+
 // The pause is bounded by time, not by a count of loop turns: a counting
 // loop runs at whatever speed the processor gives it at that moment, and on
 // a core shared with another thread, or after a change of clock rate, the
@@ -168,28 +176,151 @@ inline void I2CBus::drive(const BusLineWiring &wiring, bool released)
     Bus_Delay(Delay_Factor);
 }
 
-// A faulted bus reads every line released and high, as a bus without any
-// chip: nothing acknowledges, no cable test passes.
-inline bool I2CBus::sense(const BusLineWiring &wiring)
+namespace {
+bool levelIn(uint32_t status, const BusLineWiring &wiring)
+{
+    return (status & wiring.senseBit) == wiring.senseBit;
+}
+
+const BusLineWiring &wiringOf(BusLine line)
+{
+    return line == BusLine::Sda ? kSdaWiring : kSclWiring;
+}
+
+// What a wait on a clock that stands still (a test's manual clock, without
+// pauses) lets pass after each read, so that its bound is reached.
+constexpr std::chrono::microseconds kStandStillStep{10};
+} // namespace
+
+// One status read, then the pause; nothing on a faulted bus. A port that was
+// never opened reads every input off.
+inline std::optional<uint32_t> I2CBus::sample()
 {
     if (m_fault)
-        return true;
+        return std::nullopt;
     uint32_t status = 0;
     if (ModemLines *lines = m_lines) {
         status = lines->status();
         noteFault(*lines);
         if (m_fault)
-            return true;
+            return std::nullopt;
     }
     Bus_Delay(Delay_Factor);
-    return (status & wiring.senseBit) == wiring.senseBit;
+    return status;
 }
 
-void I2CBus::SDA_Low() { drive(kSdaWiring, false); }
-void I2CBus::SDA_High() { drive(kSdaWiring, true); }
-void I2CBus::SCL_Low() { drive(kSclWiring, false); }
-void I2CBus::SCL_High() { drive(kSclWiring, true); }
-bool I2CBus::Read_SDA() { return sense(kSdaWiring); }
+// A faulted bus reads every line released and high, as a bus without any
+// chip: nothing acknowledges, no cable test passes.
+inline bool I2CBus::sense(const BusLineWiring &wiring)
+{
+    const std::optional<uint32_t> status = sample();
+    return !status || levelIn(*status, wiring);
+}
+
+std::optional<uint32_t> I2CBus::readUntil(const BusLineWiring &wiring, bool high, LineWait *wait)
+{
+    const Clock &clock = waitClock();
+    LineWait w;
+    std::chrono::nanoseconds start{0};
+    std::optional<uint32_t> shown;
+    for (;;) {
+        const std::optional<uint32_t> status = sample();
+        if (!status)
+            break;
+        const std::chrono::nanoseconds now = clock.now();
+        if (w.reads++ == 0)
+            start = now;
+        w.took = now - start;
+        if (levelIn(*status, wiring) == high) {
+            w.shown = true;
+            shown = status;
+            break;
+        }
+        if (w.took >= m_sampler.waitBound)
+            break;
+        if (clock.now() == now)
+            clock.pass(kStandStillStep);
+    }
+    if (wait)
+        *wait = w;
+    return shown;
+}
+
+LineWait I2CBus::awaitLine(BusLine line, bool high)
+{
+    LineWait wait;
+    readUntil(wiringOf(line), high, &wait);
+    return wait;
+}
+
+std::optional<BusLine> I2CBus::heldLine()
+{
+    if (m_sampler.method == SampleMethod::SingleRead) {
+        const std::optional<uint32_t> status = sample();
+        if (!status)
+            return std::nullopt;
+        if (!levelIn(*status, kSdaWiring))
+            return BusLine::Sda;
+        if (!levelIn(*status, kSclWiring))
+            return BusLine::Scl;
+        return std::nullopt;
+    }
+    for (BusLine line : {BusLine::Sda, BusLine::Scl}) {
+        if (!readUntil(wiringOf(line), true) && !m_fault)
+            return line;
+    }
+    return std::nullopt;
+}
+
+// SCL driven; where the inputs lag, then read until SCL shows it. The read
+// that shows SCL high is newer than SDA as it stood at that edge: the next
+// SDA sample is taken from it.
+inline void I2CBus::driveClock(bool released)
+{
+    drive(kSclWiring, released);
+    if (m_sampler.method == SampleMethod::SingleRead)
+        return;
+    m_edgeStatus.reset();
+    if (m_fault)
+        return;
+    const std::optional<uint32_t> shown = readUntil(kSclWiring, released);
+    if (shown) {
+        if (released)
+            m_edgeStatus = shown;
+        return;
+    }
+    if (m_fault)
+        return;
+    m_fault.wait = WaitFault{true, BusLine::Scl, released};
+    if (m_faultNotice)
+        m_faultNotice();
+}
+
+void I2CBus::SDA_Low()
+{
+    m_edgeStatus.reset();
+    drive(kSdaWiring, false);
+}
+
+void I2CBus::SDA_High()
+{
+    m_edgeStatus.reset();
+    drive(kSdaWiring, true);
+}
+
+void I2CBus::SCL_Low() { driveClock(false); }
+void I2CBus::SCL_High() { driveClock(true); }
+
+bool I2CBus::Read_SDA()
+{
+    if (m_edgeStatus && !m_fault) {
+        const uint32_t status = *m_edgeStatus;
+        m_edgeStatus.reset();
+        return levelIn(status, kSdaWiring);
+    }
+    return sense(kSdaWiring);
+}
+
 bool I2CBus::Read_SCL() { return sense(kSclWiring); }
 
 void I2CBus::I2C_Start(int32_t f)

@@ -98,6 +98,12 @@ int Run::fail(const QString &message) const
     return kExitFailed;
 }
 
+void Run::note(const QString &message) const
+{
+    *io.err << kProgram << ": " << message << '\n';
+    io.err->flush();
+}
+
 int Run::interrupted() const
 {
     if (recordingFailed)

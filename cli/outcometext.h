@@ -20,5 +20,8 @@ QString addressText(uint8_t address);
 // address, for naming a refused one.
 QString nackText(uint8_t address, const chips::Outcome &outcome, const std::vector<uint8_t> &data = {});
 
-// The one line for a failed bus check.
-QString lineCheckText(const LineCheck &check);
+// The one line for what the bus check found ("Kabeltest: ..." for the cable
+// test's findings, also inputs that follow late); empty for a bus check that
+// passed with inputs that follow at once. driver: the port's, as for
+// lineCheckFinding.
+QString lineCheckText(const LineCheck &check, const QString &driver = {});

@@ -262,7 +262,7 @@ TEST_F(Window, WithoutSupplyNothingIsProbed)
     ports = std::make_unique<FakePortScope>(lines);
     startWindow();
 
-    EXPECT_EQ(lines->transcript(), kFailedCableTest);
+    EXPECT_EQ(lines->runsOnce(), kFailedCableTest);
     EXPECT_EQ(pages(), kAllDisabled);
     EXPECT_EQ(statusLine(), kCableMessage);
 }
@@ -276,7 +276,7 @@ TEST_F(Window, FailedCableTestKeepsTheLastResult)
 
     click(window->TS_System->PB_Lookfordevices);
 
-    EXPECT_EQ(lines->transcript(), kFailedCableTest);
+    EXPECT_EQ(lines->runsOnce(), kFailedCableTest);
     EXPECT_EQ(rows(), kRowsOfChips);
     EXPECT_EQ(selectors(), kSelectorsOfChips);
     EXPECT_EQ(scanStatus(), QStringLiteral("Suche war erfolgreich!"));
@@ -378,7 +378,7 @@ TEST_F(Window, ForcingInputBothWays)
     // Unchecked: the whole scan decides again.
     click(force);
     EXPECT_FALSE(force->isChecked());
-    EXPECT_EQ(lines->transcript(), kFailedCableTest);
+    EXPECT_EQ(lines->runsOnce(), kFailedCableTest);
     EXPECT_EQ(pages(), kAllDisabled);
 
     chips->setPowered(true);
