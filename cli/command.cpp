@@ -3,6 +3,7 @@
 #include "cli/arguments.h"
 #include "cli/outcometext.h"
 #include "setup/busoptions.h"
+#include "setup/bustext.h"
 #include "support/errors.h"
 #include "support/progress.h"
 
@@ -117,6 +118,8 @@ int Run::failed(const chips::Outcome &outcome, const std::vector<uint8_t> &data)
 {
     if (outcome.interrupted)
         return interrupted();
+    if (outcome.heldLine)
+        return fail(heldLineText(*outcome.heldLine));
     return fail(nackText(address, outcome, data));
 }
 
