@@ -95,11 +95,12 @@ QString lineFinding(const LineCheck &check, const QString &driver)
     return {};
 }
 
-// "1,2 ms", rounded up to a tenth of a millisecond.
+// "1,2 ms" or "50 ms", rounded up to a tenth of a millisecond.
 QString milliseconds(std::chrono::nanoseconds time)
 {
     const qint64 tenths = (time.count() + 99'999) / 100'000;
-    return QLocale(QLocale::German).toString(double(tenths) / 10.0, 'f', 1) + QStringLiteral(" ms");
+    return QLocale(QLocale::German).toString(double(tenths) / 10.0, 'f', tenths % 10 == 0 ? 0 : 1)
+        + QStringLiteral(" ms");
 }
 
 } // namespace
