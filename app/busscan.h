@@ -4,6 +4,7 @@
 // and routed to the address selector of its page. The System page shows the
 // result; anything else may run the scan and use it the same way.
 
+#include "bus/buscheck.h"
 #include "files/filehandling.h"
 #include "support/progress.h"
 
@@ -13,6 +14,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+
+class I2CBus;
 
 // Where the scan puts an answering address: the object name of a page's
 // address selector and the address bytes routed to it. Only even bytes reach
@@ -42,6 +45,9 @@ struct ScanRow {
 
 struct BusScanResult {
     bool cableOk = false;
+    // What the cable test found: the line that failed, or how late the
+    // inputs follow.
+    LineCheck cable;
     // The rest is filled only when the cable test passed.
     QList<ScanRow> rows;
     // The entries of each selector, in kScanRoutes order, as two upper-case
@@ -57,7 +63,7 @@ enum class ScanOutcome {
 };
 ScanOutcome scanOutcome(const BusScanResult &result);
 
-// Check_Cable, then, if it passed, a probe (chips::probe: I2C_Start(10),
+// On bus: Check_Cable, then, if it passed, a probe (chips::probe: I2C_Start(10),
 // I2C_WriteByte(a), I2C_Stop) for every a from 0 to 255, odd bytes included
 // (a chip that answers its read address only is thereby seen on the bus but
 // not listed). An acknowledged odd address is followed by one byte read
@@ -70,5 +76,5 @@ ScanOutcome scanOutcome(const BusScanResult &result);
 // at all when the cable test fails. stop is asked before each probe: once
 // it answers true the scan ends there, after the probe in progress and its
 // stop condition, with what it found so far (the program is ending).
-BusScanResult Scan_Bus(const QList<TICDef> *definitions, const ProgressReport &progress = {},
+BusScanResult Scan_Bus(I2CBus &bus, const QList<TICDef> *definitions, const ProgressReport &progress = {},
                        const std::function<bool()> &stop = {});

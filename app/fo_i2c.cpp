@@ -9,12 +9,14 @@
 #include "app/scaling.h"
 #include "app/statuspanels.h"
 #include "app/systempage.h"
-#include "bus/i2csiou.h"
+#include "bus/i2cbus.h"
 #include "files/filehandling.h"
 #include "files/filesfolder.h"
 #include "files/privateprofile.h"
 #include "monitor/busmonitor.h"
 #include "pages/pagewidgets.h"
+#include "setup/adaptersetting.h"
+#include "setup/bustext.h"
 #include "setup/portfaulttext.h"
 #include "support/dialogs.h"
 #include "support/dispatch.h"
@@ -73,9 +75,11 @@ void remeasure(QLayout *layout)
 }
 } // namespace
 
-TFO_I2C::TFO_I2C(const QString &programFolder, QWidget *parent)
+TFO_I2C::TFO_I2C(I2CBus &bus, const QString &programFolder, QWidget *parent, const QString &wiringOption)
     : QMainWindow(parent),
-      m_programFolder(programFolder.isEmpty() ? filesFolder() : programFolder)
+      m_programFolder(programFolder.isEmpty() ? filesFolder() : programFolder),
+      m_bus(&bus),
+      m_wiringOption(wiringOption)
 {
     FO_I2C = this;
     setObjectName(QStringLiteral("FO_I2C"));
@@ -97,7 +101,6 @@ TFO_I2C::TFO_I2C(const QString &programFolder, QWidget *parent)
     createMonitor();
     // Whatever page or control was at work when the port failed, the status
     // line says so once the work has ended, and keeps saying it.
-    m_bus = &defaultBus();
     m_bus->setFaultNotice([this] {
         QMetaObject::invokeMethod(this, [this] { showBusResult(SB1->panelText(0)); }, Qt::QueuedConnection);
     });
@@ -154,12 +157,12 @@ void TFO_I2C::createPages()
     PC1->setObjectName(QStringLiteral("PC1"));
     setCentralWidget(PC1);
 
-    TS_IO1 = new IOPage(PC1);
-    TS_ADDA1 = new ADDAPage(PC1);
-    TS_EEPROM = new EEPROMPage(PC1);
-    TS_Display = new DisplayPage(PC1);
-    TS_Temperature = new TemperaturePage(PC1);
-    TS_System = new TSystemPage(PC1);
+    TS_IO1 = new IOPage(*m_bus, PC1);
+    TS_ADDA1 = new ADDAPage(*m_bus, PC1);
+    TS_EEPROM = new EEPROMPage(*m_bus, PC1);
+    TS_Display = new DisplayPage(*m_bus, PC1);
+    TS_Temperature = new TemperaturePage(*m_bus, PC1);
+    TS_System = new TSystemPage(*m_bus, PC1);
 
     // The tab images before the first cable test. The lamp list holds only
     // the green and the red lamp, so the higher numbers show no image: the
@@ -192,11 +195,13 @@ void TFO_I2C::createPages()
             guarded([this] { PB_CheckCableClick(); }));
     connect(TS_System->CB_RunWithoutCheck, &QCheckBox::clicked, this,
             guarded([this] { CB_RunWithoutCheckClick(); }));
+    connect(TS_System->PB_Wiring, &QPushButton::clicked, this, guarded([this] { PB_WiringClick(); }));
 }
 
 void TFO_I2C::createMonitor()
 {
     DW_Busmonitor = new TBusMonitor(
+        *m_bus,
         [](uint8_t address) { return IC_List ? chipNameOf(*IC_List, address) : QString(); }, this);
     addDockWidget(Qt::BottomDockWidgetArea, DW_Busmonitor);
     DW_Busmonitor->hide();
@@ -212,7 +217,7 @@ void TFO_I2C::FormCreate()
     // One handler: an error that escapes a step ends the steps after it.
     runHandler([this] {
         Load_Config();
-        Open_COM(1);
+        m_bus->Open_COM(1);
         IO_List = std::make_unique<QList<TIO>>();
         IC_List = std::make_unique<QList<TICDef>>();
         const QString folder = m_programFolder;
@@ -385,7 +390,7 @@ void TFO_I2C::FormClose()
     // Each step on its own: the port is closed even when the definitions
     // could not be released, and the program ends whatever the last step says.
     runHandler([] { IC_List.reset(); });
-    runHandler([] { Close_COM(); });
+    runHandler([this] { m_bus->Close_COM(); });
     runHandler([this] { Save_Config(); });
 }
 
@@ -406,20 +411,26 @@ void TFO_I2C::PB_LookfordevicesClick()
         // A slow adapter (a USB converter) makes the scan last seconds.
         LongWorkProgress progress(withMonitor(progressViewsFor(this, SB1), DW_Busmonitor),
                                   QStringLiteral("Suche Bausteine"));
-        result = Scan_Bus(IC_List.get(), progress.reporter(), terminationRequested);
+        result = Scan_Bus(*m_bus, IC_List.get(), progress.reporter(), terminationRequested);
     }
     // A port that failed during the scan answered nothing the chips said:
     // the scan counts as a failed cable test.
-    if (!result.cableOk || defaultBus().faulted()) {
+    // What the cable test found follows the caption: the line and the likely
+    // cause, or how late the inputs follow.
+    const QString finding = lineCheckFinding(result.cable, m_bus->adapter().wiring, m_bus->portDriver());
+    auto withFinding = [&finding](const QString &caption) {
+        return finding.isEmpty() ? caption : caption + QLatin1Char(' ') + finding;
+    };
+    if (!result.cableOk || m_bus->faulted()) {
         SB1->setBackground(Qt::red);
-        showBusResult(kCableMessage);
+        showBusResult(withFinding(kCableMessage) + wiringNote(m_bus->adapter().wiring));
         Enable_Pages(false);
         return;
     }
     Enable_Pages(true);
     SB1->setBackground(TStatusPanels::buttonFace());
-    showBusResult(QStringLiteral("Anschluss gefunden!"));
-    TS_System->showScan(result);
+    showBusResult(withFinding(QStringLiteral("Anschluss gefunden!")) + wiringNote(m_bus->adapter().wiring));
+    TS_System->showScan(result, finding);
     for (size_t i = 0; i < kScanRoutes.size(); ++i) {
         auto *selector = findChild<QComboBox *>(QLatin1String(kScanRoutes[i].selector));
         if (!selector)
@@ -435,16 +446,42 @@ void TFO_I2C::PB_LookfordevicesClick()
 }
 
 // Once the port has failed, no result after it comes from the chips: the
-// failed system call is what the user must know.
+// failed system call is what the user must know, or the line that did not
+// follow within the bound.
 void TFO_I2C::showBusResult(const QString &text)
 {
-    const I2CBus &bus = defaultBus();
-    SB1->setPanelText(0, bus.faulted() ? portFaultText(QStringLiteral("COM1"), busFaultReason(bus.fault())) : text);
+    const BusError &fault = m_bus->fault();
+    if (fault.open || fault.line)
+        SB1->setPanelText(0, portFaultText(QStringLiteral("COM1"), busFaultReason(fault)));
+    else if (fault.wait)
+        SB1->setPanelText(0, waitFaultText(fault.wait, m_bus->adapter()));
+    else
+        SB1->setPanelText(0, text);
 }
 
 void TFO_I2C::PB_CheckCableClick()
 {
-    dialogs().message(Check_Cable() ? QStringLiteral("Cable OK") : QStringLiteral("Cable Not OK"));
+    dialogs().message((m_bus->Check_Cable() ? QStringLiteral("Cable OK") : QStringLiteral("Cable Not OK")) +
+                      wiringNote(m_bus->adapter().wiring));
+}
+
+void TFO_I2C::PB_WiringClick()
+{
+    const QString current = wiringText(m_bus->adapter().wiring);
+    const QString text = dialogs().inputBox(QStringLiteral("Verdrahtung"),
+                                            QStringLiteral("Verdrahtung des Adapters (invert=LEITUNG+... kehrt um):"),
+                                            current);
+    if (text.trimmed() == current)
+        return;
+    QString error;
+    const std::optional<AdapterWiring> wiring = parseWiring(text, &error);
+    if (!wiring) {
+        dialogs().message(error);
+        return;
+    }
+    m_bus->setWiring(*wiring);
+    m_wiringChanged = true;
+    PB_LookfordevicesClick();
 }
 
 void TFO_I2C::CB_RunWithoutCheckClick()
@@ -523,7 +560,7 @@ int boundedExtent(int value)
 }
 
 // The ten keys of QUORAN.ini with their controls, in the order they are
-// read and written; each is applied or written before the next is looked at.
+// read and written; each is applied before the next is looked at.
 std::vector<ConfigKey> configKeys(TFO_I2C &window)
 {
     TCOMCB *chooser = window.TS_System->COMCB1;
@@ -571,18 +608,29 @@ void TFO_I2C::Load_Config()
 {
     // A missing file or key, or a value that is no integer, leaves its
     // control as it is.
-    const TIniFile ini(configPath());
+    const TIniFile &ini = m_settings.emplace(configPath());
     for (const ConfigKey &key : configKeys(*this))
         key.load(ini);
     DW_Busmonitor->loadSettings(ini);
+    TS_EEPROM->loadSettings(ini);
+    const WiringChoice wiring = chooseWiring(m_wiringOption, ini);
+    m_bus->setWiring(wiring.wiring);
+    if (!wiring.problem.isEmpty())
+        dialogs().message(wiring.problem);
 }
 
 void TFO_I2C::Save_Config()
 {
-    // Each key goes to the file at once; a failed write raises its error
-    // and the keys after it are not written.
-    TIniFile ini(configPath());
+    // Every key in one replacement of the file: a kill during the close or
+    // a failed write leaves the old file whole, never a mix of old and new.
+    if (!m_settings)
+        m_settings.emplace(configPath());
+    IniFileUpdate update(*m_settings);
     for (const ConfigKey &key : configKeys(*this))
-        key.save(ini);
-    DW_Busmonitor->saveSettings(ini);
+        key.save(update);
+    DW_Busmonitor->saveSettings(update);
+    TS_EEPROM->saveSettings(update);
+    if (m_wiringChanged)
+        storeWiring(update, m_bus->adapter().wiring);
+    update.commit();
 }

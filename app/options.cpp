@@ -30,11 +30,11 @@ CommandLineResult parseCommandLine(const QStringList &args)
 
 QString usageText(const QString &program)
 {
-    return QStringLiteral("Aufruf: %1 [--simulate[=DATEI] | --port GERÄT] [--trace DATEI.vcd] [--log DATEI] [-v]\n"
+    return QStringLiteral("Aufruf: %1 [--simulate[=DATEI] | --port GERÄT] [--wiring LEITUNGEN] [--trace DATEI.vcd] [--log DATEI] [-v]\n"
                           "\n")
                .arg(program) +
            busOptionsUsage() +
-           QStringLiteral("  --version          Name und Version des Programms\n"
+           QStringLiteral("  --version          Name, Version und Lizenz des Programms\n"
                           "  --help             diese Hilfe\n"
                           "\n"
                           "Ohne Optionen läuft der Bus an COM1 (%1).\n")
@@ -45,9 +45,4 @@ QString usageText(const QString &program)
                    QStringLiteral("/dev/ttyS0")
 #endif
                );
-}
-
-QString versionText(const QString &program)
-{
-    return QStringLiteral("%1 %2\n").arg(program, QStringLiteral(BREVATEL_VERSION));
 }

@@ -1,7 +1,6 @@
 #include "bus/i2cbus.h"
 
-#include "bus/buscheck.h"
-#include "bus/lineobserver.h"
+#include "port/lineobserver.h"
 #include "support/clock.h"
 
 #include <algorithm>
@@ -26,18 +25,12 @@ inline void spinHint()
 
 } // namespace
 
-// The program's own bus. defaultBus() is on every line operation's path, so
-// it is a plain pointer, not a function that asks whether its bus was made
-// yet. The bus is never destroyed: a program that ends from another thread
-// (the window system gone) runs the static destructors while its main
-// thread may still drive the bus; the window and the command line close
-// the port themselves.
-I2CBus *i2cbus_detail::installedBus = new I2CBus;
-
 I2CBus::I2CBus() : m_ports(std::make_unique<SystemPortMap>()) {}
 
-I2CBus::I2CBus(std::unique_ptr<PortMap> ports)
-    : m_ports(ports ? std::move(ports) : std::make_unique<NoPortMap>())
+I2CBus::I2CBus(std::unique_ptr<PortMap> ports, const Adapter &adapter)
+    : m_ports(ports ? std::move(ports) : std::make_unique<NoPortMap>()),
+      m_adapter(adapter),
+      m_turnLength(adapter.timing.turnLength)
 {
 }
 
@@ -48,7 +41,7 @@ void I2CBus::setHandle(std::shared_ptr<ModemLines> lines)
     m_handle = std::move(lines);
     m_fault = {};
     // Another port: how its inputs follow is for its cable test to find.
-    m_sampler.method = SampleMethod::SingleRead;
+    m_adapter.sampler.method = SampleMethod::SingleRead;
     m_edgeStatus.reset();
     relink();
 }
@@ -127,6 +120,16 @@ const Clock &I2CBus::waitClock() const
     return m_pauseClock ? *m_pauseClock : steadyClock();
 }
 
+const Clock &I2CBus::pollClock() const
+{
+    return m_pollClock ? *m_pollClock : steadyClock();
+}
+
+void I2CBus::setPollClock(std::shared_ptr<const Clock> clock)
+{
+    m_pollClock = std::move(clock);
+}
+
 // The pause is bounded by time, not by a count of loop turns: a counting
 // loop runs at whatever speed the processor gives it at that moment, and on
 // a core shared with another thread, or after a change of clock rate, the
@@ -165,28 +168,18 @@ inline void I2CBus::noteFault(ModemLines &lines)
 }
 
 // One line operation: one call on the port, then the pause.
-inline void I2CBus::drive(const BusLineWiring &wiring, bool released)
+inline void I2CBus::drive(const LineWiring &wiring, bool released)
 {
     if (m_fault)
         return;
     if (ModemLines *lines = m_lines) {
-        lines->setOutput(wiring.output, released);
+        lines->setOutput(wiring.output, wiring.outputFor(released));
         noteFault(*lines);
     }
     Bus_Delay(Delay_Factor);
 }
 
 namespace {
-bool levelIn(uint32_t status, const BusLineWiring &wiring)
-{
-    return (status & wiring.senseBit) == wiring.senseBit;
-}
-
-const BusLineWiring &wiringOf(BusLine line)
-{
-    return line == BusLine::Sda ? kSdaWiring : kSclWiring;
-}
-
 // What a wait on a clock that stands still (a test's manual clock, without
 // pauses) lets pass after each read, so that its bound is reached.
 constexpr std::chrono::microseconds kStandStillStep{10};
@@ -211,13 +204,18 @@ inline std::optional<uint32_t> I2CBus::sample()
 
 // A faulted bus reads every line released and high, as a bus without any
 // chip: nothing acknowledges, no cable test passes.
-inline bool I2CBus::sense(const BusLineWiring &wiring)
+inline bool I2CBus::sense(const LineWiring &wiring)
 {
     const std::optional<uint32_t> status = sample();
-    return !status || levelIn(*status, wiring);
+    return !status || wiring.levelIn(*status);
 }
 
-std::optional<uint32_t> I2CBus::readUntil(const BusLineWiring &wiring, bool high, LineWait *wait)
+const LineWiring &I2CBus::wiringOf(BusLine line) const
+{
+    return line == BusLine::Sda ? m_adapter.wiring.sda : m_adapter.wiring.scl;
+}
+
+std::optional<uint32_t> I2CBus::readUntil(const LineWiring &wiring, bool high, LineWait *wait)
 {
     const Clock &clock = waitClock();
     LineWait w;
@@ -231,12 +229,12 @@ std::optional<uint32_t> I2CBus::readUntil(const BusLineWiring &wiring, bool high
         if (w.reads++ == 0)
             start = now;
         w.took = now - start;
-        if (levelIn(*status, wiring) == high) {
+        if (wiring.levelIn(*status) == high) {
             w.shown = true;
             shown = status;
             break;
         }
-        if (w.took >= m_sampler.waitBound)
+        if (w.took >= m_adapter.sampler.waitBound)
             break;
         if (clock.now() == now)
             clock.pass(kStandStillStep);
@@ -255,13 +253,13 @@ LineWait I2CBus::awaitLine(BusLine line, bool high)
 
 std::optional<BusLine> I2CBus::heldLine()
 {
-    if (m_sampler.method == SampleMethod::SingleRead) {
+    if (m_adapter.sampler.method == SampleMethod::SingleRead) {
         const std::optional<uint32_t> status = sample();
         if (!status)
             return std::nullopt;
-        if (!levelIn(*status, kSdaWiring))
+        if (!m_adapter.wiring.sda.levelIn(*status))
             return BusLine::Sda;
-        if (!levelIn(*status, kSclWiring))
+        if (!m_adapter.wiring.scl.levelIn(*status))
             return BusLine::Scl;
         return std::nullopt;
     }
@@ -277,13 +275,13 @@ std::optional<BusLine> I2CBus::heldLine()
 // SDA sample is taken from it.
 inline void I2CBus::driveClock(bool released)
 {
-    drive(kSclWiring, released);
-    if (m_sampler.method == SampleMethod::SingleRead)
+    drive(m_adapter.wiring.scl, released);
+    if (m_adapter.sampler.method == SampleMethod::SingleRead)
         return;
     m_edgeStatus.reset();
     if (m_fault)
         return;
-    const std::optional<uint32_t> shown = readUntil(kSclWiring, released);
+    const std::optional<uint32_t> shown = readUntil(m_adapter.wiring.scl, released);
     if (shown) {
         if (released)
             m_edgeStatus = shown;
@@ -299,13 +297,13 @@ inline void I2CBus::driveClock(bool released)
 void I2CBus::SDA_Low()
 {
     m_edgeStatus.reset();
-    drive(kSdaWiring, false);
+    drive(m_adapter.wiring.sda, false);
 }
 
 void I2CBus::SDA_High()
 {
     m_edgeStatus.reset();
-    drive(kSdaWiring, true);
+    drive(m_adapter.wiring.sda, true);
 }
 
 void I2CBus::SCL_Low() { driveClock(false); }
@@ -316,12 +314,12 @@ bool I2CBus::Read_SDA()
     if (m_edgeStatus && !m_fault) {
         const uint32_t status = *m_edgeStatus;
         m_edgeStatus.reset();
-        return levelIn(status, kSdaWiring);
+        return m_adapter.wiring.sda.levelIn(status);
     }
-    return sense(kSdaWiring);
+    return sense(m_adapter.wiring.sda);
 }
 
-bool I2CBus::Read_SCL() { return sense(kSclWiring); }
+bool I2CBus::Read_SCL() { return sense(m_adapter.wiring.scl); }
 
 void I2CBus::I2C_Start(int32_t f)
 {
@@ -401,18 +399,3 @@ uint8_t I2CBus::readByte(bool acknowledge)
 
 uint8_t I2CBus::I2C_ReadByte_Ack() { return readByte(true); }
 uint8_t I2CBus::I2C_ReadByte_NoAck() { return readByte(false); }
-
-bool I2CBus::Check_Cable()
-{
-    return cableCheck(*this).ok() && !m_fault;
-}
-
-UseBus::UseBus(I2CBus &bus) : m_previous(i2cbus_detail::installedBus)
-{
-    i2cbus_detail::installedBus = &bus;
-}
-
-UseBus::~UseBus()
-{
-    i2cbus_detail::installedBus = m_previous;
-}

@@ -1,10 +1,12 @@
 // The bus itself: the cable test and the search for chips.
 
 #include "bus/buscheck.h"
+#include "bus/i2cbus.h"
 #include "cli/arguments.h"
 #include "cli/command.h"
 #include "cli/outcometext.h"
 #include "files/filehandling.h"
+#include "setup/adaptersetting.h"
 #include "support/conversions.h"
 #include "support/errors.h"
 
@@ -17,15 +19,15 @@ int runCable(Run &r)
 {
     // The cable test, then the ending of the transfer it leaves open, so
     // that a decoder and every chip are in step afterwards.
-    const LineCheck check = cableCheck();
-    releaseBus();
-    r.out() << (check.ok() ? "Cable OK" : "Cable Not OK") << '\n';
+    const LineCheck check = cableCheck(r.bus);
+    releaseBus(r.bus);
+    r.out() << (check.ok() ? "Cable OK" : "Cable Not OK") << wiringNote(r.bus.adapter().wiring) << '\n';
     // Its answer is printed either way, unless the port itself failed; what
     // it found (a line that failed, inputs that follow late) goes to
     // standard error.
     if (const int unusable = r.publish())
         return unusable;
-    const QString found = lineCheckText(check);
+    const QString found = lineCheckText(check, r.bus.adapter().wiring, r.bus.portDriver());
     if (!check.ok())
         return r.fail(found);
     if (!found.isEmpty())
@@ -59,7 +61,7 @@ int runDetect(Run &r)
         const chips::Progress counts = progress.counts();
         for (int a = first; a <= last && !chips::stopRequested(); ++a) {
             const uint8_t addressByte = uint8_t(a << 1);
-            if (chips::probe(readProbe ? chips::readAddress(addressByte) : addressByte))
+            if (chips::probe(r.bus, readProbe ? chips::readAddress(addressByte) : addressByte))
                 found.push_back(uint8_t(a));
             if (counts)
                 counts(a - first + 1, last - first + 1);

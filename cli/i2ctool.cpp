@@ -1,13 +1,17 @@
 #include "cli/i2ctool.h"
 
 #include "bus/buscheck.h"
-#include "bus/i2csiou.h"
-#include "bus/ports.h"
+#include "bus/i2cbus.h"
+#include "port/ports.h"
 #include "chips/transfer.h"
 #include "cli/command.h"
 #include "cli/outcometext.h"
+#include "files/privateprofile.h"
+#include "setup/adaptersetting.h"
 #include "setup/busoptions.h"
+#include "setup/bustext.h"
 #include "setup/portfaulttext.h"
+#include "setup/version.h"
 
 #include <QCommandLineParser>
 #include <QHash>
@@ -38,7 +42,7 @@ QString generalUsage()
     text += QStringLiteral("\nBus-Optionen:\n") + busOptionsUsage() +
             QStringLiteral("  --com N            die Schnittstelle COMN steht für COM1 (COM1 ist %1)\n")
                 .arg(SystemPortMap::defaultDevice(1)) +
-            QStringLiteral("  --version          Name und Version des Programms\n"
+            QStringLiteral("  --version          Name, Version und Lizenz des Programms\n"
                            "  --help             diese Hilfe; BEFEHL --help die des Befehls\n\n"
                            "Vor dem ersten Byte prüft jeder Befehl Kabel und Bus. Schreibende\n"
                            "Befehle fragen am Terminal nach; -y schreibt ohne Frage, ohne Terminal\n"
@@ -129,7 +133,8 @@ BusOptions mergeBusOptions(BusOptions a, const BusOptions &b)
 {
     a.simulate = a.simulate || b.simulate;
     for (auto [to, from] : {std::pair{&a.simulationFile, &b.simulationFile}, std::pair{&a.port, &b.port},
-                            std::pair{&a.trace, &b.trace}, std::pair{&a.log, &b.log}}) {
+                            std::pair{&a.trace, &b.trace}, std::pair{&a.log, &b.log},
+                            std::pair{&a.wiring, &b.wiring}}) {
         if (!from->isEmpty())
             *to = *from;
     }
@@ -142,17 +147,21 @@ QString portName(const BusOptions &bus)
     return bus.simulate ? QStringLiteral("COM1") : !bus.port.isEmpty() ? bus.port : SystemPortMap::defaultDevice(1);
 }
 
-// The first failed line call of the open port, in words; empty when none.
-QString lineFaultMessage(const BusOptions &bus)
+// The first failed line call of the open port, or a wait for a line past
+// the bound, in words; empty when none.
+QString lineFaultMessage(const I2CBus &i2c, const BusOptions &bus)
 {
-    const LineFault fault = defaultBus().fault().line;
-    return fault ? portFaultText(portName(bus), lineFaultReason(fault)) : QString();
+    if (const LineFault fault = i2c.fault().line)
+        return portFaultText(portName(bus), lineFaultReason(fault));
+    if (const WaitFault wait = i2c.fault().wait)
+        return waitFaultText(wait, i2c.adapter());
+    return QString();
 }
 
 // Why the port could not be opened, in the system's words.
-QString openFaultMessage(const BusOptions &bus)
+QString openFaultMessage(const I2CBus &i2c, const BusOptions &bus)
 {
-    OpenFault fault = defaultBus().fault().open;
+    OpenFault fault = i2c.fault().open;
     fault.device.clear(); // the message names the port itself
     const QString reason = openFaultReason(fault);
     const QString cannot = QStringLiteral("%1 kann nicht geöffnet werden").arg(portName(bus));
@@ -163,10 +172,10 @@ QString openFaultMessage(const BusOptions &bus)
 // transaction and the port's line faults for its messages and its output.
 int runOnBus(Run &run, const BusOptions &bus)
 {
-    run.portFault = [&bus] { return lineFaultMessage(bus); };
+    run.portFault = [&run, &bus] { return lineFaultMessage(run.bus, bus); };
     run.busCheck = [&run] {
-        const LineCheck check = checkBus();
-        return check.ok() ? kExitDone : run.fail(lineCheckText(check));
+        const LineCheck check = checkBus(run.bus);
+        return check.ok() ? kExitDone : run.fail(lineCheckText(check, run.bus.adapter().wiring, run.bus.portDriver()));
     };
     const int code = run.command.run(run);
     if (code == kExitDone)
@@ -202,7 +211,7 @@ int runI2cTool(const QStringList &rawArgs, ToolIo &io)
     if (const QString twice = givenTwice(global.optionNames()); !twice.isEmpty())
         return refuse(QStringLiteral("%1 ist zweimal angegeben").arg(twice));
     if (global.isSet(QStringLiteral("version"))) {
-        out << kProgram << ' ' << BREVATEL_VERSION << '\n';
+        out << versionText(kProgram);
         return kExitDone;
     }
     BusOptions bus = busOptions(global, &error);
@@ -228,7 +237,11 @@ int runI2cTool(const QStringList &rawArgs, ToolIo &io)
 
     QCommandLineParser parser;
     addCommandOptions(parser, *command);
-    Run run{*command, io, parser, {}, 0, false, false, {}, false, {}};
+    // The run's own bus, as a program of its own has at its start.
+    I2CBus i2c;
+    if (io.adjustBus)
+        io.adjustBus(i2c);
+    Run run{*command, io, parser, i2c, {}, 0, false, false, {}, false, {}};
     if (!parser.parse(QStringList{kProgram} + rest.mid(1)))
         return run.usage(parserError(parser));
     if (const QString twice = givenTwice(global.optionNames() + parser.optionNames()); !twice.isEmpty())
@@ -259,12 +272,20 @@ int runI2cTool(const QStringList &rawArgs, ToolIo &io)
         run.address = *address;
     }
 
+    // The options of both places are known by now; the trace and the log
+    // decode the lines by the wiring.
+    const WiringChoice wiring = chooseWiring(bus.wiring, TIniFile(io.configFile));
+    if (!wiring.problem.isEmpty()) {
+        err << kProgram << ": " << wiring.problem << '\n';
+        err.flush();
+    }
+    i2c.setWiring(wiring.wiring);
     BusSetup setup;
     auto verbose = [&err](const QString &line) {
         err << line << '\n';
         err.flush();
     };
-    if (const QString problem = setUpBus(bus, setup, io.simulation, verbose); !problem.isEmpty())
+    if (const QString problem = setUpBus(i2c, bus, setup, io.simulation, verbose); !problem.isEmpty())
         return run.fail(problem);
     // A trace or log that cannot be written on the way (a full disk) ends
     // the work as Ctrl-C does, after the byte in progress; the message
@@ -274,13 +295,13 @@ int runI2cTool(const QStringList &rawArgs, ToolIo &io)
         chips::requestStop();
     });
 
-    Open_COM(1);
+    i2c.Open_COM(1);
     int code;
-    if (!defaultBus().handle()) {
-        code = run.fail(openFaultMessage(bus));
+    if (!i2c.handle()) {
+        code = run.fail(openFaultMessage(i2c, bus));
     } else {
         code = runOnBus(run, bus);
-        Close_COM();
+        i2c.Close_COM();
     }
     out.flush();
     for (const QString &problem : setup.finish()) {

@@ -38,9 +38,9 @@ QString nackText(uint8_t address, const chips::Outcome &outcome, const std::vect
     return {};
 }
 
-QString lineCheckText(const LineCheck &check, const QString &driver)
+QString lineCheckText(const LineCheck &check, const AdapterWiring &wiring, const QString &driver)
 {
-    const QString finding = lineCheckFinding(check, driver);
+    const QString finding = lineCheckFinding(check, wiring, driver);
     if (check.failure == LineCheck::Failure::NotIdle)
         return finding;
     return finding.isEmpty() ? finding : QStringLiteral("Kabeltest: ") + finding;

@@ -22,6 +22,6 @@ QString nackText(uint8_t address, const chips::Outcome &outcome, const std::vect
 
 // The one line for what the bus check found ("Kabeltest: ..." for the cable
 // test's findings, also inputs that follow late); empty for a bus check that
-// passed with inputs that follow at once. driver: the port's, as for
+// passed with inputs that follow at once. wiring and driver as for
 // lineCheckFinding.
-QString lineCheckText(const LineCheck &check, const QString &driver = {});
+QString lineCheckText(const LineCheck &check, const AdapterWiring &wiring, const QString &driver = {});

@@ -1,9 +1,10 @@
 #include "monitor/busmonitor.h"
+#include "setup/filesink.h"
 
 #include "bus/i2cbus.h"
-#include "bus/lineobserver.h"
-#include "bus/recordexport.h"
-#include "bus/transferlog.h"
+#include "port/lineobserver.h"
+#include "capture/recordexport.h"
+#include "capture/transferlog.h"
 #include "files/filewriter.h"
 #include "files/privateprofile.h"
 #include "monitor/waveformview.h"
@@ -56,8 +57,8 @@ std::vector<LevelChange> slice(const std::deque<LevelChange> &changes, nanosecon
 
 } // namespace
 
-TBusMonitor::TBusMonitor(ChipNames names, QWidget *parent)
-    : QDockWidget(QStringLiteral("Busmonitor"), parent), m_recorder(std::make_shared<BusRecorder>())
+TBusMonitor::TBusMonitor(I2CBus &bus, ChipNames names, QWidget *parent)
+    : QDockWidget(QStringLiteral("Busmonitor"), parent), m_bus(bus), m_recorder(std::make_shared<BusRecorder>())
 {
     setObjectName(QStringLiteral("DW_Busmonitor"));
     setAllowedAreas(Qt::BottomDockWidgetArea);
@@ -173,10 +174,10 @@ TBusMonitor::~TBusMonitor()
 void TBusMonitor::switchedOn(bool on)
 {
     if (on) {
-        m_written = true;
+        m_recorder->setWiring(m_bus.adapter().wiring);
         m_recorder->setRecording(true);
         // Watching from now on, also over a reopening of the port.
-        defaultBus().setLineObserver(m_recorder);
+        m_bus.setLineObserver(m_recorder);
         TI_MonitorRefresh->start();
         refresh();
     } else {
@@ -192,8 +193,8 @@ void TBusMonitor::switchedOn(bool on)
 
 void TBusMonitor::detachFromBus()
 {
-    if (defaultBus().lineObserver() == m_recorder)
-        defaultBus().setLineObserver(nullptr);
+    if (m_bus.lineObserver() == m_recorder)
+        m_bus.setLineObserver(nullptr);
 }
 
 void TBusMonitor::closeEvent(QCloseEvent *event)
@@ -214,20 +215,19 @@ void TBusMonitor::showEvent(QShowEvent *event)
 
 void TBusMonitor::loadSettings(const TIniFile &ini)
 {
-    m_written = !ini.ReadString(kSection, kVisibleKey, QString()).isEmpty()
-                || !ini.ReadString(kSection, kHeightKey, QString()).isEmpty();
-    m_height = std::clamp(ini.ReadInteger(kSection, kHeightKey, m_height), 60, 4000);
+    m_height = std::clamp(ini.ReadInteger(kSection, kHeightKey, kDefaultHeight), 60, 4000);
     m_heightApplied = false;
     const bool visible = ini.ReadBool(kSection, kVisibleKey, false);
     MI_Busmonitor->setChecked(visible);
 }
 
-void TBusMonitor::saveSettings(TIniFile &ini) const
+void TBusMonitor::saveSettings(IniFileUpdate &update) const
 {
-    if (!m_written)
-        return;
-    ini.WriteBool(kSection, kVisibleKey, MI_Busmonitor->isChecked());
-    ini.WriteInteger(kSection, kHeightKey, isVisible() ? height() : m_height);
+    update.WriteOptionalSection(kSection, {
+                                              OptionalKey::flag(kVisibleKey, MI_Busmonitor->isChecked(), false),
+                                              OptionalKey::integer(kHeightKey, isVisible() ? height() : m_height,
+                                                                   kDefaultHeight),
+                                          });
 }
 
 void TBusMonitor::refresh()
@@ -354,7 +354,11 @@ void TBusMonitor::saveTrace(const QString &path)
             end = transfers.back()->lastOperation + 1;
         }
     }
-    if (const QString error = writeRecordedTrace(*m_recorder, first, end, path); !error.isEmpty())
+    QString error;
+    std::unique_ptr<FileSink> sink = FileSink::open(path, &error);
+    if (sink)
+        error = writeRecordedTrace(*m_recorder, first, end, std::move(sink));
+    if (!error.isEmpty())
         throw FileError(error);
 }
 

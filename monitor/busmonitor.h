@@ -8,7 +8,7 @@
 // It records only while it is switched on; then it is the default bus's
 // line observer, otherwise it is not on the line path at all.
 
-#include "bus/busrecorder.h"
+#include "capture/busrecorder.h"
 #include "monitor/transfermodel.h"
 #include "support/progress.h"
 
@@ -16,6 +16,7 @@
 #include <chrono>
 #include <memory>
 
+class I2CBus;
 class QAction;
 class QCheckBox;
 class QLabel;
@@ -23,6 +24,7 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 class QTimer;
+class IniFileUpdate;
 class TIniFile;
 class WaveformView;
 
@@ -30,18 +32,20 @@ class TBusMonitor : public QDockWidget {
     Q_OBJECT
 public:
     // names gives the chip kind of an address byte for the rows.
-    explicit TBusMonitor(ChipNames names, QWidget *parent = nullptr);
+    // Watches bus while it is switched on; bus outlives the monitor.
+    TBusMonitor(I2CBus &bus, ChipNames names, QWidget *parent = nullptr);
     ~TBusMonitor() override;
 
     // "Busmonitor", Ctrl+M: shows or hides the monitor, and records while
     // it is checked.
     QAction *toggleAction() const { return MI_Busmonitor; }
 
-    // Section "Busmonitor" of QUORAN.ini: Visible (0/1) and Height (pixels).
-    // The section is written once the monitor has been shown, or when the
+    // Section "Busmonitor" of QUORAN.ini: Visible (0/1) and Height (pixels),
+    // a section of its own (IniFileUpdate::WriteOptionalSection): written
+    // once the monitor was left shown or had another height, or when the
     // file already has it.
     void loadSettings(const TIniFile &ini);
-    void saveSettings(TIniFile &ini) const;
+    void saveSettings(IniFileUpdate &update) const;
 
     // Rows for what the recorder took since the last refresh; the lines'
     // levels. A timer calls it while the monitor is shown.
@@ -78,6 +82,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    I2CBus &m_bus;
     void switchedOn(bool on);
     void detachFromBus();
     void clearClick();
@@ -93,8 +98,8 @@ private:
     std::shared_ptr<BusRecorder> m_recorder;
     TransferModel *m_model;
     TransferFilter *m_filter;
-    bool m_written = false; // the settings' section is to be written
-    int m_height = 260;
+    static constexpr int kDefaultHeight = 260;
+    int m_height = kDefaultHeight;
     bool m_heightApplied = false;
 };
 

@@ -1,6 +1,6 @@
 #include "monitor/transfermodel.h"
 
-#include "bus/transcript.h"
+#include "capture/transcript.h"
 #include "support/conversions.h"
 
 #include <QBrush>

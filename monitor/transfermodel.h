@@ -4,7 +4,7 @@
 // failure. The rows follow the recording only when refresh() is called, so
 // the line path never touches a view.
 
-#include "bus/busrecorder.h"
+#include "capture/busrecorder.h"
 
 #include <QAbstractTableModel>
 #include <QSortFilterProxyModel>

@@ -1,6 +1,6 @@
 #include "monitor/waveformgeometry.h"
 
-#include "bus/transcript.h"
+#include "capture/transcript.h"
 #include "support/conversions.h"
 
 #include <QLocale>
@@ -196,7 +196,7 @@ std::vector<SclPhase> shortSclPhases(const std::vector<LevelChange> &scl)
         if (j >= scl.size())
             break;
         const nanoseconds length = scl[j].time - scl[i].time;
-        if (length < (scl[i].level ? kMinSclHigh : kMinSclLow))
+        if (length < (scl[i].level ? kStandardTiming.sclHigh : kStandardTiming.sclLow))
             phases.push_back({scl[i].time, scl[j].time, scl[i].level});
     }
     return phases;

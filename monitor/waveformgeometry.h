@@ -9,8 +9,9 @@
 // x runs from 0 (the window's start) to the given width (its end); y
 // downwards: the label rows on top, then SDA, then SCL, then the axis.
 
-#include "bus/busevent.h"
-#include "bus/busrecorder.h"
+#include "bus/adapter.h"
+#include "capture/busevent.h"
+#include "capture/busrecorder.h"
 
 #include <QLineF>
 #include <QList>
@@ -19,10 +20,6 @@
 #include <chrono>
 #include <optional>
 #include <vector>
-
-// I2C standard mode: the shortest low and high phase of SCL.
-inline constexpr std::chrono::nanoseconds kMinSclLow{4700};
-inline constexpr std::chrono::nanoseconds kMinSclHigh{4000};
 
 // The rows, top to bottom, in pixels.
 namespace WaveformRows {
@@ -73,8 +70,8 @@ WaveformGeometry waveformGeometry(const WaveformInput &input);
 // The x of a time in the window (not clipped).
 double waveformX(const WaveformInput &input, std::chrono::nanoseconds time);
 
-// SCL phases (between two recorded edges) shorter than kMinSclLow when low or
-// kMinSclHigh when high, as [begin, end] times, of the changes given.
+// SCL phases (between two recorded edges) shorter than the standard-mode
+// minimums (BusTiming::sclLow when low, sclHigh when high), as [begin, end] times, of the changes given.
 struct SclPhase {
     std::chrono::nanoseconds begin;
     std::chrono::nanoseconds end;

@@ -10,14 +10,14 @@ QString lineName(BusLine line)
     return line == BusLine::Sda ? QStringLiteral("SDA") : QStringLiteral("SCL");
 }
 
-const BusLineWiring &wiringOf(BusLine line)
+const LineWiring &wiringOf(const AdapterWiring &wiring, BusLine line)
 {
-    return line == BusLine::Sda ? kSdaWiring : kSclWiring;
+    return line == BusLine::Sda ? wiring.sda : wiring.scl;
 }
 
-QString outputName(BusLine line)
+QString outputOf(const AdapterWiring &wiring, BusLine line)
 {
-    return wiringOf(line).output == ModemOutput::Dtr ? QStringLiteral("DTR") : QStringLiteral("RTS");
+    return outputName(wiringOf(wiring, line).output).toUpper();
 }
 
 // The likely causes, each written once.
@@ -45,9 +45,9 @@ bool reportsNoStatus(const QString &driver)
 }
 
 // A modem-class converter reports CTS always on.
-bool ctsAlwaysOn(const QString &driver, BusLine line)
+bool ctsAlwaysOn(const QString &driver, const AdapterWiring &wiring, BusLine line)
 {
-    return driver == QLatin1String("cdc_acm") && wiringOf(line).senseBit == ModemStatus::Cts;
+    return driver == QLatin1String("cdc_acm") && wiringOf(wiring, line).senseBit == ModemStatus::Cts;
 }
 
 QString withCause(const QString &what, const QString &cause)
@@ -55,17 +55,17 @@ QString withCause(const QString &what, const QString &cause)
     return QStringLiteral("%1 (%2)").arg(what, cause);
 }
 
-QString lineFinding(const LineCheck &check, const QString &driver)
+QString lineFinding(const LineCheck &check, const AdapterWiring &wiring, const QString &driver)
 {
     const QString line = lineName(check.line);
-    const QString output = outputName(check.line);
+    const QString output = outputOf(wiring, check.line);
     switch (check.failure) {
     case LineCheck::Failure::StaysLow:
         return withCause(QStringLiteral("%1 bleibt low, wenn %2 die Leitung loslässt").arg(line, output),
                          shortOrNoSupply());
     case LineCheck::Failure::StaysHigh:
         return withCause(QStringLiteral("%1 bleibt high, wenn %2 die Leitung auf low zieht").arg(line, output),
-                         ctsAlwaysOn(driver, check.line)
+                         ctsAlwaysOn(driver, wiring, check.line)
                              ? QStringLiteral("der Modem-Wandler %1 meldet CTS immer als gesetzt; ein Adapter, "
                                               "der %2 an DSR abfragt, kann an ihm mit der Einstellung der "
                                               "Verdrahtung arbeiten")
@@ -105,10 +105,10 @@ QString milliseconds(std::chrono::nanoseconds time)
 
 } // namespace
 
-QString lineCheckFinding(const LineCheck &check, const QString &driver)
+QString lineCheckFinding(const LineCheck &check, const AdapterWiring &wiring, const QString &driver)
 {
     if (!check.ok())
-        return lineFinding(check, driver);
+        return lineFinding(check, wiring, driver);
     if (check.late())
         return withCause(QStringLiteral("Eingänge folgen bis zu %1 verspätet").arg(milliseconds(check.lag)),
                          QStringLiteral("funktioniert, aber langsamer"));
@@ -122,11 +122,11 @@ QString heldLineText(BusLine line)
                                     "den Slave-Bausteinen"));
 }
 
-QString waitFaultText(const WaitFault &fault, std::chrono::nanoseconds bound)
+QString waitFaultText(const WaitFault &fault, const Adapter &adapter)
 {
     const QString line = lineName(fault.line);
-    const QString output = outputName(fault.line);
-    const QString after = QStringLiteral("nach %1 abgebrochen").arg(milliseconds(bound));
+    const QString output = outputOf(adapter.wiring, fault.line);
+    const QString after = QStringLiteral("nach %1 abgebrochen").arg(milliseconds(adapter.sampler.waitBound));
     if (fault.high)
         return withCause(QStringLiteral("%1 bleibt low, obwohl %2 die Leitung loslässt: %3").arg(line, output, after),
                          QStringLiteral("ein Baustein hält %1, Kurzschluss oder der Wandler meldet seine Eingänge "

@@ -5,6 +5,7 @@
 // port/portdriver.h reads it); elsewhere the same readings keep the cable
 // as the likely cause.
 
+#include "bus/adapter.h"
 #include "bus/buscheck.h"
 
 #include <QString>
@@ -15,10 +16,11 @@
 // how late ("Eingänge folgen bis zu 1,2 ms verspätet (...)"); empty for a
 // test that passed with inputs that follow at once. driver is the port's
 // driver, empty where it shows none.
-QString lineCheckFinding(const LineCheck &check, const QString &driver = {});
+// wiring names the outputs and inputs.
+QString lineCheckFinding(const LineCheck &check, const AdapterWiring &wiring, const QString &driver = {});
 
 // The released bus read low after a transfer (or after the bus check).
 QString heldLineText(BusLine line);
 
-// A wait for a line past the bound; bound is the sampler's.
-QString waitFaultText(const WaitFault &fault, std::chrono::nanoseconds bound);
+// A wait for a line past the bound of the adapter's sampler.
+QString waitFaultText(const WaitFault &fault, const Adapter &adapter);

@@ -24,6 +24,11 @@
 //                                    line; 1 ms by default); 0 to 100 ms
 //   driver NAME                      the driver the port names, such as
 //                                    ch341-uart (at most one line)
+//   adapter wiring SPEC              the simulated adapter wires the bus as
+//                                    SPEC says, in the form of --wiring
+//                                    (sda=dtr,scl=rts,sense-sda=cts,
+//                                    sense-scl=dcd,invert=sda); at most one
+//                                    line
 //
 // ADDRESS and byte values are hexadecimal with 0x (0x40) or decimal (64).
 // Voltages and temperatures are decimal numbers with a point or a comma.
@@ -44,6 +49,7 @@
 
 #include "sim/busdescription.h"
 
+#include "bus/adapter.h"
 #include "files/filereader.h"
 
 #include "sim/chipkinds.h"
@@ -96,6 +102,7 @@ struct ParseState {
     int latencyLine = 0;
     int unplugLine = 0;
     int adapterLine = 0;
+    int wiringLine = 0;
     int lagLine = 0;
     int driverLine = 0;
     AdapterKind adapter = AdapterKind::Direct; // as the adapter line gave it
@@ -241,15 +248,33 @@ void parseLine(SimulatedBus &bus, const QStringList &words, int lineNumber, Pars
         bus.setLag(lag);
         return;
     }
+    if (first == QLatin1String("adapter") && words.size() > 1 && words[1].toLower() == QLatin1String("wiring")) {
+        if (words.size() < 3)
+            throw LineError(QStringLiteral("nach adapter folgt wiring und die Verdrahtung (etwa adapter wiring invert=sda)"));
+        if (words.size() > 3)
+            throw LineError(QStringLiteral("nach adapter wiring %1 folgt nichts mehr, hier steht aber %2")
+                                .arg(words[2], quotedWord(words[3])));
+        QString error;
+        const std::optional<AdapterWiring> wiring = parseWiring(words[2], &error);
+        if (!wiring)
+            throw LineError(error);
+        if (state.wiringLine != 0)
+            throw LineError(QStringLiteral("nur eine Verdrahtung je Bus; die erste steht in Zeile %1")
+                                .arg(state.wiringLine));
+        state.wiringLine = lineNumber;
+        bus.setWiring(*wiring);
+        return;
+    }
     if (first == QLatin1String("adapter")) {
-        const QString name = singleWord(words, QStringLiteral("die Art des Adapters (%1)").arg(adapterNameList()));
+        const QString name = singleWord(words, QStringLiteral("die Art des Adapters (%1) oder wiring und die Verdrahtung").arg(adapterNameList()));
         const AdapterName *found = nullptr;
         for (const AdapterName &a : kAdapterNames) {
             if (name.compare(QLatin1String(a.name), Qt::CaseInsensitive) == 0)
                 found = &a;
         }
         if (!found)
-            throw LineError(QStringLiteral("unbekannter Adapter %1 (möglich: %2)").arg(quotedWord(name), adapterNameList()));
+            throw LineError(QStringLiteral("unbekannter Adapter %1 (möglich: %2, oder wiring und die Verdrahtung)")
+                                .arg(quotedWord(name), adapterNameList()));
         once(state.adapterLine, lineNumber, QStringLiteral("eine Adapterzeile"));
         state.adapter = found->kind;
         if (state.lagLine != 0 && !statusLags(state.adapter))

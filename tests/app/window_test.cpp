@@ -8,8 +8,8 @@
 #include "app/statuspanels.h"
 #include "app/systempage.h"
 #include "controls/digitalanzeige.h"
-#include "bus/i2csiou.h"
-#include "bus/seriallines.h"
+#include "bus/i2cbus.h"
+#include "port/seriallines.h"
 #include "files/filehandling.h"
 #include "chips/pcf8576.h"
 #include "sim/simulation.h"
@@ -62,7 +62,11 @@ const QString kSelectorsOfChips = QStringLiteral("CB_AdrIO1: 40 44 [40]\n"
                                                  "CB_AdrDisplay: 70 [70]\n"
                                                  "CB_ADRADDA1: 90 [90]\n"
                                                  "CB_AdrTemp: 9E [9E]");
-const QString kCableMessage = QStringLiteral("Kabel defekt oder keine Spannung an Slave-Bausteinen!");
+// The status line's caption after a failed cable test, then what the test
+// found: here the chips without supply, both lines low throughout.
+const QString kCableMessage = QStringLiteral("Kabel defekt oder keine Spannung an Slave-Bausteinen! kein Eingang "
+                                             "ändert sich, SDA und SCL bleiben low (Kurzschluss nach Masse oder "
+                                             "keine Spannung an den Slave-Bausteinen)");
 // COM1 is opened twice at start-up: the port chooser's probe at its creation
 // opens and drops it, then Open_COM opens it for the bus.
 constexpr int kOpensAtStartUp = 2;
@@ -107,13 +111,13 @@ protected:
     {
         lines = std::make_shared<RecordingLines>();
         chips = std::make_unique<FakeChips>(*lines, acknowledging);
-        ports = std::make_unique<FakePortScope>(lines);
+        ports = std::make_unique<FakePortScope>(programBus.bus(), lines);
         startWindow();
     }
 
     void startWindow()
     {
-        window = std::make_unique<TFO_I2C>(dir.path() + QLatin1Char('/'));
+        window = std::make_unique<TFO_I2C>(programBus.bus(), dir.path() + QLatin1Char('/'));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -135,7 +139,7 @@ protected:
         writeFile(QStringLiteral("IOs.txt"), kIoFile);
         Simulation simulation = createSimulation(QString());
         ASSERT_TRUE(simulation.lines) << simulation.error.toStdString();
-        setPortMap(std::make_unique<SinglePortMap>(simulation.lines));
+        programBus.bus().setPorts(std::make_unique<SinglePortMap>(simulation.lines));
         startWindow();
     }
 
@@ -240,7 +244,7 @@ TEST_F(Window, WithoutAdapterTheDevicePagesAreDisabled)
 {
     writeFile(QStringLiteral("I2CDef.txt"), kDefinitionFile);
     writeFile(QStringLiteral("IOs.txt"), kIoFile);
-    ports = std::make_unique<FakePortScope>(nullptr); // COM1 cannot be opened
+    ports = std::make_unique<FakePortScope>(programBus.bus(), nullptr); // COM1 cannot be opened
     startWindow();
 
     EXPECT_EQ(pages(), kAllDisabled);
@@ -259,7 +263,7 @@ TEST_F(Window, WithoutSupplyNothingIsProbed)
     lines = std::make_shared<RecordingLines>();
     chips = std::make_unique<FakeChips>(*lines, kChips);
     chips->setPowered(false);
-    ports = std::make_unique<FakePortScope>(lines);
+    ports = std::make_unique<FakePortScope>(programBus.bus(), lines);
     startWindow();
 
     EXPECT_EQ(lines->runsOnce(), kFailedCableTest);
@@ -507,8 +511,8 @@ TEST_F(Window, ErrorInAHandlerIsShownAndTheProgramGoesOn)
     const QString folder = dir.filePath(QStringLiteral("fehlt")) + QLatin1Char('/');
     window.reset();
     ports.reset();
-    ports = std::make_unique<FakePortScope>(lines);
-    window = std::make_unique<TFO_I2C>(folder);
+    ports = std::make_unique<FakePortScope>(programBus.bus(), lines);
+    window = std::make_unique<TFO_I2C>(programBus.bus(), folder);
     dialogs->messages.clear();
 
     window->MI_Save->trigger();
@@ -630,9 +634,9 @@ TEST_F(Window, StartUpOnTheSimulatedAdapter)
     EXPECT_EQ(dialogs->messages, QStringList());
 
     // While the window holds COM1 nobody else gets it; closing frees it.
-    EXPECT_FALSE(portMap().open(1));
+    EXPECT_FALSE(programBus.bus().ports().open(1));
     window->close();
-    EXPECT_TRUE(portMap().open(1));
+    EXPECT_TRUE(programBus.bus().ports().open(1));
 }
 
 // With the simulated adapter the chooser lists the simulated COM1 alone,
@@ -730,13 +734,13 @@ TEST_F(Window, AStartUpOnAPseudoTerminalListsThePortsOnce)
     ASSERT_FALSE(pty.slave().isEmpty());
     auto map = std::make_unique<PortsOnAPseudoTerminal>(pty.slave());
     const PortsOnAPseudoTerminal &ports = *map;
-    setPortMap(std::move(map));
+    programBus.bus().setPorts(std::move(map));
     writeFile(QStringLiteral("I2CDef.txt"), kDefinitionFile);
     writeFile(QStringLiteral("IOs.txt"), kIoFile);
     ASSERT_NO_FATAL_FAILURE(startWindow());
 
     EXPECT_EQ(ports.listings, 1);
-    EXPECT_TRUE(defaultBus().handle()) << "the bus holds the pseudo-terminal";
+    EXPECT_TRUE(programBus.bus().handle()) << "the bus holds the pseudo-terminal";
     EXPECT_EQ(window->TS_System->COMCB1->COMCount(), 1);
 }
 
@@ -772,7 +776,7 @@ TEST_F(Window, APortThatFailsSaysWhyInTheStatusLine)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.device.toStdString());
-        setPortMap(std::make_unique<PortsOnAPseudoTerminal>(c.device));
+        programBus.bus().setPorts(std::make_unique<PortsOnAPseudoTerminal>(c.device));
         ASSERT_NO_FATAL_FAILURE(startWindow());
         EXPECT_EQ(statusLine(), c.status);
         EXPECT_EQ(window->SB1->background(), QColor(Qt::red));

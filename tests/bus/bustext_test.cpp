@@ -27,10 +27,16 @@ TEST(BusText, EachFindingWithItsCause)
     const QString noSupply = QStringLiteral("Kurzschluss nach Masse oder keine Spannung an den Slave-Bausteinen");
     LineCheck late;
     late.lag = 1'230us;
+    // SDA sensed on DSR, which a modem-class converter may report, and
+    // driven by RTS.
+    AdapterWiring dsr;
+    dsr.sda = {ModemOutput::Rts, ModemStatus::Dsr};
+    dsr.scl = {ModemOutput::Dtr, ModemStatus::Dcd};
     const struct {
         LineCheck check;
         const char *driver;
         QString text;
+        AdapterWiring wiring = {};
     } cases[] = {
         {found(Failure::None), "", QString()},
         {found(Failure::None), "ch341-uart", QString()},
@@ -62,10 +68,13 @@ TEST(BusText, EachFindingWithItsCause)
         {found(Failure::NoInputChanges, BusLine::Sda, false, false), "pl2303",
          QStringLiteral("kein Eingang ändert sich (der USB-Seriell-Wandler pl2303 meldet seine Modemleitungen nicht)")},
         {found(Failure::NotIdle, BusLine::Sda), "", heldLineText(BusLine::Sda)},
+        {found(Failure::StaysHigh), "cdc_acm",
+         QStringLiteral("SDA bleibt high, wenn RTS die Leitung auf low zieht (die Leitung erreicht den Adapter nicht)"),
+         dsr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        EXPECT_EQ(lineCheckFinding(c.check, QString::fromLatin1(c.driver)), c.text);
+        EXPECT_EQ(lineCheckFinding(c.check, c.wiring, QString::fromLatin1(c.driver)), c.text);
     }
 }
 
@@ -74,10 +83,10 @@ TEST(BusText, HeldLinesAndWaitsPastTheBound)
     EXPECT_EQ(heldLineText(BusLine::Sda),
               QStringLiteral("Bus nicht frei: SDA bleibt low, obwohl der Bus losgelassen ist (ein Baustein hält die "
                              "Leitung, Kurzschluss nach Masse oder keine Spannung an den Slave-Bausteinen)"));
-    EXPECT_EQ(waitFaultText(WaitFault{true, BusLine::Scl, true}, 50ms),
+    EXPECT_EQ(waitFaultText(WaitFault{true, BusLine::Scl, true}, Adapter{}),
               QStringLiteral("SCL bleibt low, obwohl RTS die Leitung loslässt: nach 50 ms abgebrochen (ein Baustein "
                              "hält SCL, Kurzschluss oder der Wandler meldet seine Eingänge nicht mehr)"));
-    EXPECT_EQ(waitFaultText(WaitFault{true, BusLine::Scl, false}, 50ms),
+    EXPECT_EQ(waitFaultText(WaitFault{true, BusLine::Scl, false}, Adapter{}),
               QStringLiteral("SCL bleibt high, obwohl RTS die Leitung auf low zieht: nach 50 ms abgebrochen (Kabel "
                              "unterbrochen oder der Wandler meldet seine Eingänge nicht mehr)"));
 }

@@ -1,7 +1,7 @@
 // The converter behind a serial device, read from a sysfs tree of the
 // test's own.
 
-#include "bus/portdriver.h"
+#include "port/portdriver.h"
 
 #include <QDir>
 #include <QFile>

@@ -16,13 +16,13 @@ TEST(Transfer, WriteStopsAtTheFirstUnacknowledgedByte)
     SimTestBus bus;
     const std::vector<uint8_t> data{0x12, 0x34};
 
-    const Outcome missing = chips::writeTransfer(0x42, data);
+    const Outcome missing = chips::writeTransfer(bus.i2c, 0x42, data);
     EXPECT_EQ(missing.nack, Nack::Address);
     EXPECT_EQ(bus->transcript(), lines({"START", "0x42 W NACK", "STOP"}));
 
     bus->clearTranscript();
     bus->attach<SimIoExpander>(0x40);
-    const Outcome sent = chips::writeTransfer(0x40, data);
+    const Outcome sent = chips::writeTransfer(bus.i2c, 0x40, data);
     EXPECT_TRUE(sent.ok());
     EXPECT_EQ(bus->transcript(), lines({"START", "0x40 W ACK", "0x12 ACK", "0x34 ACK", "STOP"}));
 }
@@ -31,13 +31,13 @@ TEST(Transfer, ReadAcknowledgesAllButTheLastByte)
 {
     SimTestBus bus;
     bus->attach<SimEeprom>(0xA0);
-    const Outcome read = chips::readTransfer(0xA0, 2);
+    const Outcome read = chips::readTransfer(bus.i2c, 0xA0, 2);
     ASSERT_TRUE(read.ok());
     EXPECT_EQ(read.bytes.size(), 2u);
     EXPECT_EQ(bus->transcript(), lines({"START", "0xA1 R ACK", "READ 0xFF ACK", "READ 0xFF NACK", "STOP"}));
 
     bus->clearTranscript();
-    const Outcome missing = chips::readTransfer(0xA2, 2);
+    const Outcome missing = chips::readTransfer(bus.i2c, 0xA2, 2);
     EXPECT_EQ(missing.nack, Nack::ReadAddress);
     EXPECT_TRUE(missing.bytes.empty());
     EXPECT_EQ(bus->transcript(), lines({"START", "0xA3 R NACK", "STOP"}));
@@ -53,7 +53,7 @@ TEST(MessageTransfer, MessagesAreJoinedByRepeatedStartsAndEndInOneStop)
     bus->attach<SimEeprom>(0xA0);
     const uint8_t pointer[] = {0x00};
     const Message messages[] = {Message::writeTo(0xA0, pointer), Message::readFrom(0xA0, 2), Message::readFrom(0xA0, 1)};
-    const Outcome out = chips::transfer(messages);
+    const Outcome out = chips::transfer(bus.i2c, messages);
     ASSERT_TRUE(out.ok());
     EXPECT_EQ(out.bytes, (std::vector<uint8_t>{0xFF, 0xFF, 0xFF}));
     EXPECT_EQ(bus->transcript(), lines({"START", "0xA0 W ACK", "0x00 ACK", "RESTART", "0xA1 R ACK", "READ 0xFF ACK",
@@ -83,7 +83,7 @@ TEST(MessageTransfer, TheFirstUnacknowledgedByteEndsItAndIsNamed)
         SimTestBus bus;
         bus->attach<SimEeprom>(0xA0);
         bus->attach<SimLcdDriver>(0x70);
-        const Outcome out = chips::transfer(c.messages);
+        const Outcome out = chips::transfer(bus.i2c, c.messages);
         EXPECT_EQ(out.nack, c.nack);
         EXPECT_EQ(out.message, c.message);
         EXPECT_EQ(out.dataIndex, c.dataIndex);
@@ -98,7 +98,7 @@ TEST(MessageTransfer, AStopRequestEndsAReadWithItsNextByteAndAStop)
     bus->attach<SimEeprom>(0xA0);
     int seen = 0;
     const Message read = Message::readFrom(0xA0, 8);
-    const Outcome out = chips::transfer(std::span(&read, 1), [&seen](int done, int) {
+    const Outcome out = chips::transfer(bus.i2c, std::span(&read, 1), [&seen](int done, int) {
         if (++seen == 2)
             chips::requestStop();
         (void)done;
@@ -115,9 +115,9 @@ TEST(MessageTransfer, AProbeOfAReadAddressEndsTheReadItBegins)
 {
     SimTestBus bus;
     bus->attach<SimEeprom>(0xA0);
-    EXPECT_TRUE(chips::probe(0xA0));
-    EXPECT_TRUE(chips::probe(0xA1));
-    EXPECT_FALSE(chips::probe(0xA3));
+    EXPECT_TRUE(chips::probe(bus.i2c, 0xA0));
+    EXPECT_TRUE(chips::probe(bus.i2c, 0xA1));
+    EXPECT_FALSE(chips::probe(bus.i2c, 0xA3));
     EXPECT_EQ(bus->transcript(), lines({"START", "0xA0 W ACK", "STOP", "START", "0xA1 R ACK", "READ 0xFF NACK", "STOP",
                                         "START", "0xA3 R NACK", "STOP"}));
 }
@@ -142,7 +142,7 @@ TEST(ReleasedBus, DataCountOnlyWhenTheBusReadsReleasedAfterTheStop)
         SimTestBus bus;
         bus->attach<SimEeprom>(0xA0);
         bus->setFault(c.fault);
-        const Outcome read = chips::readTransfer(0xA0, 2);
+        const Outcome read = chips::readTransfer(bus.i2c, 0xA0, 2);
         EXPECT_EQ(read.heldLine, c.held);
         EXPECT_EQ(read.ok(), !c.held);
         EXPECT_EQ(read.bytes.size(), c.held ? 0u : 2u);
@@ -183,12 +183,12 @@ TEST(ReleasedBus, OneStatusReadAfterTheStopOfARead)
         port->log.clear();
         return log.mid(log.size() - 5).join(QLatin1Char('\n'));
     };
-    ASSERT_TRUE(chips::readTransfer(0x40, 1).ok());
+    ASSERT_TRUE(chips::readTransfer(sim.i2c, 0x40, 1).ok());
     EXPECT_EQ(tail(), lines({"SCL low", "SDA low", "SCL high", "SDA high", "sense SDA=1 SCL=1"}));
     const uint8_t byte[] = {0x5A};
-    ASSERT_TRUE(chips::writeTransfer(0x40, byte).ok());
+    ASSERT_TRUE(chips::writeTransfer(sim.i2c, 0x40, byte).ok());
     EXPECT_EQ(tail(), lines({"SDA low", "SCL low", "SDA low", "SCL high", "SDA high"}));
-    ASSERT_TRUE(chips::probe(0x41));
+    ASSERT_TRUE(chips::probe(sim.i2c, 0x41));
     EXPECT_EQ(tail(), lines({"SCL low", "SCL low", "SDA low", "SCL high", "SDA high"}));
 }
 
@@ -210,7 +210,7 @@ TEST(LaggingInputs, TheCableTestSetsTheSamplerAndTheDataAreRight)
     releaseBus(bus.i2c);
     const uint8_t pointer[] = {0x00};
     const Message messages[] = {Message::writeTo(0xA0, pointer), Message::readFrom(0xA0, 3)};
-    const Outcome read = chips::transfer(messages);
+    const Outcome read = chips::transfer(bus.i2c, messages);
     ASSERT_TRUE(read.ok()) << int(read.nack);
     EXPECT_EQ(read.bytes, (std::vector<uint8_t>{0x42, 0x72, 0x65}));
     // Reopened, the port is sampled as designed again until its cable test.
@@ -229,7 +229,7 @@ TEST(LaggingInputs, AWaitEndsAtTheBoundOnTheWaitClock)
     auto waitClock = std::make_shared<ManualClock>();
     bus.i2c.setPauseClock(waitClock);
     bus.i2c.setSampler({SampleMethod::AfterClockEdge, 50ms});
-    const Outcome read = chips::readTransfer(0xA0, 2);
+    const Outcome read = chips::readTransfer(bus.i2c, 0xA0, 2);
     EXPECT_FALSE(read.ok());
     EXPECT_TRUE(read.bytes.empty());
     ASSERT_TRUE(bus.i2c.fault().wait);

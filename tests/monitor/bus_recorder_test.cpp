@@ -2,11 +2,11 @@
 // into the transfers the transfer log writes, the ring's bound, and nothing
 // at all while recording is off.
 
-#include "bus/busrecorder.h"
-#include "bus/i2csiou.h"
-#include "bus/lineobserver.h"
-#include "bus/recordexport.h"
-#include "bus/transferlog.h"
+#include "capture/busrecorder.h"
+#include "bus/i2cbus.h"
+#include "port/lineobserver.h"
+#include "capture/recordexport.h"
+#include "capture/transferlog.h"
 #include "sim/simulatedbus.h"
 #include "sim/simulation.h"
 #include "tests/sim/simtestbus.h"
@@ -43,24 +43,23 @@ public:
     std::shared_ptr<TransferLog> log;
     QStringList logged;
     I2CBus i2c{nullptr};
-    UseBus use{i2c};
 };
 
 // The temperature register of the LM75 at 0x9E, read with a repeated start.
-void temperatureRead()
+void temperatureRead(I2CBus &bus)
 {
-    registerRead(0x9E, 0x00, 2);
+    registerRead(bus, 0x9E, 0x00, 2);
 }
 
 TEST(BusRecorder, TransfersAreTheTransferLogsLinesWithTheirOperations)
 {
     RecordedBus r;
-    Check_Cable();
-    writeTransfer(0x40, {0x5A});
-    writeTransfer(0x42, {0x01});
-    temperatureRead();
+    r.i2c.Check_Cable();
+    writeTransfer(r.i2c, 0x40, {0x5A});
+    writeTransfer(r.i2c, 0x42, {0x01});
+    temperatureRead(r.i2c);
     r.recorder->settle(); // the last stop, before any further operation
-    Close_COM();
+    r.i2c.Close_COM();
     ASSERT_EQ(r.recorded(), r.logged);
     ASSERT_EQ(r.recorded().size(), 4);
     EXPECT_EQ(r.recorded()[3], "START / 0x9E W ACK / 0x00 ACK / RESTART / 0x9F R ACK / READ 0x16 ACK / READ 0x80 NACK / STOP");
@@ -95,7 +94,7 @@ TEST(BusRecorder, TheRingKeepsTheLastOperationsAndMemoryStaysFlat)
     size_t memoryAfter[2] = {};
     for (int round = 0; round < 2; ++round) {
         for (int i = 0; i < 500; ++i)
-            temperatureRead();
+            temperatureRead(r.i2c);
         r.recorder->settle();
         memoryAfter[round] = r.recorder->memoryBytes();
     }
@@ -123,13 +122,13 @@ TEST(BusRecorder, NothingIsRecordedWhileOff)
 {
     RecordedBus r;
     r.recorder->setRecording(false);
-    temperatureRead();
-    writeTransfer(0x40, {0x00});
+    temperatureRead(r.i2c);
+    writeTransfer(r.i2c, 0x40, {0x00});
     EXPECT_EQ(r.recorder->endOperation(), 0u);
     EXPECT_TRUE(r.recorder->transfers().empty());
     // Back on between two transfers: it starts from the idle bus.
     r.recorder->setRecording(true);
-    temperatureRead();
+    temperatureRead(r.i2c);
     r.recorder->settle();
     ASSERT_EQ(r.recorded().size(), 1);
     EXPECT_EQ(r.recorded()[0], "START / 0x9E W ACK / 0x00 ACK / RESTART / 0x9F R ACK / READ 0x16 ACK / READ 0x80 NACK / STOP");
@@ -138,12 +137,12 @@ TEST(BusRecorder, NothingIsRecordedWhileOff)
 TEST(BusRecorder, ClearingDropsWhatWasRecordedAndGoesOn)
 {
     RecordedBus r;
-    temperatureRead();
+    temperatureRead(r.i2c);
     r.recorder->settle();
     r.recorder->clear();
     EXPECT_TRUE(r.recorder->transfers().empty());
     EXPECT_EQ(r.recorder->firstOperation(), r.recorder->endOperation());
-    writeTransfer(0x40, {0x12});
+    writeTransfer(r.i2c, 0x40, {0x12});
     r.recorder->settle();
     ASSERT_EQ(r.recorded().size(), 1);
     EXPECT_EQ(r.recorded()[0], "START / 0x40 W ACK / 0x12 ACK / STOP");

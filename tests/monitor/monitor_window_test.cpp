@@ -7,11 +7,11 @@
 #include "app/fo_i2c.h"
 #include "app/pagecontrol.h"
 #include "app/systempage.h"
-#include "bus/i2csiou.h"
-#include "bus/lineobserver.h"
-#include "bus/ports.h"
-#include "bus/recordexport.h"
-#include "bus/transferlog.h"
+#include "bus/i2cbus.h"
+#include "port/lineobserver.h"
+#include "port/ports.h"
+#include "capture/recordexport.h"
+#include "capture/transferlog.h"
 #include "monitor/busmonitor.h"
 #include "monitor/waveformview.h"
 #include "pages/iopage.h"
@@ -63,12 +63,12 @@ protected:
     void SetUp() override
     {
         bus->setRecording(true);
-        setPortMap(std::make_unique<SinglePortMap>(bus));
+        programBus.bus().setPorts(std::make_unique<SinglePortMap>(bus));
         writeProgramFile(dir, QStringLiteral("I2CDef.txt"), kDefinitionFile);
         writeProgramFile(dir, QStringLiteral("IOs.txt"), "\"1\",\"Taster\"\r\n");
     }
     // Whether the monitor sits on the bus port's line path.
-    static bool observed() { return defaultBus().lineObserver() != nullptr; }
+    bool observed() { return programBus.bus().lineObserver() != nullptr; }
     void TearDown() override
     {
         window.reset();
@@ -87,7 +87,7 @@ protected:
         window.reset();
         IO_List.reset();
         IC_List.reset();
-        window = std::make_unique<TFO_I2C>(dir.path() + QLatin1Char('/'));
+        window = std::make_unique<TFO_I2C>(programBus.bus(), dir.path() + QLatin1Char('/'));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         monitor = window->DW_Busmonitor;
@@ -133,7 +133,7 @@ protected:
     QTemporaryDir dir;
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     std::shared_ptr<SimulatedBus> bus = createDefaultBus(clock);
-    ManualPollClockScope pollClock{clock};
+    ManualPollClockScope pollClock{programBus.bus(), clock};
     ScriptedDialogsScope dialogs;
     std::unique_ptr<TFO_I2C> window;
     TBusMonitor *monitor = nullptr;

@@ -5,8 +5,9 @@
 // waveform shows. Run it on a real display.
 
 #include "app/fo_i2c.h"
+#include "bus/i2cbus.h"
 #include "app/pagecontrol.h"
-#include "bus/ports.h"
+#include "port/ports.h"
 #include "monitor/busmonitor.h"
 #include "pages/temperaturepage.h"
 #include "sim/simulation.h"
@@ -34,7 +35,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", qPrintable(simulation.error));
         return 1;
     }
-    setPortMap(std::make_unique<SinglePortMap>(simulation.lines));
+    I2CBus i2c(std::make_unique<SinglePortMap>(simulation.lines));
 
     // The monitor shown from the start, as a user who left it open.
     QTemporaryDir dir;
@@ -49,7 +50,7 @@ int main(int argc, char *argv[])
         ini.write("[View]\r\nLeft=0\r\nTop=0\r\nWidth=1180\r\nHeight=900\r\n[Busmonitor]\r\nVisible=1\r\nHeight=330\r\n");
     ini.close();
 
-    TFO_I2C window(folder);
+    TFO_I2C window(i2c, folder);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;

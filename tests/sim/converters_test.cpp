@@ -142,8 +142,10 @@ TEST(SimConverters, DescriptionRefusals)
         const char *text;
         const char *error;
     } cases[] = {
-        {"adapter", "Zeile 1: nach adapter fehlt die Art des Adapters (direct, live, cached, frozen, cdc)"},
-        {"adapter usb", "Zeile 1: unbekannter Adapter \"usb\" (möglich: direct, live, cached, frozen, cdc)"},
+        {"adapter", "Zeile 1: nach adapter fehlt die Art des Adapters (direct, live, cached, frozen, cdc) oder wiring und die "
+         "Verdrahtung"},
+        {"adapter usb", "Zeile 1: unbekannter Adapter \"usb\" (möglich: direct, live, cached, frozen, cdc, oder wiring "
+                        "und die Verdrahtung)"},
         {"adapter cached now", "Zeile 1: nach adapter cached folgt nichts mehr, hier steht aber \"now\""},
         {"adapter live\nadapter cached", "Zeile 2: nur eine Adapterzeile je Bus; die erste steht in Zeile 1"},
         {"lag", "Zeile 1: nach lag fehlt die Verspätung des Status (etwa 1ms)"},
