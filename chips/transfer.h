@@ -40,7 +40,7 @@ struct Outcome {
     // after its stop. On a bus whose SDA is stuck low every address seems
     // acknowledged and every byte reads 0; such data do not count (bytes is
     // empty).
-    std::optional<BusLine> heldLine;
+    std::optional<BusLine> heldLine = std::nullopt;
 
     bool ok() const { return nack == Nack::None && !interrupted && !heldLine; }
     static Outcome failed(Nack at, int index = -1) { return Outcome{{}, at, index}; }
