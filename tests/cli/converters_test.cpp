@@ -13,17 +13,25 @@ namespace {
 struct Kind {
     const char *name;
     AdapterKind kind;
-    bool delivers;     // the kind can carry I2C at all
-    const char *cable; // what the cable test says on standard error
+    const char *driver; // what the port names; empty: no converter shown
+    bool delivers;      // the kind can carry I2C at all
+    const char *cable;  // what the cable test says on standard error
 };
 
-// Small lags: the cached kinds run on the real clock.
+// Small lags: the cached kinds run on the real clock. The converter is
+// named only where the port names its driver.
 const Kind kKinds[] = {
-    {"direct", AdapterKind::Direct, true, ""},
-    {"live", AdapterKind::Live, true, ""},
-    {"cached", AdapterKind::Cached, true, "Kabeltest: Eingänge folgen bis zu "},
-    {"frozen", AdapterKind::Frozen, false, "Kabeltest: kein Eingang ändert sich, SDA und SCL bleiben high"},
-    {"cdc", AdapterKind::Cdc, false, "Kabeltest: SDA bleibt high, wenn DTR die Leitung auf low zieht"},
+    {"direct", AdapterKind::Direct, "", true, ""},
+    {"live", AdapterKind::Live, "ftdi_sio", true, ""},
+    {"cached", AdapterKind::Cached, "ch341-uart", true, "Kabeltest: Eingänge folgen bis zu "},
+    {"frozen", AdapterKind::Frozen, "", false, "Kabeltest: kein Eingang ändert sich, SDA und SCL bleiben high"},
+    {"frozen_ch341", AdapterKind::Frozen, "ch341-uart", false,
+     "Kabeltest: kein Eingang ändert sich (der USB-Seriell-Wandler ch341-uart meldet seine Modemleitungen nicht)"},
+    {"cdc", AdapterKind::Cdc, "", false, "Kabeltest: SDA bleibt high, wenn DTR die Leitung auf low zieht (die Leitung "
+                                         "erreicht den Adapter nicht)"},
+    {"cdc_acm", AdapterKind::Cdc, "cdc_acm", false,
+     "Kabeltest: SDA bleibt high, wenn DTR die Leitung auf low zieht (der Modem-Wandler cdc_acm meldet CTS immer als "
+     "gesetzt"},
 };
 
 struct Command {
@@ -46,6 +54,7 @@ ToolBus busOf(const Kind &kind)
     ToolBus t;
     t.bus->setAdapter(kind.kind);
     t.bus->setLag(1ms);
+    t.bus->setDriverName(QString::fromLatin1(kind.driver));
     if (kind.kind == AdapterKind::Live)
         t.bus->setLatency(20us); // on the manual clock: costs no real time
     return t;
