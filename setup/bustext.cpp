@@ -66,9 +66,7 @@ QString lineFinding(const LineCheck &check, const AdapterWiring &wiring, const Q
     case LineCheck::Failure::StaysHigh:
         return withCause(QStringLiteral("%1 bleibt high, wenn %2 die Leitung auf low zieht").arg(line, output),
                          ctsAlwaysOn(driver, wiring, check.line)
-                             ? QStringLiteral("der Modem-Wandler %1 meldet CTS immer als gesetzt; ein Adapter, "
-                                              "der %2 an DSR abfragt, kann an ihm mit der Einstellung der "
-                                              "Verdrahtung arbeiten")
+                             ? QStringLiteral("Modem-Wandler %1: CTS immer gesetzt; %2 an DSR kann gehen")
                                    .arg(driver, line)
                              : notReaching(false));
     case LineCheck::Failure::NotFollowing:
