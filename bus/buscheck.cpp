@@ -19,10 +19,6 @@ private:
     int32_t m_saved;
 };
 
-} // namespace
-
-namespace {
-
 // How one line of the loop-back followed its output.
 struct LineFollow {
     bool low = false;     // read low while driven low

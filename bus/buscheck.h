@@ -42,10 +42,12 @@ struct LineCheck {
 };
 
 // Check_Cable's line sequence, naming the first line that failed: SDA low,
-// sensed; released, sensed; then the same for SCL, which is tested even when
-// SDA failed. Where a read does not show the driven level, it is read again
-// until it does or the bound has passed. Forgets a wait fault of the bus
-// before and sets its sampler by what it finds. Leaves both lines low.
+// sensed; released, sensed (also after it did not read low, which tells a
+// line stuck high from one that reads the opposite); then the same for SCL,
+// which is tested even when SDA failed. Where a read does not show the
+// driven level, it is read again until it does or the bound has passed.
+// Forgets a wait fault of the bus before and sets its sampler by what it
+// finds. Leaves both lines low.
 LineCheck cableCheck(I2CBus &bus);
 
 // The check before a program's first transaction: cableCheck(); when it

@@ -13,11 +13,11 @@
 // reads again until SCL shows the level, and takes SDA from the read that
 // showed SCL high; a wait that lasts past the sampler's bound is the bus's
 // fault like a failed line call. A missing acknowledge is only recorded in
-// Ack_Received. A line
-// call whose system call fails is the bus's fault: it is kept until the port
-// is opened again, no line call is made after it, and every operation after
-// it returns at once as on a bus without any chip (a byte written is not
-// acknowledged, a bit read is 1, the cable test fails).
+// Ack_Received. A line call whose system call fails is the bus's fault: it
+// is kept until the port is opened again, no line call is made after it,
+// and every operation after it returns at once as on a bus without any chip
+// (a byte written is not acknowledged, a bit read is 1, the cable test
+// fails).
 
 #include "bus/adapter.h"
 #include "port/modemlines.h"
