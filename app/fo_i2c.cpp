@@ -1,10 +1,12 @@
 #include "app/fo_i2c.h"
 
+#include "app/about.h"
 #include "app/busscan.h"
 #include "app/terminationsignals.h"
 #include "app/comcb.h"
 #include "app/configkeys.h"
 #include "app/pagecontrol.h"
+#include "app/pageregistry.h"
 #include "app/progressviews.h"
 #include "app/scaling.h"
 #include "app/statuspanels.h"
@@ -15,6 +17,7 @@
 #include "files/privateprofile.h"
 #include "monitor/busmonitor.h"
 #include "pages/pagewidgets.h"
+#include "pages/readingsplot.h"
 #include "setup/adaptersetting.h"
 #include "setup/bustext.h"
 #include "setup/portfaulttext.h"
@@ -41,7 +44,6 @@
 TFO_I2C *FO_I2C = nullptr;
 
 namespace {
-const QString kSystemCaption = QStringLiteral("System");
 const QString kCableMessage = QStringLiteral("Kabel defekt oder keine Spannung an Slave-Bausteinen!");
 
 QFont scaledFont(QFont font, qreal factor)
@@ -63,6 +65,17 @@ bool placedByParent(const QWidget *w)
         || qobject_cast<const QComboBox *>(parent) || qobject_cast<const QAbstractSpinBox *>(parent)
         || qobject_cast<const QTabWidget *>(parent) || qobject_cast<const QTabBar *>(parent)
         || qobject_cast<const QLineEdit *>(parent) || qobject_cast<const QAbstractButton *>(parent);
+}
+
+// The registry's page of that class among the tabs.
+template <typename Page>
+Page *pageOf(const QTabWidget *tabs)
+{
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (auto *page = qobject_cast<Page *>(tabs->widget(i)))
+            return page;
+    }
+    return nullptr;
 }
 
 // A layout keeps the sizes it measured, and so do the layouts nested in it.
@@ -99,6 +112,7 @@ TFO_I2C::TFO_I2C(I2CBus &bus, const QString &programFolder, QWidget *parent, con
     setStatusBar(SB1);
 
     createMonitor();
+    createHelpMenu();
     // Whatever page or control was at work when the port failed, the status
     // line says so once the work has ended, and keeps saying it.
     m_bus->setFaultNotice([this] {
@@ -122,6 +136,12 @@ void TFO_I2C::createMenu()
     QMenu *file = menuBar()->addMenu(QStringLiteral("Datei"));
     MI_Save = file->addAction(QStringLiteral("&Speichern"));
     MI_Save->setObjectName(QStringLiteral("MI_Save"));
+    file->addSeparator();
+    MI_Quit = file->addAction(QStringLiteral("Beenden"));
+    MI_Quit->setObjectName(QStringLiteral("MI_Quit"));
+    MI_Quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // The close a click on the window's frame makes, settings saved.
+    connect(MI_Quit, &QAction::triggered, this, &QWidget::close);
 
     QMenu *io = menuBar()->addMenu(QStringLiteral("IO1"));
     MI_NewIO = io->addAction(QStringLiteral("Neu"));
@@ -157,29 +177,14 @@ void TFO_I2C::createPages()
     PC1->setObjectName(QStringLiteral("PC1"));
     setCentralWidget(PC1);
 
-    TS_IO1 = new IOPage(*m_bus, PC1);
-    TS_ADDA1 = new ADDAPage(*m_bus, PC1);
-    TS_EEPROM = new EEPROMPage(*m_bus, PC1);
-    TS_Display = new DisplayPage(*m_bus, PC1);
-    TS_Temperature = new TemperaturePage(*m_bus, PC1);
-    TS_System = new TSystemPage(*m_bus, PC1);
-
-    // The tab images before the first cable test. The lamp list holds only
-    // the green and the red lamp, so the higher numbers show no image: the
-    // EEPROM, Display and Temperatur tabs stay bare until the cable test
-    // gives every device page its lamp, and the System tab, which the test
-    // leaves alone, never shows one.
-    const struct {
-        QWidget *page;
-        const char *caption;
-        int image;
-    } pages[] = {
-        {TS_IO1, "IO1", 0},          {TS_ADDA1, "ADDA", 0},
-        {TS_EEPROM, "EEPROM", 3},    {TS_Display, "Display", 4},
-        {TS_Temperature, "Temperatur", 5}, {TS_System, "System", 2},
-    };
-    for (const auto &p : pages)
-        PC1->setTabImage(PC1->addTab(p.page, QString::fromUtf8(p.caption)), p.image);
+    for (const PageKind &kind : kPages)
+        PC1->setTabImage(PC1->addTab(kind.make(*m_bus, PC1), QString::fromUtf8(kind.caption)), kind.image);
+    TS_IO1 = pageOf<IOPage>(PC1);
+    TS_ADDA1 = pageOf<ADDAPage>(PC1);
+    TS_EEPROM = pageOf<EEPROMPage>(PC1);
+    TS_Display = pageOf<DisplayPage>(PC1);
+    TS_Temperature = pageOf<TemperaturePage>(PC1);
+    TS_System = pageOf<TSystemPage>(PC1);
     PC1->setImages(TImageList::pageLamps());
     PC1->setCurrentIndex(0);
     TS_IO1->setEnabled(false);
@@ -212,6 +217,16 @@ void TFO_I2C::createMonitor()
     TS_EEPROM->setProgressViews(withMonitor(progressViewsFor(this, SB1), DW_Busmonitor));
 }
 
+// The last menu, after every other.
+void TFO_I2C::createHelpMenu()
+{
+    QMenu *help = menuBar()->addMenu(QStringLiteral("Hilfe"));
+    help->setObjectName(QStringLiteral("MI_Help"));
+    MI_About = help->addAction(aboutTitle());
+    MI_About->setObjectName(QStringLiteral("MI_About"));
+    connect(MI_About, &QAction::triggered, this, [] { dialogs().about(aboutTitle(), aboutText()); });
+}
+
 void TFO_I2C::FormCreate()
 {
     // One handler: an error that escapes a step ends the steps after it.
@@ -221,7 +236,7 @@ void TFO_I2C::FormCreate()
         IO_List = std::make_unique<QList<TIO>>();
         IC_List = std::make_unique<QList<TICDef>>();
         const QString folder = m_programFolder;
-        Read_IO_File(folder + QStringLiteral("IOs.txt"), *IO_List);
+        Read_IO_File(folder + QStringLiteral("IOs.txt"), *IO_List, &m_ioFileRead);
         Read_ICDef_File(folder + QStringLiteral("I2CDef.txt"), *IC_List);
         PB_LookfordevicesClick();
         TS_IO1->Fill_IO_View();
@@ -397,7 +412,7 @@ void TFO_I2C::FormClose()
 void TFO_I2C::Enable_Pages(bool enabled)
 {
     for (int i = 0; i < PC1->count(); ++i) {
-        if (PC1->tabText(i) == kSystemCaption)
+        if (!isDevicePage(PC1->tabText(i)))
             continue;
         PC1->widget(i)->setEnabled(enabled);
         PC1->setTabImage(i, enabled ? kGreenLamp : kRedLamp);
@@ -499,6 +514,7 @@ void TFO_I2C::MI_SaveClick()
     // The names and kinds the user gave live in the rows; the list must
     // carry them, or the file would get back what was loaded.
     TS_IO1->storeRowsIn(*IO_List);
+    refuseToReplace(m_ioFileRead);
     Write_IO_File(m_programFolder + QStringLiteral("IOs.txt"), *IO_List);
 }
 
@@ -506,14 +522,14 @@ void TFO_I2C::MI_NewIOClick()
 {
     if (!IO_List)
         IO_List = std::make_unique<QList<TIO>>();
-    const QString name = QStringLiteral("IO") + QString::number(IO_List->size() + 1);
+    const QString name = QLatin1String(kAddedIOPage.captionPrefix) + QString::number(IO_List->size() + 1);
     IO_List->append(TIO(0, name));
     Create_IO_Page(name, int(IO_List->size()));
 }
 
 void TFO_I2C::Create_IO_Page(const QString &name, int k)
 {
-    PC1->setCurrentIndex(PC1->addTab(TS_IO1->newIOPage(k, PC1), name));
+    PC1->setCurrentIndex(PC1->addTab(kAddedIOPage.make(*TS_IO1, k, PC1), name));
 }
 
 // The IO point commands act on the selected row of the IO page's list.
@@ -602,6 +618,12 @@ std::vector<ConfigKey> configKeys(TFO_I2C &window)
         {kADDA, QStringLiteral("Autoincrement"), flag(adda->CB_AutoIncADDA1)},
     };
 }
+// The plots' spans, in a section of their own.
+std::vector<KeptSpan> keptSpans(TFO_I2C &window)
+{
+    return {{window.TS_Temperature->CB_TempHistorySpan, QStringLiteral("TemperatureSpan")},
+            {window.TS_ADDA1->CB_ADDAHistorySpan, QStringLiteral("ADDASpan")}};
+}
 } // namespace
 
 void TFO_I2C::Load_Config()
@@ -613,6 +635,7 @@ void TFO_I2C::Load_Config()
         key.load(ini);
     DW_Busmonitor->loadSettings(ini);
     TS_EEPROM->loadSettings(ini);
+    loadSpans(keptSpans(*this), ini);
     const WiringChoice wiring = chooseWiring(m_wiringOption, ini);
     m_bus->setWiring(wiring.wiring);
     if (!wiring.problem.isEmpty())
@@ -630,6 +653,7 @@ void TFO_I2C::Save_Config()
         key.save(update);
     DW_Busmonitor->saveSettings(update);
     TS_EEPROM->saveSettings(update);
+    saveSpans(keptSpans(*this), update);
     if (m_wiringChanged)
         storeWiring(update, m_bus->adapter().wiring);
     update.commit();

@@ -3,6 +3,7 @@
 // System page, the menu, the status bar, start-up and shut-down.
 
 #include "app/imagelist.h"
+#include "files/filehandling.h"
 #include "files/privateprofile.h"
 #include "pages/addapage.h"
 #include "pages/displaypage.h"
@@ -86,11 +87,13 @@ public:
     TStatusPanels *SB1;
     QMenu *PM_IO1;
     QAction *MI_Save;
+    QAction *MI_Quit;  // "Beenden", Ctrl+Q: the window's close
     QAction *MI_NewIO;
     QAction *ypndern2;  // "Typ ändern" of the main menu
     QAction *ypndern1;  // "Typ ändern" of the pop-up menu PM_IO1
     QAction *MI_IOPoint_Name;
     QAction *Anschalten1;
+    QAction *MI_About; // "Hilfe", "Über Brevatel"
 
     IOPage *TS_IO1;
     ADDAPage *TS_ADDA1;
@@ -109,6 +112,7 @@ private:
     void createMenu();
     void createPages();
     void createMonitor();
+    void createHelpMenu();
     void FormCreate();
     void FormShow();
     void FormClose();
@@ -119,6 +123,9 @@ private:
     void showBusResult(const QString &text);
 
     QString m_programFolder;
+    // How far IOs.txt was read at start: "Speichern" never replaces lines
+    // the reading did not take.
+    ReadEnd m_ioFileRead;
     I2CBus *m_bus = nullptr; // the bus the window was made on
     QString m_wiringOption;  // --wiring as given; empty: none
     bool m_wiringChanged = false; // by the user: QUORAN.ini gets its [Adapter] section

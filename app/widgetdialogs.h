@@ -1,6 +1,6 @@
 #pragma once
-// The real dialogs: a message box with an OK button, the input box and the
-// save-file dialog, each modal over the main window.
+// The real dialogs: a message box with an OK button, the input box, the
+// save-file dialog and the "about" box, each modal over the main window.
 
 #include "support/dialogs.h"
 
@@ -20,10 +20,13 @@ public:
     // message box would vanish unread: the message goes to standard error,
     // after the program's name, and toldOnStandardError() says so.
     void message(const QString &text) override;
+    // The detail behind the box's "Details" button.
+    void messageWithDetail(const QString &text, const QString &detail) override;
     bool toldOnStandardError() const { return m_toldOnStandardError; }
     QString inputBox(const QString &caption, const QString &prompt,
                      const QString &defaultText) override;
     QString saveFileName(const SaveFileKind &kind) override;
+    void about(const QString &title, const QString &text) override;
 
 private:
     std::function<QWidget *()> m_parent;

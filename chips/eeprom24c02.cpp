@@ -36,4 +36,15 @@ Outcome writeTestPattern(I2CBus &bus)
     return {};
 }
 
+eeprom::Image testPatternImage()
+{
+    eeprom::Image image(kSize);
+    for (std::span<const uint8_t> write : {std::span<const uint8_t>(kPatternFirst), std::span<const uint8_t>(kPatternSecond)}) {
+        int cell = write.front();
+        for (uint8_t b : write.subspan(1))
+            image[size_t(cell++)] = b;
+    }
+    return image;
+}
+
 } // namespace chips::eeprom24c02

@@ -53,4 +53,9 @@ Outcome readContents(I2CBus &bus, const Progress &progress = {});
 // byte ends the transaction with a stop.
 Outcome writeTestPattern(I2CBus &bus);
 
+// The cells the test pattern sets, as an image of the whole chip: what its
+// two writes leave in a 24C02, for writing it into any type of the family
+// with that type's own addressing.
+eeprom::Image testPatternImage();
+
 } // namespace chips::eeprom24c02

@@ -7,6 +7,7 @@
 // widgets or dialogs. A page or the command line turns an outcome into words.
 
 #include "bus/i2cbus.h"
+#include "chips/i2caddress.h"
 #include "support/clock.h"
 
 class I2CBus;
@@ -47,7 +48,7 @@ struct Outcome {
 };
 
 // The read address that belongs to a write address byte.
-constexpr uint8_t readAddress(uint8_t address) { return uint8_t(address | 1); }
+constexpr uint8_t readAddress(uint8_t address) { return I2cAddress::ofByte(address).readByte(); }
 
 // I2C_WriteByte, answering whether the byte was acknowledged.
 bool writeAcked(I2CBus &bus, uint8_t b);

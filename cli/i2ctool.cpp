@@ -44,10 +44,12 @@ QString generalUsage()
                 .arg(SystemPortMap::defaultDevice(1)) +
             QStringLiteral("  --version          Name, Version und Lizenz des Programms\n"
                            "  --help             diese Hilfe; BEFEHL --help die des Befehls\n\n"
+                           "Ohne Bus-Option läuft der Bus an COM1 (%1), einer echten Schnittstelle.\n"
                            "Vor dem ersten Byte prüft jeder Befehl Kabel und Bus. Schreibende\n"
                            "Befehle fragen am Terminal nach; -y schreibt ohne Frage, ohne Terminal\n"
                            "ist -y nötig. Ende mit 0: erledigt, 1: Bus oder Baustein gescheitert,\n"
-                           "2: Aufruf abgelehnt, 130: mit Strg-C abgebrochen.\n");
+                           "2: Aufruf abgelehnt, 130: mit Strg-C abgebrochen.\n")
+                .arg(SystemPortMap::defaultDevice(1));
     return text;
 }
 
@@ -142,6 +144,14 @@ BusOptions mergeBusOptions(BusOptions a, const BusOptions &b)
     return a;
 }
 
+// Without any bus option the bus runs on a real port: its messages say which.
+QString defaultPortNote(const BusOptions &bus)
+{
+    if (bus.simulate || !bus.port.isEmpty())
+        return {};
+    return QStringLiteral(" (ohne Bus-Option: COM1, %1)").arg(SystemPortMap::defaultDevice(1));
+}
+
 QString portName(const BusOptions &bus)
 {
     return bus.simulate ? QStringLiteral("COM1") : !bus.port.isEmpty() ? bus.port : SystemPortMap::defaultDevice(1);
@@ -152,7 +162,7 @@ QString portName(const BusOptions &bus)
 QString lineFaultMessage(const I2CBus &i2c, const BusOptions &bus)
 {
     if (const LineFault fault = i2c.fault().line)
-        return portFaultText(portName(bus), lineFaultReason(fault));
+        return portFaultText(portName(bus), lineFaultReason(fault)) + defaultPortNote(bus);
     if (const WaitFault wait = i2c.fault().wait)
         return waitFaultText(wait, i2c.adapter());
     return QString();
@@ -165,7 +175,7 @@ QString openFaultMessage(const I2CBus &i2c, const BusOptions &bus)
     fault.device.clear(); // the message names the port itself
     const QString reason = openFaultReason(fault);
     const QString cannot = QStringLiteral("%1 kann nicht geöffnet werden").arg(portName(bus));
-    return reason.isEmpty() ? cannot : cannot + QStringLiteral(": ") + reason;
+    return (reason.isEmpty() ? cannot : cannot + QStringLiteral(": ") + reason) + defaultPortNote(bus);
 }
 
 // The command on the open bus, with the bus check at hand for its first
@@ -173,9 +183,11 @@ QString openFaultMessage(const I2CBus &i2c, const BusOptions &bus)
 int runOnBus(Run &run, const BusOptions &bus)
 {
     run.portFault = [&run, &bus] { return lineFaultMessage(run.bus, bus); };
-    run.busCheck = [&run] {
+    run.busCheck = [&run, &bus] {
         const LineCheck check = checkBus(run.bus);
-        return check.ok() ? kExitDone : run.fail(lineCheckText(check, run.bus.adapter().wiring, run.bus.portDriver()));
+        return check.ok() ? kExitDone
+                          : run.fail(lineCheckText(check, run.bus.adapter().wiring, run.bus.portDriver())
+                                     + defaultPortNote(bus));
     };
     const int code = run.command.run(run);
     if (code == kExitDone)
@@ -241,7 +253,7 @@ int runI2cTool(const QStringList &rawArgs, ToolIo &io)
     I2CBus i2c;
     if (io.adjustBus)
         io.adjustBus(i2c);
-    Run run{*command, io, parser, i2c, {}, 0, false, false, {}, false, {}};
+    Run run{*command, io, parser, i2c, {}, {}, false, false, {}, false, {}};
     if (!parser.parse(QStringList{kProgram} + rest.mid(1)))
         return run.usage(parserError(parser));
     if (const QString twice = givenTwice(global.optionNames() + parser.optionNames()); !twice.isEmpty())

@@ -1,8 +1,9 @@
 #pragma once
 // The bus monitor: a dock at the bottom of the main window with every
-// transfer as a row, the present levels of the lines, and the waveform of
-// the selected transfers, which it saves as a trace or as the transfer
-// log's text. A thin view: the recording is BusRecorder's, the rows
+// transfer as a row (a scan as one row that opens to its probes), the
+// present levels of the lines, and the waveform of the selected transfers,
+// which it saves as a trace or as the transfer log's text. Its controls sit
+// in its title bar, so that the list has the room the pages leave. A thin view: the recording is BusRecorder's, the rows
 // TransferModel's, the waveform's geometry waveformGeometry()'s.
 //
 // It records only while it is switched on; then it is the default bus's
@@ -22,7 +23,8 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableView;
+class QToolButton;
+class QTreeView;
 class QTimer;
 class IniFileUpdate;
 class TIniFile;
@@ -58,13 +60,14 @@ public:
 
     // The controls, by their object names.
     QAction *MI_Busmonitor;
-    QTableView *LV_Transfers;
+    QTreeView *LV_Transfers;
     QLineEdit *ED_MonitorAddress;
     QCheckBox *CB_MonitorFailures;
     QPushButton *PB_MonitorClear;
     QPushButton *PB_MonitorSaveVcd;
     QPushButton *PB_MonitorSaveText;
     QLabel *LB_MonitorFrequency;
+    QToolButton *PB_MonitorClose;
     WaveformView *WF_Busmonitor;
     QTimer *TI_MonitorRefresh;
 
@@ -101,6 +104,7 @@ private:
     static constexpr int kDefaultHeight = 260;
     int m_height = kDefaultHeight;
     bool m_heightApplied = false;
+    uint64_t m_refreshedEnd = 0; // the recorder's next transfer number at the last refresh
 };
 
 // The views of long bus work that also refresh the monitor each time they

@@ -294,7 +294,17 @@ void EEPROMPage::PB_WriteEEPromClick()
 {
     // A chip that never answered again after a write cycle is not there:
     // its address is what went unanswered.
-    showStatus(outcomeText(chips::eeprom24c02::writeTestPattern(m_bus)));
+    const chips::EepromType *type = chips::findEepromType(CB_EEPROMType->currentText().toStdString());
+    if (!type || type == &chips::kDefaultEepromType) {
+        showStatus(outcomeText(chips::eeprom24c02::writeTestPattern(m_bus)));
+        return;
+    }
+    // A larger type takes the same cells with its own word address bytes;
+    // the 24C02's two writes would put their second byte into its cells.
+    const chips::eeprom::Eeprom chip{type, chips::eeprom24c02::kAddress};
+    const chips::eeprom::MemoryOutcome written =
+        chips::eeprom::writeImage(m_bus, chip, chips::eeprom24c02::testPatternImage());
+    showStatus(outcomeText(written.stillBusy ? chips::Outcome::failed(chips::Nack::Address) : written.outcome));
 }
 
 void EEPROMPage::PB_SaveContentsOfEEPROMClick()

@@ -67,6 +67,21 @@ TEST_F(RealDialogs, MessageBoxOverTheWindow)
     EXPECT_EQ(parent, &window);
 }
 
+TEST_F(RealDialogs, AboutBoxShowsItsTitleAndLines)
+{
+    QString text, title;
+    whenDialogOpens([&](QWidget *dialog) {
+        auto *box = qobject_cast<QMessageBox *>(dialog);
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        title = box->windowTitle();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    real.about(QStringLiteral("Über Brevatel"), QStringLiteral("Brevatel 0.1\n\nQt <6>"));
+    EXPECT_EQ(title, QStringLiteral("Über Brevatel"));
+    EXPECT_EQ(text, QStringLiteral("Brevatel 0.1\n\nQt <6>"));
+}
+
 TEST_F(RealDialogs, InputBoxGivesTheTypedTextOrTheDefault)
 {
     QString prompt;
@@ -144,5 +159,25 @@ TEST_F(RealDialogs, ErrorOfAHandlerBecomesAMessageBox)
 
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(shown, QStringLiteral("Fehler bei Bereichsprüfung"));
+}
+
+// A file that cannot be written: the sentence in the box, what the system
+// said behind its details button.
+TEST_F(RealDialogs, AFileErrorsReasonIsTheBoxsDetail)
+{
+    setDialogs(std::make_unique<WidgetDialogs>([this] { return &window; }));
+    QString shown, detail;
+    whenDialogOpens([&](QWidget *dialog) {
+        auto *box = qobject_cast<QMessageBox *>(dialog);
+        ASSERT_NE(box, nullptr);
+        shown = box->text();
+        detail = box->detailedText();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    runHandler([] { throw FileError::cannotCreate(QStringLiteral("/tmp/bilder/x.txt"), QStringLiteral("Verzeichnis nicht vorhanden")); });
+    setDialogs(nullptr);
+
+    EXPECT_EQ(shown, QStringLiteral("Datei /tmp/bilder/x.txt kann nicht erstellt werden"));
+    EXPECT_EQ(detail, QStringLiteral("Verzeichnis nicht vorhanden"));
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "app/comcb.h"
 #include "app/fo_i2c.h"
 #include "app/pagecontrol.h"
+#include "app/pageregistry.h"
 #include "app/statuspanels.h"
 #include "app/systempage.h"
 #include "controls/digitalanzeige.h"
@@ -573,10 +574,51 @@ TEST_F(Window, LayoutOfTheFixedParts)
         }
         menu << top->text() + QStringLiteral(": ") + items.join(QStringLiteral(", "));
     }
-    EXPECT_EQ(menu.join(QLatin1Char('\n')), QStringLiteral("Datei: &Speichern\n"
+    EXPECT_EQ(menu.join(QLatin1Char('\n')), QStringLiteral("Datei: &Speichern, , Beenden\n"
                                                            "IO1: Neu, I/O-Punkt (Typ ändern, Name)\n"
                                                            "Test: Anschalten\n"
-                                                           "Ansicht: Busmonitor"));
+                                                           "Ansicht: Busmonitor\n"
+                                                           "Hilfe: Über Brevatel"));
+}
+
+TEST_F(Window, CtrlQClosesTheWindowAsItsFrameDoesAndSavesTheSettings)
+{
+    startOn(kChips);
+    const QString ini = dir.filePath(QStringLiteral("QUORAN.ini"));
+    ASSERT_FALSE(QFile::exists(ini));
+    window->resize(1100, 760);
+    lines->clearLog();
+
+    QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(IC_List);
+    EXPECT_EQ(lines->transcript(), QStringLiteral("close"));
+    QFile saved(ini);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray settings = saved.readAll();
+    EXPECT_TRUE(settings.contains("Width=1100\r\n")) << settings.toStdString();
+    EXPECT_TRUE(settings.contains("Height=760\r\n")) << settings.toStdString();
+}
+
+TEST_F(Window, TheAboutBoxNamesTheVersionTheLicenceAndQt)
+{
+    startOn(kChips);
+    // Clicked as a person clicks it: the menu bar, then the item.
+    QMenuBar *bar = window->menuBar();
+    QAction *help = bar->actions().last();
+    ASSERT_EQ(help->text(), QStringLiteral("Hilfe"));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(help).center());
+    QMenu *menu = help->menu();
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(window->MI_About).center());
+
+    ASSERT_EQ(dialogs->abouts.size(), 1);
+    const QString about = dialogs->abouts[0];
+    EXPECT_TRUE(about.startsWith(QStringLiteral("Über Brevatel|Brevatel %1\n").arg(QStringLiteral(BREVATEL_VERSION))))
+        << about.toStdString();
+    EXPECT_TRUE(about.contains(QStringLiteral("GNU GPL Version 3 oder später"))) << about.toStdString();
+    EXPECT_TRUE(about.endsWith(QStringLiteral("\nQt ") + QString::fromLatin1(qVersion()))) << about.toStdString();
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(Window, SwitchingOnTheDisplayPageAlone)
@@ -787,3 +829,36 @@ TEST_F(Window, APortThatFailsSaysWhyInTheStatusLine)
     SerialLines::setLockFolder({});
 }
 } // namespace
+
+// The window's tabs come from the pages' registry: its order and captions,
+// each routed selector on its own page and filled only from its range, the
+// System page alone left alone by the cable test, and an added IO page.
+TEST_F(Window, ThePagesComeFromTheirRegistry)
+{
+    startOn({0x40, 0x42, 0x70, 0x90, 0x9E, 0xA0});
+    ASSERT_EQ(window->PC1->count(), int(kPages.size()));
+    window->Enable_Pages(false);
+    for (int i = 0; i < int(kPages.size()); ++i) {
+        const PageKind &kind = kPages[size_t(i)];
+        SCOPED_TRACE(kind.caption);
+        EXPECT_EQ(window->PC1->tabText(i), QString::fromUtf8(kind.caption));
+        QWidget *page = window->PC1->widget(i);
+        EXPECT_EQ(page->isEnabled(), !kind.onBus);
+        if (!kind.route.selector)
+            continue;
+        auto *selector = page->findChild<QComboBox *>(QLatin1String(kind.route.selector));
+        ASSERT_NE(selector, nullptr);
+        EXPECT_GT(selector->count(), 0);
+        for (int entry = 0; entry < selector->count(); ++entry) {
+            const int address = selector->itemText(entry).toInt(nullptr, 16);
+            EXPECT_TRUE(kind.route.first <= address && address <= kind.route.last) << address;
+        }
+    }
+    window->MI_NewIO->trigger();
+    const int added = window->PC1->count() - 1;
+    // Numbered after the IO points of IOs.txt.
+    EXPECT_EQ(window->PC1->tabText(added), QLatin1String(kAddedIOPage.captionPrefix) + QLatin1Char('3'));
+    EXPECT_EQ(window->PC1->widget(added)->objectName(), QStringLiteral("tabs_3"));
+    window->Enable_Pages(true);
+    EXPECT_EQ(window->PC1->tabImage(added), kGreenLamp);
+}

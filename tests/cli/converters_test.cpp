@@ -44,7 +44,7 @@ const Command kCommands[] = {
     {"cable", {"cable"}},
     {"detect", {"detect", "0x48", "0x50"}},
     {"get", {"get", "0x20"}},
-    {"dump", {"dump", "0x50", "0x10", "0x13"}},
+    {"dump", {"dump", "-y", "0x50", "0x10", "0x13"}},
     {"eeprom_read", {"eeprom", "read", "0x50", "-", "--size", "8"}},
     {"temp", {"temp", "0x4f"}},
 };

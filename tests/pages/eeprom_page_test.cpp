@@ -393,25 +393,27 @@ QByteArray randomContents(int n)
 }
 
 // A view that clicks "Abbrechen" once the read is a third done, as a person
-// would while it runs.
+// would while it runs. What it saw outlives it, in the test's hands.
+struct Cancelling {
+    QPushButton *cancel = nullptr; // none: the view only watches
+    bool clicked = false;
+    int ticks = 0;                 // periodic timer ticks that came through during the read
+};
+
 struct CancellingView : ProgressView {
-    explicit CancellingView(QPushButton *cancel) : cancel(cancel) {}
+    explicit CancellingView(Cancelling &seen) : seen(seen) {}
     void begin() override {}
     void show(int percent) override
     {
-        shown.push_back(percent);
-        if (percent >= 33 && !clicked) {
-            clicked = true;
-            EXPECT_TRUE(cancel->isVisible());
-            EXPECT_EQ(ticks, 0) << "no periodic timer cut into the transfer";
-            QTest::mouseClick(cancel, Qt::LeftButton);
+        if (seen.cancel && percent >= 33 && !seen.clicked) {
+            seen.clicked = true;
+            EXPECT_TRUE(seen.cancel->isVisible());
+            EXPECT_EQ(seen.ticks, 0) << "no periodic timer cut into the transfer";
+            QTest::mouseClick(seen.cancel, Qt::LeftButton);
         }
     }
     void end() override {}
-    QPushButton *cancel;
-    bool clicked = false;
-    int ticks = 0;
-    std::vector<int> shown;
+    Cancelling &seen;
 };
 
 } // namespace
@@ -450,6 +452,19 @@ TEST_F(EepromPageOnBus, TheTypeChooserStartsAtThe24C02AndIsKeptOnceChanged)
         again.loadSettings(file);
     }
     EXPECT_EQ(again.CB_EEPROMType->currentText(), "24C256");
+}
+
+TEST_F(EepromPageOnBus, TheTestPatternSetsTheSameCellsOfALargerType)
+{
+    SimEeprom &rom = bus->attach<SimEeprom>(0xA0, *chips::findEepromType("24C256"));
+    page.CB_EEPROMType->setCurrentText("24C256");
+
+    click(page.PB_WriteEEProm);
+
+    EXPECT_EQ(status, "OK");
+    // One page write with the two word-address bytes, then the cells.
+    EXPECT_EQ(rom.received(), QByteArray("\x00\x00\x01\x01\x01\x01\x04\x04\x04", 9));
+    EXPECT_EQ(rom.contents().left(8), QByteArray("\x01\x01\x01\x01\x04\x04\x04\xff", 8));
 }
 
 TEST_F(EepromPageOnBus, ALargerTypeIsReadWholeFromA0IntoTheSameLines)
@@ -496,19 +511,19 @@ TEST_F(EepromPageOnBus, AbbrechenStopsTheLongReadAfterTheByteInProgressAndKeepsT
     // A slow adapter, so that the read lasts long enough to be shown.
     bus->setLatency(1us);
     setProgressClock(bus.clock);
-    CancellingView *view = nullptr;
+    Cancelling seen{page.PB_CancelEEProm};
+    bool viewMade = false;
     page.setProgressViews([&](const QString &caption) {
         EXPECT_EQ(caption, "Lese EEPROM");
-        auto made = std::make_unique<CancellingView>(page.PB_CancelEEProm);
-        view = made.get();
-        return made;
+        viewMade = true;
+        return std::make_unique<CancellingView>(seen);
     });
     // A periodic reading running, and a key waiting for the memo.
     QTimer periodic;
     periodic.setInterval(0);
     QObject::connect(&periodic, &QTimer::timeout, [&] {
-        if (view)
-            ++view->ticks;
+        if (viewMade)
+            ++seen.ticks;
     });
     periodic.start();
     QCoreApplication::postEvent(page.ME_EEProm, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, {}, QStringLiteral("x")));
@@ -516,8 +531,8 @@ TEST_F(EepromPageOnBus, AbbrechenStopsTheLongReadAfterTheByteInProgressAndKeepsT
     read();
     periodic.stop();
     setProgressClock(nullptr);
-    ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(view->clicked);
+    ASSERT_TRUE(viewMade);
+    EXPECT_TRUE(seen.clicked);
     EXPECT_EQ(status, "Abgebrochen");
     EXPECT_EQ(memo(), QStringList{"vorher"});
     EXPECT_FALSE(page.PB_CancelEEProm->isVisible());
@@ -529,7 +544,9 @@ TEST_F(EepromPageOnBus, AbbrechenStopsTheLongReadAfterTheByteInProgressAndKeepsT
     EXPECT_EQ(events.last(), "STOP");
     EXPECT_FALSE(chips::stopRequested());
 
-    // The next read runs to its end.
+    // The next read runs to its end, also where a busy machine makes it
+    // last long enough to show its progress.
+    seen.cancel = nullptr;
     bus->setLatency(0ns);
     read();
     EXPECT_EQ(status, "OK");
