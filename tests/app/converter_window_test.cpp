@@ -1,6 +1,7 @@
 // The window behind the simulated converters: the start-up scan and the
 // temperature page on a converter whose status comes late (the right
-// chips, the right reading, and how late the inputs follow) and on one
+// chips, the right reading, how late the inputs follow, and a converter
+// that stops reporting in the middle of the work) and on one
 // whose status never changes (the converter named, the pages disabled, no
 // reading even with forced input).
 
@@ -89,6 +90,14 @@ TEST_F(ConverterWindow, LateStatusFindsEveryChipAndReadsTheTemperature)
     EXPECT_TRUE(window->TS_Temperature->isEnabled());
     EXPECT_EQ(readTemperature(), QStringLiteral("22") + QLocale().decimalPoint() + QStringLiteral("5") + QChar(0xB0)
                                      + QLatin1Char('C'));
+
+    // The converter stops reporting: the first clock edge is waited for
+    // until the bound, and the reading is "E" with the line and the cause.
+    bus->setAdapter(AdapterKind::Frozen);
+    EXPECT_EQ(readTemperature(), QStringLiteral("E"));
+    EXPECT_EQ(statusLine(), QStringLiteral("SCL bleibt high, obwohl RTS die Leitung auf low zieht: nach 50 ms "
+                                           "abgebrochen (Kabel unterbrochen oder der Wandler meldet seine Eingänge "
+                                           "nicht mehr)"));
 }
 
 TEST_F(ConverterWindow, StatusThatNeverChangesNamesTheConverterAndReadsNothing)
