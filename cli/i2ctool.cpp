@@ -9,6 +9,7 @@
 #include "files/privateprofile.h"
 #include "setup/adaptersetting.h"
 #include "setup/busoptions.h"
+#include "setup/bustext.h"
 #include "setup/portfaulttext.h"
 #include "setup/version.h"
 
@@ -156,11 +157,15 @@ QString portName(const BusOptions &bus)
     return bus.simulate ? QStringLiteral("COM1") : !bus.port.isEmpty() ? bus.port : SystemPortMap::defaultDevice(1);
 }
 
-// The first failed line call of the open port, in words; empty when none.
+// The first failed line call of the open port, or a wait for a line past
+// the bound, in words; empty when none.
 QString lineFaultMessage(const I2CBus &i2c, const BusOptions &bus)
 {
-    const LineFault fault = i2c.fault().line;
-    return fault ? portFaultText(portName(bus), lineFaultReason(fault)) + defaultPortNote(bus) : QString();
+    if (const LineFault fault = i2c.fault().line)
+        return portFaultText(portName(bus), lineFaultReason(fault)) + defaultPortNote(bus);
+    if (const WaitFault wait = i2c.fault().wait)
+        return waitFaultText(wait, i2c.adapter());
+    return QString();
 }
 
 // Why the port could not be opened, in the system's words.
@@ -180,7 +185,9 @@ int runOnBus(Run &run, const BusOptions &bus)
     run.portFault = [&run, &bus] { return lineFaultMessage(run.bus, bus); };
     run.busCheck = [&run, &bus] {
         const LineCheck check = checkBus(run.bus);
-        return check.ok() ? kExitDone : run.fail(lineCheckText(check) + defaultPortNote(bus));
+        return check.ok() ? kExitDone
+                          : run.fail(lineCheckText(check, run.bus.adapter().wiring, run.bus.portDriver())
+                                     + defaultPortNote(bus));
     };
     const int code = run.command.run(run);
     if (code == kExitDone)
