@@ -40,6 +40,7 @@ void I2CBus::setHandle(std::shared_ptr<ModemLines> lines)
 {
     m_handle = std::move(lines);
     m_fault = {};
+    forgetLevels();
     relink();
 }
 
@@ -95,6 +96,12 @@ void I2CBus::Close_COM()
 {
     if (m_lines)
         m_lines->close();
+    forgetLevels();
+}
+
+void I2CBus::forgetLevels()
+{
+    m_driven[kSda] = m_driven[kScl] = -1;
 }
 
 std::chrono::nanoseconds I2CBus::delayLength(int32_t f) const
@@ -149,11 +156,36 @@ void I2CBus::Bus_Delay(int32_t f) const
         spinHint();
 }
 
+// The lean engine's time: the pause clock's, none at all with pauses of no
+// length.
+std::chrono::nanoseconds I2CBus::leanNow() const
+{
+    if (m_turnLength.count() <= 0)
+        return std::chrono::nanoseconds(0);
+    return m_pauseClock ? m_pauseClock->now() : SteadyClock::read();
+}
+
+// Until the deadline, as Bus_Delay waits: busy on the steady clock, or
+// letting a clock of its own pass the rest.
+void I2CBus::leanWait(std::chrono::nanoseconds deadline) const
+{
+    if (m_turnLength.count() <= 0)
+        return;
+    if (const Clock *clock = m_pauseClock.get()) {
+        for (std::chrono::nanoseconds now = clock->now(); now < deadline; now = clock->now())
+            clock->pass(deadline - now);
+        return;
+    }
+    while (SteadyClock::read() < deadline)
+        spinHint();
+}
+
 // A fault is noticed right after the call that gave it; no call follows.
-inline void I2CBus::noteFault(ModemLines &lines)
+void I2CBus::noteFault(ModemLines &lines)
 {
     if (const LineFault line = lines.lineFault()) [[unlikely]] {
         m_fault.line = line;
+        forgetLevels();
         if (m_faultNotice)
             m_faultNotice();
     }
@@ -166,32 +198,48 @@ inline void I2CBus::drive(const LineWiring &wiring, bool released)
         return;
     if (ModemLines *lines = m_lines) {
         lines->setOutput(wiring.output, wiring.outputFor(released));
+        m_driven[&wiring == &m_adapter.wiring.sda ? kSda : kScl] = released;
         noteFault(*lines);
     }
     Bus_Delay(Delay_Factor);
 }
 
+// The one place an input sample is taken, for the given operations and the
+// lean engine alike: how is the adapter's sampler's say.
+inline uint32_t I2CBus::sample(ModemLines &lines)
+{
+    switch (m_adapter.sampler.method) {
+    case SampleMethod::SingleRead:
+        break;
+    }
+    return lines.status();
+}
+
 // A faulted bus reads every line released and high, as a bus without any
-// chip: nothing acknowledges, no cable test passes. How a sample is taken
-// is the adapter's sampler's say (Read_Bit samples through Read_SDA); a
-// port that was never opened reads every input off.
-inline bool I2CBus::sense(const LineWiring &wiring)
+// chip: nothing acknowledges, no cable test passes. A port that was never
+// opened reads every input off.
+bool I2CBus::level(const LineWiring &wiring)
 {
     if (m_fault)
         return true;
     uint32_t status = 0;
     if (ModemLines *lines = m_lines) {
-        switch (m_adapter.sampler.method) {
-        case SampleMethod::SingleRead:
-            status = lines->status();
-            break;
-        }
+        status = sample(*lines);
         noteFault(*lines);
         if (m_fault)
             return true;
     }
-    Bus_Delay(Delay_Factor);
     return wiring.levelIn(status);
+}
+
+// Read_Bit samples through Read_SDA. A sample on a faulted bus makes no
+// pause.
+inline bool I2CBus::sense(const LineWiring &wiring)
+{
+    const bool high = level(wiring);
+    if (!m_fault)
+        Bus_Delay(Delay_Factor);
+    return high;
 }
 
 void I2CBus::SDA_Low() { drive(m_adapter.wiring.sda, false); }
