@@ -27,6 +27,8 @@ ScanOutcome scanOutcome(const BusScanResult &result)
 BusScanResult Scan_Bus(I2CBus &bus, const QList<TICDef> *definitions, const ProgressReport &progress,
                        const std::function<bool()> &stop)
 {
+    // The cable test and the probes are one piece of work for a watcher.
+    const ScanSpan span(bus);
     BusScanResult result;
     result.cableOk = bus.Check_Cable();
     if (!result.cableOk)

@@ -69,7 +69,8 @@ ScanOutcome scanOutcome(const BusScanResult &result);
 // or kUnknownChipName when there are no definitions, and routed nowhere.
 // A null list counts as empty. progress hears the share of the 256 probes
 // done, every whole percent once, the last 100 after the last probe; not
-// at all when the cable test fails. stop is asked before each probe: once
+// at all when the cable test fails. The cable test and the probes are one
+// scan to the bus's line observer (ScanSpan). stop is asked before each probe: once
 // it answers true the scan ends there, after the probe in progress and its
 // stop condition, with what it found so far (the program is ending).
 BusScanResult Scan_Bus(I2CBus &bus, const QList<TICDef> *definitions, const ProgressReport &progress = {},

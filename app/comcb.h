@@ -2,7 +2,7 @@
 // TCOMCB: the COM port chooser, a drop-down list of the ports COM1, COM2 ...
 // in which every port that cannot be opened right now is marked busy
 // ("COM1: belegt"). What "COMn exists" and "COMn can be opened" mean is the
-// port map's answer (bus/ports.h), the same map the bus opens COM1 through,
+// port map's answer (port/ports.h), the same map the bus opens COM1 through,
 // so a port the program holds shows busy like one another program holds.
 //
 // The list is rebuilt at creation and whenever the chooser gets the focus

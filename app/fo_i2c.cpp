@@ -1,5 +1,6 @@
 #include "app/fo_i2c.h"
 
+#include "app/about.h"
 #include "app/busscan.h"
 #include "app/terminationsignals.h"
 #include "app/comcb.h"
@@ -98,6 +99,7 @@ TFO_I2C::TFO_I2C(I2CBus &bus, const QString &programFolder, QWidget *parent, con
     setStatusBar(SB1);
 
     createMonitor();
+    createHelpMenu();
     // Whatever page or control was at work when the port failed, the status
     // line says so once the work has ended, and keeps saying it.
     m_bus->setFaultNotice([this] {
@@ -121,6 +123,12 @@ void TFO_I2C::createMenu()
     QMenu *file = menuBar()->addMenu(QStringLiteral("Datei"));
     MI_Save = file->addAction(QStringLiteral("&Speichern"));
     MI_Save->setObjectName(QStringLiteral("MI_Save"));
+    file->addSeparator();
+    MI_Quit = file->addAction(QStringLiteral("Beenden"));
+    MI_Quit->setObjectName(QStringLiteral("MI_Quit"));
+    MI_Quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // The close a click on the window's frame makes, settings saved.
+    connect(MI_Quit, &QAction::triggered, this, &QWidget::close);
 
     QMenu *io = menuBar()->addMenu(QStringLiteral("IO1"));
     MI_NewIO = io->addAction(QStringLiteral("Neu"));
@@ -209,6 +217,16 @@ void TFO_I2C::createMonitor()
     view->addAction(DW_Busmonitor->toggleAction());
     // Long bus work shows the monitor's rows as it goes.
     TS_EEPROM->setProgressViews(withMonitor(progressViewsFor(this, SB1), DW_Busmonitor));
+}
+
+// The last menu, after every other.
+void TFO_I2C::createHelpMenu()
+{
+    QMenu *help = menuBar()->addMenu(QStringLiteral("Hilfe"));
+    help->setObjectName(QStringLiteral("MI_Help"));
+    MI_About = help->addAction(aboutTitle());
+    MI_About->setObjectName(QStringLiteral("MI_About"));
+    connect(MI_About, &QAction::triggered, this, [] { dialogs().about(aboutTitle(), aboutText()); });
 }
 
 void TFO_I2C::FormCreate()
@@ -547,7 +565,7 @@ int boundedExtent(int value)
 }
 
 // The ten keys of QUORAN.ini with their controls, in the order they are
-// read and written; each is applied or written before the next is looked at.
+// read and written; each is applied before the next is looked at.
 std::vector<ConfigKey> configKeys(TFO_I2C &window)
 {
     TCOMCB *chooser = window.TS_System->COMCB1;
@@ -595,10 +613,11 @@ void TFO_I2C::Load_Config()
 {
     // A missing file or key, or a value that is no integer, leaves its
     // control as it is.
-    const TIniFile ini(configPath());
+    const TIniFile &ini = m_settings.emplace(configPath());
     for (const ConfigKey &key : configKeys(*this))
         key.load(ini);
     DW_Busmonitor->loadSettings(ini);
+    TS_EEPROM->loadSettings(ini);
     const WiringChoice wiring = chooseWiring(m_wiringOption, ini);
     m_bus->setWiring(wiring.wiring);
     if (!wiring.problem.isEmpty())
@@ -607,12 +626,16 @@ void TFO_I2C::Load_Config()
 
 void TFO_I2C::Save_Config()
 {
-    // Each key goes to the file at once; a failed write raises its error
-    // and the keys after it are not written.
-    TIniFile ini(configPath());
+    // Every key in one replacement of the file: a kill during the close or
+    // a failed write leaves the old file whole, never a mix of old and new.
+    if (!m_settings)
+        m_settings.emplace(configPath());
+    IniFileUpdate update(*m_settings);
     for (const ConfigKey &key : configKeys(*this))
-        key.save(ini);
-    DW_Busmonitor->saveSettings(ini);
+        key.save(update);
+    DW_Busmonitor->saveSettings(update);
+    TS_EEPROM->saveSettings(update);
     if (m_wiringChanged)
-        storeWiring(ini, m_bus->adapter().wiring);
+        storeWiring(update, m_bus->adapter().wiring);
+    update.commit();
 }

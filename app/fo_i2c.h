@@ -3,6 +3,7 @@
 // System page, the menu, the status bar, start-up and shut-down.
 
 #include "app/imagelist.h"
+#include "files/privateprofile.h"
 #include "pages/addapage.h"
 #include "pages/displaypage.h"
 #include "pages/eeprompage.h"
@@ -11,6 +12,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -68,8 +70,8 @@ public:
     // The configuration file QUORAN.ini in the program folder: the port
     // chooser's selection, the window's place and size, the AD/DA page's
     // settings. Load_Config runs first at start-up, Save_Config last at
-    // shut-down; the first Save_Config creates the file, and whatever else
-    // the file holds is kept.
+    // shut-down, all keys in one replacement of the file; the first
+    // Save_Config creates the file, and whatever else the file holds is kept.
     void Load_Config();
     void Save_Config();
     QString configPath() const;
@@ -84,11 +86,13 @@ public:
     TStatusPanels *SB1;
     QMenu *PM_IO1;
     QAction *MI_Save;
+    QAction *MI_Quit;  // "Beenden", Ctrl+Q: the window's close
     QAction *MI_NewIO;
     QAction *ypndern2;  // "Typ ändern" of the main menu
     QAction *ypndern1;  // "Typ ändern" of the pop-up menu PM_IO1
     QAction *MI_IOPoint_Name;
     QAction *Anschalten1;
+    QAction *MI_About; // "Hilfe", "Über Brevatel"
 
     IOPage *TS_IO1;
     ADDAPage *TS_ADDA1;
@@ -107,6 +111,7 @@ private:
     void createMenu();
     void createPages();
     void createMonitor();
+    void createHelpMenu();
     void FormCreate();
     void FormShow();
     void FormClose();
@@ -122,6 +127,9 @@ private:
     bool m_wiringChanged = false; // by the user: QUORAN.ini gets its [Adapter] section
     bool m_shown = false;
     bool m_closed = false;
+    // QUORAN.ini as Load_Config read it and Save_Config last wrote it; the
+    // sections of the program's own that it holds are written again.
+    std::optional<TIniFile> m_settings;
 };
 
 // The program's one main window, while it exists.

@@ -6,6 +6,7 @@
 #include "app/terminationsignals.h"
 #include "app/widgetdialogs.h"
 #include "bus/i2cbus.h"
+#include "setup/version.h"
 #include "support/dialogs.h"
 
 #include <QApplication>

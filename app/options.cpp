@@ -34,7 +34,7 @@ QString usageText(const QString &program)
                           "\n")
                .arg(program) +
            busOptionsUsage() +
-           QStringLiteral("  --version          Name und Version des Programms\n"
+           QStringLiteral("  --version          Name, Version und Lizenz des Programms\n"
                           "  --help             diese Hilfe\n"
                           "\n"
                           "Ohne Optionen läuft der Bus an COM1 (%1).\n")
@@ -45,9 +45,4 @@ QString usageText(const QString &program)
                    QStringLiteral("/dev/ttyS0")
 #endif
                );
-}
-
-QString versionText(const QString &program)
-{
-    return QStringLiteral("%1 %2\n").arg(program, QStringLiteral(BREVATEL_VERSION));
 }

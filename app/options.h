@@ -22,5 +22,3 @@ struct CommandLineResult {
 // args as QCoreApplication::arguments() gives them, the program first.
 CommandLineResult parseCommandLine(const QStringList &args);
 QString usageText(const QString &program);
-// "brevatel 0.1"
-QString versionText(const QString &program);

@@ -327,3 +327,15 @@ uint8_t I2CBus::readByte(bool acknowledge)
 
 uint8_t I2CBus::I2C_ReadByte_Ack() { return readByte(true); }
 uint8_t I2CBus::I2C_ReadByte_NoAck() { return readByte(false); }
+
+ScanSpan::ScanSpan(I2CBus &bus) : m_observer(bus.lineObserver())
+{
+    if (m_observer)
+        m_observer->scanBegins();
+}
+
+ScanSpan::~ScanSpan()
+{
+    if (m_observer)
+        m_observer->scanEnds();
+}

@@ -263,3 +263,17 @@ private:
     LeanEdges m_edges;
     bool m_leanTransfers = false;
 };
+
+// Marks the transfers made on a bus while it lives as one scan for the
+// bus's line observer (LineObserver::scanBegins); nothing without one. An
+// observer set during the scan sees neither mark.
+class ScanSpan {
+public:
+    explicit ScanSpan(I2CBus &bus);
+    ~ScanSpan();
+    ScanSpan(const ScanSpan &) = delete;
+    ScanSpan &operator=(const ScanSpan &) = delete;
+
+private:
+    std::shared_ptr<LineObserver> m_observer;
+};

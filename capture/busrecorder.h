@@ -61,6 +61,7 @@ struct RecordedTransfer {
     std::vector<BusEvent> events;
     uint64_t firstOperation = 0; // the operation that made the start
     uint64_t lastOperation = 0;  // the operation that made its last event
+    uint64_t scan = 0;           // the scan it belongs to, counted from 1; 0: none
 
     std::chrono::nanoseconds start() const { return events.empty() ? std::chrono::nanoseconds(0) : events.front().time; }
     std::chrono::nanoseconds end() const { return events.empty() ? std::chrono::nanoseconds(0) : events.back().time; }
@@ -74,7 +75,17 @@ struct RecordedTransfer {
     int unacknowledged() const;
     // A byte cut short by a start or stop.
     bool cutShort() const;
-    bool failed() const { return unacknowledged() >= 0 || cutShort() || !complete(); }
+    // A probe of a scan whose address byte nobody acknowledged, whole
+    // otherwise: how a scan learns that no chip is there, no failure.
+    bool unanswered() const;
+    bool failed() const { return (unacknowledged() >= 0 || cutShort() || !complete()) && !unanswered(); }
+};
+
+// A scan's marks (LineObserver::scanBegins), as the operations they enclose.
+struct RecordedScan {
+    uint64_t number = 0;         // running count over the whole run, from 1
+    uint64_t firstOperation = 0; // the first operation after its begin mark
+    std::optional<uint64_t> endOperation; // the first after its end mark; empty while it runs
 };
 
 class BusRecorder : public LineObserver, private I2cDecoder::Listener {
@@ -93,6 +104,9 @@ public:
     void lineSensed(uint32_t status, std::chrono::nanoseconds time) override;
     // Settles the open levels; a transfer still open is kept as far as it went.
     void linesClosed() override;
+    // Every transfer that starts between the two marks belongs to the scan.
+    void scanBegins() override;
+    void scanEnds() override;
 
     // Settles the levels of released lines not sensed since their release:
     // they keep the level they had, as they do when the port closes. Call it
@@ -126,6 +140,8 @@ public:
     // Number of the next transfer to end; each transfer once, rising.
     uint64_t nextTransferNumber() const { return m_transferCount + 1; }
     const PresentLines &present() const { return m_present; }
+    // The scans whose end is still kept, oldest first, the running one last.
+    const std::deque<RecordedScan> &scans() const { return m_scans; }
 
     // What the recording occupies, the ring's reserved storage included.
     size_t memoryBytes() const;
@@ -135,6 +151,7 @@ private:
     void record(LineOperation::Kind kind, uint8_t bits, std::chrono::nanoseconds time);
     void levelChanged(std::chrono::nanoseconds time, int signal, bool level);
     void endTransfer();
+    uint64_t scanOf(uint64_t operation) const;
     void trim();
     void restartLevels();
     size_t index(uint64_t sequence) const { return size_t((sequence - m_base) % m_capacity); }
@@ -149,6 +166,8 @@ private:
     std::deque<RecordedTransfer> m_transfers;
     std::optional<RecordedTransfer> m_open;
     uint64_t m_transferCount = 0;
+    std::deque<RecordedScan> m_scans;
+    uint64_t m_scanCount = 0;
     size_t m_eventCount = 0; // events held by m_transfers
     PresentLines m_present;
     I2cDecoder m_decoder;

@@ -10,6 +10,7 @@
 #include "setup/adaptersetting.h"
 #include "setup/busoptions.h"
 #include "setup/portfaulttext.h"
+#include "setup/version.h"
 
 #include <QCommandLineParser>
 #include <QHash>
@@ -40,7 +41,7 @@ QString generalUsage()
     text += QStringLiteral("\nBus-Optionen:\n") + busOptionsUsage() +
             QStringLiteral("  --com N            die Schnittstelle COMN steht für COM1 (COM1 ist %1)\n")
                 .arg(SystemPortMap::defaultDevice(1)) +
-            QStringLiteral("  --version          Name und Version des Programms\n"
+            QStringLiteral("  --version          Name, Version und Lizenz des Programms\n"
                            "  --help             diese Hilfe; BEFEHL --help die des Befehls\n\n"
                            "Vor dem ersten Byte prüft jeder Befehl Kabel und Bus. Schreibende\n"
                            "Befehle fragen am Terminal nach; -y schreibt ohne Frage, ohne Terminal\n"
@@ -205,7 +206,7 @@ int runI2cTool(const QStringList &rawArgs, ToolIo &io)
     if (const QString twice = givenTwice(global.optionNames()); !twice.isEmpty())
         return refuse(QStringLiteral("%1 ist zweimal angegeben").arg(twice));
     if (global.isSet(QStringLiteral("version"))) {
-        out << kProgram << ' ' << BREVATEL_VERSION << '\n';
+        out << versionText(kProgram);
         return kExitDone;
     }
     BusOptions bus = busOptions(global, &error);

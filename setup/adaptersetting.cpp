@@ -26,9 +26,9 @@ WiringChoice chooseWiring(const QString &option, const TIniFile &ini)
     return choice;
 }
 
-void storeWiring(TIniFile &ini, const AdapterWiring &wiring)
+void storeWiring(IniFileUpdate &update, const AdapterWiring &wiring)
 {
-    ini.WriteString(kAdapterSection, kWiringKey, wiringText(wiring));
+    update.WriteString(kAdapterSection, kWiringKey, wiringText(wiring));
 }
 
 QString wiringNote(const AdapterWiring &wiring)

@@ -10,6 +10,7 @@
 
 #include <QString>
 
+class IniFileUpdate;
 class TIniFile;
 
 inline const QString kAdapterSection = QStringLiteral("Adapter");
@@ -27,8 +28,8 @@ struct WiringChoice {
 // when not given.
 WiringChoice chooseWiring(const QString &option, const TIniFile &ini);
 
-// Writes the wiring into the [Adapter] section.
-void storeWiring(TIniFile &ini, const AdapterWiring &wiring);
+// Writes the wiring into the [Adapter] section with the close's update.
+void storeWiring(IniFileUpdate &update, const AdapterWiring &wiring);
 
 // What a result says of a wiring other than the default, after the result
 // itself: " (Verdrahtung: sda=rts,...)"; empty for the default, so every

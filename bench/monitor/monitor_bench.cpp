@@ -2,7 +2,8 @@
 // side by side: the scan (cable test and 256 probes, about 12,000 line
 // operations with the real 5.5 us pauses) with the monitor hidden, as it is
 // at start, and shown, recording every operation and taking the scan's
-// 257 rows into its list. The shown scan may take at most 5 % longer.
+// 257 transfers into its list (one row that opens to them). The shown scan
+// may take at most 5 % longer.
 //
 //   bench_monitor --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 //

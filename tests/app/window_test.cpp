@@ -569,10 +569,51 @@ TEST_F(Window, LayoutOfTheFixedParts)
         }
         menu << top->text() + QStringLiteral(": ") + items.join(QStringLiteral(", "));
     }
-    EXPECT_EQ(menu.join(QLatin1Char('\n')), QStringLiteral("Datei: &Speichern\n"
+    EXPECT_EQ(menu.join(QLatin1Char('\n')), QStringLiteral("Datei: &Speichern, , Beenden\n"
                                                            "IO1: Neu, I/O-Punkt (Typ ändern, Name)\n"
                                                            "Test: Anschalten\n"
-                                                           "Ansicht: Busmonitor"));
+                                                           "Ansicht: Busmonitor\n"
+                                                           "Hilfe: Über Brevatel"));
+}
+
+TEST_F(Window, CtrlQClosesTheWindowAsItsFrameDoesAndSavesTheSettings)
+{
+    startOn(kChips);
+    const QString ini = dir.filePath(QStringLiteral("QUORAN.ini"));
+    ASSERT_FALSE(QFile::exists(ini));
+    window->resize(1100, 760);
+    lines->clearLog();
+
+    QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(IC_List);
+    EXPECT_EQ(lines->transcript(), QStringLiteral("close"));
+    QFile saved(ini);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray settings = saved.readAll();
+    EXPECT_TRUE(settings.contains("Width=1100\r\n")) << settings.toStdString();
+    EXPECT_TRUE(settings.contains("Height=760\r\n")) << settings.toStdString();
+}
+
+TEST_F(Window, TheAboutBoxNamesTheVersionTheLicenceAndQt)
+{
+    startOn(kChips);
+    // Clicked as a person clicks it: the menu bar, then the item.
+    QMenuBar *bar = window->menuBar();
+    QAction *help = bar->actions().last();
+    ASSERT_EQ(help->text(), QStringLiteral("Hilfe"));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(help).center());
+    QMenu *menu = help->menu();
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(window->MI_About).center());
+
+    ASSERT_EQ(dialogs->abouts.size(), 1);
+    const QString about = dialogs->abouts[0];
+    EXPECT_TRUE(about.startsWith(QStringLiteral("Über Brevatel|Brevatel %1\n").arg(QStringLiteral(BREVATEL_VERSION))))
+        << about.toStdString();
+    EXPECT_TRUE(about.contains(QStringLiteral("GNU GPL Version 3 oder später"))) << about.toStdString();
+    EXPECT_TRUE(about.endsWith(QStringLiteral("\nQt ") + QString::fromLatin1(qVersion()))) << about.toStdString();
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(Window, SwitchingOnTheDisplayPageAlone)

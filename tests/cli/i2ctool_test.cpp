@@ -404,6 +404,7 @@ TEST(Usage, HelpVersionAndReservedAddressesWithA)
     r = t.run({"--version"});
     EXPECT_EQ(r.code, 0);
     EXPECT_TRUE(r.out.startsWith("brevatel-i2c ")) << qPrintable(r.out);
+    EXPECT_TRUE(r.out.contains("\nLizenz GPLv3+: GNU GPL Version 3 oder später")) << qPrintable(r.out);
     r = t.run({"get", "-a", "0x05"});
     EXPECT_EQ(r.code, 1) << "allowed with -a, but nobody answers";
 }

@@ -67,7 +67,9 @@ TEST(WindowCommandLine, VersionAndAnUncreatableTraceAreSettledWithoutADisplay)
 {
     std::unique_ptr<QProcess> version(start({"--version"}));
     EXPECT_EQ(version->exitCode(), 0);
-    EXPECT_TRUE(QString::fromUtf8(version->readAllStandardOutput()).startsWith("brevatel "));
+    const QString versionOut = QString::fromUtf8(version->readAllStandardOutput());
+    EXPECT_TRUE(versionOut.startsWith("brevatel ")) << qPrintable(versionOut);
+    EXPECT_TRUE(versionOut.contains("\nLizenz GPLv3+: GNU GPL Version 3 oder später")) << qPrintable(versionOut);
 
     std::unique_ptr<QProcess> trace(start({"--simulate", "--trace", "/nonexistent/dir/bus.vcd"}));
     EXPECT_EQ(trace->exitCode(), 1);

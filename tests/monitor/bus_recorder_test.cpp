@@ -7,6 +7,7 @@
 #include "port/lineobserver.h"
 #include "capture/recordexport.h"
 #include "capture/transferlog.h"
+#include "chips/transfer.h"
 #include "sim/simulatedbus.h"
 #include "sim/simulation.h"
 #include "tests/sim/simtestbus.h"
@@ -147,6 +148,61 @@ TEST(BusRecorder, ClearingDropsWhatWasRecordedAndGoesOn)
     ASSERT_EQ(r.recorded().size(), 1);
     EXPECT_EQ(r.recorded()[0], "START / 0x40 W ACK / 0x12 ACK / STOP");
     EXPECT_EQ(r.recorder->transfers()[0].number, 2u);
+}
+
+TEST(BusRecorder, TheTransfersBetweenAScansMarksAreItsProbesUnansweredNoFailure)
+{
+    // The recorder as the bus's line observer, as the window sets it.
+    auto recorder = std::make_shared<BusRecorder>();
+    recorder->setRecording(true);
+    I2CBus i2c{nullptr};
+    i2c.setTurnLength(BusTurnLength::zero());
+    i2c.setHandle(createDefaultBus(std::make_shared<ManualClock>()));
+    i2c.setLineObserver(recorder);
+
+    chips::probe(i2c, 0x42); // nobody there, outside a scan: a failure
+    {
+        const ScanSpan span(i2c);
+        chips::probe(i2c, 0x40);
+        chips::probe(i2c, 0x42);
+        chips::probe(i2c, 0x43);
+    }
+    {
+        const ScanSpan span(i2c);
+        chips::probe(i2c, 0x44);
+    }
+    {
+        const ScanSpan span(i2c);
+        chips::probe(i2c, 0x46);
+        recorder->settle();
+        // Switched off and on inside it: the scan ended there.
+        recorder->setRecording(false);
+        recorder->setRecording(true);
+        chips::probe(i2c, 0x48);
+    }
+    writeTransfer(i2c, 0x42, {0x01});
+    recorder->settle();
+
+    const struct {
+        uint8_t address;
+        uint64_t scan;
+        bool unanswered;
+        bool failed;
+    } expected[] = {
+        {0x42, 0, false, true}, {0x40, 1, false, false}, {0x42, 1, true, false}, {0x43, 1, true, false},
+        {0x44, 2, true, false}, {0x46, 3, true, false},  {0x48, 0, false, true}, {0x42, 0, false, true},
+    };
+    const auto &t = recorder->transfers();
+    ASSERT_EQ(t.size(), std::size(expected));
+    for (size_t i = 0; i < t.size(); ++i) {
+        EXPECT_EQ(t[i].address(), expected[i].address) << i;
+        EXPECT_EQ(t[i].scan, expected[i].scan) << i;
+        EXPECT_EQ(t[i].unanswered(), expected[i].unanswered) << i;
+        EXPECT_EQ(t[i].failed(), expected[i].failed) << i;
+    }
+    ASSERT_EQ(recorder->scans().size(), 3u);
+    for (const RecordedScan &scan : recorder->scans())
+        EXPECT_TRUE(scan.endOperation) << scan.number;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Each chip through the real bus driver: writes, reads, repeated starts and
 // the edge rules of its data sheet.
 
+#include "chips/eepromtypes.h"
 #include "sim/addaconverter.h"
 #include "sim/eeprom.h"
 #include "sim/ioexpander.h"
@@ -284,6 +285,67 @@ TEST(SimEeprom, SequentialReadsRollOverFrom255To0)
     EXPECT_EQ(readTransfer(bus.i2c, 0xAF, 1), Bytes{0xFF});
     // The random read of the shape with a repeated start.
     EXPECT_EQ(registerRead(bus.i2c, 0xAE, 0xFF, 2), (Bytes{0x22, 0x33}));
+}
+
+// The larger types: two word-address bytes, block bits in the address byte.
+TEST(SimEeprom, LargerTypesWrapInsideTheirPageAndRollOverAtTheirEnd)
+{
+    SimTestBus bus;
+    SimEeprom &rom = bus->attach<SimEeprom>(0xA0, *chips::findEepromType("24C256"));
+    // Two bytes past the end of the 64-byte page at 0x7FC0 land at its start.
+    EXPECT_TRUE(writeTransfer(bus.i2c, 0xA0, {0x7F, 0xFE, 1, 2, 3, 4}));
+    EXPECT_EQ(rom.at(0x7FFE), 1);
+    EXPECT_EQ(rom.at(0x7FFF), 2);
+    EXPECT_EQ(rom.at(0x7FC0), 3);
+    EXPECT_EQ(rom.at(0x7FC1), 4);
+    EXPECT_EQ(rom.at(0x0000), 0xFF);
+    // No answer at all while the write cycle runs, then a read from 0x7FFF
+    // rolls over to 0.
+    EXPECT_FALSE(writeTransfer(bus.i2c, 0xA0, {0x7F, 0xFF}));
+    bus.clock->advance(rom.writeCycle());
+    rom.load(0, QByteArray("\x55", 1));
+    EXPECT_TRUE(writeTransfer(bus.i2c, 0xA0, {0x7F, 0xFF}));
+    EXPECT_EQ(readTransfer(bus.i2c, 0xA1, 2), (Bytes{2, 0x55}));
+    EXPECT_EQ(rom.writeCycle(), 6ms);
+}
+
+TEST(SimEeprom, BlockBitsInTheAddressByte)
+{
+    {
+        SCOPED_TRACE("a 24C16 answers at all eight addresses, each a block");
+        SimTestBus bus;
+        SimEeprom &rom = bus->attach<SimEeprom>(0xA0, *chips::findEepromType("24C16"));
+        for (int block = 0; block < 8; ++block) {
+            EXPECT_TRUE(writeTransfer(bus.i2c, uint8_t(0xA0 + 2 * block), {0x10, uint8_t(block)})) << block;
+            // Busy at every one of its addresses until the write cycle ends.
+            EXPECT_FALSE(writeTransfer(bus.i2c, uint8_t(0xA0 + 2 * (7 - block)), {})) << block;
+            bus.clock->advance(5ms);
+        }
+        for (int block = 0; block < 8; ++block)
+            EXPECT_EQ(rom.at(block * 256 + 0x10), block) << block;
+        EXPECT_TRUE(writeTransfer(bus.i2c, 0xAE, {0xFF}));
+        // The counter carries on into the next block, and from the end to 0.
+        EXPECT_EQ(readTransfer(bus.i2c, 0xAF, 2), (Bytes{0xFF, 0xFF}));
+        EXPECT_EQ(rom.addressCounter(), 1);
+    }
+    {
+        SCOPED_TRACE("the 24LC1025's block select rolls over inside its block");
+        SimTestBus bus;
+        SimEeprom &rom = bus->attach<SimEeprom>(0xA2, *chips::findEepromType("24LC1025"));
+        EXPECT_TRUE(bus->chipPresent(0xA2));
+        rom.load(0xFFFF, QByteArray("\x01\x02", 2)); // 0xFFFF and 0x10000
+        rom.load(0x1FFFF, QByteArray("\x03", 1));
+        rom.load(0, QByteArray("\x04", 1));
+        EXPECT_TRUE(writeTransfer(bus.i2c, 0xA2, {0xFF, 0xFF}));
+        EXPECT_EQ(readTransfer(bus.i2c, 0xA3, 2), (Bytes{0x01, 0x04}));
+        EXPECT_TRUE(writeTransfer(bus.i2c, 0xAA, {0xFF, 0xFF}));
+        EXPECT_EQ(readTransfer(bus.i2c, 0xAB, 2), (Bytes{0x03, 0x02}));
+        // Its other pins' addresses are somebody else's.
+        EXPECT_FALSE(writeTransfer(bus.i2c, 0xA0, {}));
+        EXPECT_FALSE(writeTransfer(bus.i2c, 0xA4, {}));
+        bus->detach(0xA2);
+        EXPECT_FALSE(writeTransfer(bus.i2c, 0xAA, {}));
+    }
 }
 
 TEST(SimEeprom, AddressCounterAdvancesOnlyForBytesThatWentOut)

@@ -45,6 +45,7 @@ TEST(BusDescription, BuildsChipsWithTheirStartingValues)
     EXPECT_EQ(rom->at(0xFE), 0x01);
     EXPECT_EQ(rom->at(0xFF), 0x02);
     EXPECT_EQ(rom->writeCycle(), 0ns);
+    EXPECT_EQ(rom->type().name, std::string_view("24C02"));
     EXPECT_EQ(bus.chip<SimLcdDriver>(0x72)->hardwareSubaddress(), 3);
     EXPECT_DOUBLE_EQ(bus.chip<SimTemperatureSensor>(0x9C)->temperature(), -10.5);
     EXPECT_DOUBLE_EQ(bus.chip<SimTemperatureSensor>(0x9C)->swing(), 2.5);
@@ -91,6 +92,14 @@ TEST(BusDescription, RefusesABadLineNamingIt)
         {"24C02 0xA0 data=0xFF:01,02", "Zeile 1: data reicht über das Ende des EEPROM (Adresse 255) hinaus"},
         {"24C02 0xA0 data=01,02",
          "Zeile 1: data braucht die Form ADRESSE:HH,HH,... mit einer Adresse von 0 bis 255, nicht \"01,02\""},
+        {"24C256 0xA0 data=0x7FFF:01,02", "Zeile 1: data reicht über das Ende des EEPROM (Adresse 32767) hinaus"},
+        {"24C01 0xA0 data=128:01",
+         "Zeile 1: data braucht die Form ADRESSE:HH,HH,... mit einer Adresse von 0 bis 127, nicht \"128:01\""},
+        {"24C16 0xA2", "Zeile 1: der 24C16 kann nur an der Adresse 0xA0 sitzen, nicht an 0xA2"},
+        {"24C04 0xA2", "Zeile 1: der 24C04 kann nur an den Adressen 0xA0, 0xA4, 0xA8, 0xAC sitzen, nicht an 0xA2"},
+        {"24LC1025 0xA8", "Zeile 1: der 24LC1025 kann nur an den geraden Adressen 0xA0 bis 0xA6 sitzen, nicht an 0xA8"},
+        {"24C02 0xA6\n24C16 0xA0", "Zeile 2: die Adresse 0xA6 ist schon vom 24C02 belegt"},
+        {"24LC1025 0xA0\n24C02 0xA8", "Zeile 2: die Adresse 0xA8 ist schon vom 24LC1025 belegt"},
         {"24C02 0xA0 write_cycle_ms=-1", "Zeile 1: write_cycle_ms muss zwischen 0 und 1000 liegen, nicht -1"},
         {"LM75 0x90 temperature=200", "Zeile 1: temperature muss zwischen -55 und 125 liegen, nicht 200"},
         {"LM75 0x90 swing=-1", "Zeile 1: swing muss zwischen 0 und 90 liegen, nicht -1"},
@@ -138,7 +147,8 @@ TEST(ChipKinds, RefusalsNameTheKnownKindsAndKeys)
         const char *error;
     } cases[] = {
         {"PCF8574 0x40\nPCF9999 0x40",
-         "Zeile 2: unbekannter Baustein \"PCF9999\" (bekannt sind PCF8574, PCF8591, 24C02, PCF8576, LM75, dazu fault)"},
+         "Zeile 2: unbekannter Baustein \"PCF9999\" (bekannt sind PCF8574, PCF8591, 24C01, 24C02, 24C04, 24C08, 24C16, "
+         "24C32, 24C64, 24C128, 24C256, 24C512, 24C1024, 24LC1025, PCF8576, LM75, dazu fault)"},
         {"PCF8574 0x40 latch=0", "Zeile 1: unbekannte Angabe \"latch\" beim PCF8574 (möglich: outside)"},
         {"PCF8591 0x90 ain4=1", "Zeile 1: unbekannte Angabe \"ain4\" beim PCF8591 (möglich: uref, ain0, ain1, ain2, ain3)"},
         {"24c02 0xA0 Size=512", "Zeile 1: unbekannte Angabe \"size\" beim 24C02 (möglich: fill, data, write_cycle_ms)"},
@@ -301,6 +311,10 @@ TEST(BusDescription, ExampleFileAndDefaultBusAreAccepted)
               QString());
     EXPECT_EQ(usb.latency(), 500us);
     EXPECT_EQ(usb.addresses().size(), 5u);
+    SimulatedBus large;
+    EXPECT_EQ(loadBusDescription(large, QStringLiteral(BREVATEL_SOURCE_DIR "/sim/examples/large-eeprom.bus")),
+              QString());
+    EXPECT_EQ(large.chip<SimEeprom>(0xA2)->type().name, std::string_view("24C256"));
     SimulatedBus standard;
     EXPECT_EQ(applyBusDescription(standard, defaultBusDescription()), QString());
 }
