@@ -57,6 +57,16 @@ uint8_t readByte(I2CBus &bus, bool acknowledge)
     return acknowledge ? bus.I2C_ReadByte_Ack() : bus.I2C_ReadByte_NoAck();
 }
 
+LeanTransfers::LeanTransfers(I2CBus &bus) : m_bus(bus), m_saved(bus.leanTransfers())
+{
+    m_bus.setLeanTransfers(true);
+}
+
+LeanTransfers::~LeanTransfers()
+{
+    m_bus.setLeanTransfers(m_saved);
+}
+
 Message Message::writeTo(uint8_t address, std::span<const uint8_t> data)
 {
     return Message{false, address, std::vector<uint8_t>(data.begin(), data.end()), 0};

@@ -55,6 +55,20 @@ bool writeAcked(I2CBus &bus, uint8_t b);
 // A byte read, acknowledged or (the last of a read) not.
 uint8_t readByte(I2CBus &bus, bool acknowledge);
 
+// Bulk work on a bus whose owner chose the given operations: the lean
+// engine for as long as this lives, the owner's choice again afterwards.
+class LeanTransfers {
+public:
+    explicit LeanTransfers(I2CBus &bus);
+    ~LeanTransfers();
+    LeanTransfers(const LeanTransfers &) = delete;
+    LeanTransfers &operator=(const LeanTransfers &) = delete;
+
+private:
+    I2CBus &m_bus;
+    bool m_saved;
+};
+
 // Told after every few bytes of a long transfer how many of how many are done;
 // the last call reports done == total. May be empty.
 using Progress = std::function<void(int done, int total)>;
