@@ -10,8 +10,9 @@
 //                      low and high phases (from the return of the call
 //                      that made an edge to the start of the next one)
 //   UsbAdapterRead     brevatel-i2c eeprom read (bus check included) on
-//                      sim/examples/usb-adapter.bus (0.5 ms a call), once,
-//                      in real time: seconds, line calls, ms a call
+//                      sim/examples/usb-adapter.bus (0.5 ms a call), once
+//                      per engine, in real time: seconds, line calls, ms a
+//                      call
 //   Eeprom24c256Read   the calls of a whole 24C256 read (large-eeprom.bus,
 //                      no latency), and 2 KiB of it read behind 0.5 ms a
 //                      call: the whole read's time projected from both
@@ -174,7 +175,7 @@ struct ToolRead {
 
 // brevatel-i2c with these arguments on the bus a description file makes,
 // its line calls counted.
-ToolRead toolOn(const QString &description, const QStringList &args)
+ToolRead toolOn(const QString &description, const QStringList &args, bool lean = true)
 {
     Simulation sim = createSimulation(description);
     ToolRead result;
@@ -186,7 +187,10 @@ ToolRead toolOn(const QString &description, const QStringList &args)
     ToolIo io;
     io.out = &o;
     io.err = &e;
-    io.adjustBus = [&lines](I2CBus &i2c) { i2c.setPorts(std::make_unique<SinglePortMap>(lines)); };
+    io.adjustBus = [&lines, lean](I2CBus &i2c) {
+        i2c.setPorts(std::make_unique<SinglePortMap>(lines));
+        i2c.setLeanTransfers(lean);
+    };
     const auto begin = std::chrono::steady_clock::now();
     result.code = runI2cTool(QStringList{"brevatel-i2c"} + args, io);
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
@@ -201,14 +205,14 @@ void UsbAdapterRead(benchmark::State &state)
     QTemporaryDir dir;
     ToolRead r;
     for (auto _ : state)
-        r = toolOn(kExamples + "usb-adapter.bus", {"eeprom", "read", "0x50", dir.filePath("image.bin")});
+        r = toolOn(kExamples + "usb-adapter.bus", {"eeprom", "read", "0x50", dir.filePath("image.bin")}, state.range(0) != 0);
     if (r.code != 0)
         state.SkipWithError("the read failed");
     state.counters["seconds"] = r.seconds;
     state.counters["line_calls"] = double(r.calls);
     state.counters["ms_per_call"] = 1e3 * r.seconds / double(r.calls);
 }
-BENCHMARK(UsbAdapterRead)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(UsbAdapterRead)->ArgName("lean")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 void Eeprom24c256Read(benchmark::State &state)
 {
