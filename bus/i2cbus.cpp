@@ -208,11 +208,13 @@ inline void I2CBus::drive(const LineWiring &wiring, bool released)
 // lean engine alike: how is the adapter's sampler's say.
 inline uint32_t I2CBus::sample(ModemLines &lines)
 {
+    uint32_t status = 0;
     switch (m_adapter.sampler.method) {
     case SampleMethod::SingleRead:
+        status = lines.status();
         break;
     }
-    return lines.status();
+    return status;
 }
 
 // A faulted bus reads every line released and high, as a bus without any

@@ -156,6 +156,7 @@ public:
     uint8_t I2C_ReadByte_Ack();
     // Eight bits MSB first, then no acknowledge (a 1 bit): the last byte.
     uint8_t I2C_ReadByte_NoAck();
+
     // --- The lean engine ------------------------------------------------------
     //
     // Each phase is timed from the return of the call that made its edge to
