@@ -14,15 +14,18 @@ nanoseconds I2CBus::leanPeriod() const
 }
 
 // One call, unless the line is known to be at that level already, made once
-// the deadline has passed; the edge's time is the call's return.
-void I2CBus::leanDrive(Line line, bool high, nanoseconds deadline)
+// the deadline has passed; the edge's time is the call's return. Answers
+// whether it made the call.
+bool I2CBus::leanDrive(Line line, bool high, nanoseconds deadline)
 {
     if (m_fault || m_driven[line] == int8_t(high))
-        return;
+        return false;
     ModemLines *lines = m_lines;
     if (!lines)
-        return;
+        return false;
     const LineWiring &wiring = line == kSda ? m_adapter.wiring.sda : m_adapter.wiring.scl;
+    if (line == kSda)
+        m_edgeStatus.reset();
     leanWait(deadline);
     lines->setOutput(wiring.output, wiring.outputFor(high));
     m_driven[line] = high;
@@ -35,21 +38,26 @@ void I2CBus::leanDrive(Line line, bool high, nanoseconds deadline)
         if (!high)
             m_edges.sdaFell = now;
     }
+    return true;
 }
 
 // SCL rises once its low phase, the clock period and the data setup have
-// passed.
+// passed. Where the inputs lag, the edge is read back as the given
+// operations read it (without their pause), and SDA is then sampled from the
+// read that showed SCL high.
 void I2CBus::leanClockHigh()
 {
     const BusTiming &t = m_adapter.timing;
-    leanDrive(kScl, true,
-              std::max({m_edges.sclFell + t.sclLow, m_edges.sclRose + leanPeriod(), m_edges.sdaChanged + t.dataSetup}));
+    if (leanDrive(kScl, true,
+                  std::max({m_edges.sclFell + t.sclLow, m_edges.sclRose + leanPeriod(), m_edges.sdaChanged + t.dataSetup})))
+        followClock(true, false);
 }
 
 void I2CBus::leanClockLow()
 {
     const BusTiming &t = m_adapter.timing;
-    leanDrive(kScl, false, std::max(m_edges.sclRose + t.sclHigh, m_edges.sdaFell + t.startHold));
+    if (leanDrive(kScl, false, std::max(m_edges.sclRose + t.sclHigh, m_edges.sdaFell + t.startHold)))
+        followClock(false, false);
 }
 
 void I2CBus::leanStart()
@@ -85,7 +93,7 @@ bool I2CBus::leanWrite(uint8_t b)
     }
     leanDrive(kSda, true, m_edges.sclFell);
     leanClockHigh();
-    const bool sdaHigh = level(m_adapter.wiring.sda);
+    const bool sdaHigh = sampleSda(false);
     leanClockLow();
     // A port that failed answered a fixed word, not the chip.
     Ack_Received = !sdaHigh && !m_fault;
@@ -99,7 +107,7 @@ uint8_t I2CBus::leanRead(bool acknowledge)
     uint8_t value = 0;
     for (uint8_t mask = 0x80; mask != 0; mask >>= 1) {
         leanClockHigh();
-        if (level(m_adapter.wiring.sda))
+        if (sampleSda(false))
             value |= mask;
         leanClockLow();
     }

@@ -6,6 +6,8 @@
 // The chip layer sends bytes and reports what happened; it knows no texts,
 // widgets or dialogs. A page or the command line turns an outcome into words.
 
+#include "bus/i2cbus.h"
+#include "chips/i2caddress.h"
 #include "support/clock.h"
 
 class I2CBus;
@@ -15,6 +17,7 @@ class I2CBus;
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -34,13 +37,18 @@ struct Outcome {
     int dataIndex = -1;          // with Nack::Data: index of that byte among the written data bytes
     int message = -1;            // with a nack in transfer(): the index of the message it ended
     bool interrupted = false;    // a stop was requested (requestStop) and the transfer ended early
+    // A transfer that read data: the line that read low on the released bus
+    // after its stop. On a bus whose SDA is stuck low every address seems
+    // acknowledged and every byte reads 0; such data do not count (bytes is
+    // empty).
+    std::optional<BusLine> heldLine = std::nullopt;
 
-    bool ok() const { return nack == Nack::None && !interrupted; }
+    bool ok() const { return nack == Nack::None && !interrupted && !heldLine; }
     static Outcome failed(Nack at, int index = -1) { return Outcome{{}, at, index}; }
 };
 
 // The read address that belongs to a write address byte.
-constexpr uint8_t readAddress(uint8_t address) { return uint8_t(address | 1); }
+constexpr uint8_t readAddress(uint8_t address) { return I2cAddress::ofByte(address).readByte(); }
 
 // --- The pieces of every transfer -------------------------------------------
 // By the engine the bus's owner chose (I2CBus::leanTransfers): the given
@@ -99,7 +107,9 @@ struct Message {
 // (Nack::Address for a write's address, Nack::ReadAddress for a read's,
 // Nack::Data with its index among that write's data) and Outcome::message
 // says in which message. bytes holds what every read message read, in bus
-// order, and nothing when a byte went unacknowledged. `progress` hears of
+// order, and nothing when a byte went unacknowledged. A transfer that read
+// data then reads the released bus once more (I2CBus::heldLine): a line that
+// reads low fails it, its bytes dropped. `progress` hears of
 // every `every` bytes read, counted over all read messages. A stop request
 // ends the transfer after the byte in progress (a read ends with its next
 // byte unacknowledged), with a stop, and the outcome is interrupted.

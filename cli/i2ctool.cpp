@@ -9,6 +9,7 @@
 #include "files/privateprofile.h"
 #include "setup/adaptersetting.h"
 #include "setup/busoptions.h"
+#include "setup/bustext.h"
 #include "setup/portfaulttext.h"
 #include "setup/version.h"
 
@@ -43,10 +44,12 @@ QString generalUsage()
                 .arg(SystemPortMap::defaultDevice(1)) +
             QStringLiteral("  --version          Name, Version und Lizenz des Programms\n"
                            "  --help             diese Hilfe; BEFEHL --help die des Befehls\n\n"
+                           "Ohne Bus-Option läuft der Bus an COM1 (%1), einer echten Schnittstelle.\n"
                            "Vor dem ersten Byte prüft jeder Befehl Kabel und Bus. Schreibende\n"
                            "Befehle fragen am Terminal nach; -y schreibt ohne Frage, ohne Terminal\n"
                            "ist -y nötig. Ende mit 0: erledigt, 1: Bus oder Baustein gescheitert,\n"
-                           "2: Aufruf abgelehnt, 130: mit Strg-C abgebrochen.\n");
+                           "2: Aufruf abgelehnt, 130: mit Strg-C abgebrochen.\n")
+                .arg(SystemPortMap::defaultDevice(1));
     return text;
 }
 
@@ -141,16 +144,28 @@ BusOptions mergeBusOptions(BusOptions a, const BusOptions &b)
     return a;
 }
 
+// Without any bus option the bus runs on a real port: its messages say which.
+QString defaultPortNote(const BusOptions &bus)
+{
+    if (bus.simulate || !bus.port.isEmpty())
+        return {};
+    return QStringLiteral(" (ohne Bus-Option: COM1, %1)").arg(SystemPortMap::defaultDevice(1));
+}
+
 QString portName(const BusOptions &bus)
 {
     return bus.simulate ? QStringLiteral("COM1") : !bus.port.isEmpty() ? bus.port : SystemPortMap::defaultDevice(1);
 }
 
-// The first failed line call of the open port, in words; empty when none.
+// The first failed line call of the open port, or a wait for a line past
+// the bound, in words; empty when none.
 QString lineFaultMessage(const I2CBus &i2c, const BusOptions &bus)
 {
-    const LineFault fault = i2c.fault().line;
-    return fault ? portFaultText(portName(bus), lineFaultReason(fault)) : QString();
+    if (const LineFault fault = i2c.fault().line)
+        return portFaultText(portName(bus), lineFaultReason(fault)) + defaultPortNote(bus);
+    if (const WaitFault wait = i2c.fault().wait)
+        return waitFaultText(wait, i2c.adapter());
+    return QString();
 }
 
 // Why the port could not be opened, in the system's words.
@@ -160,7 +175,7 @@ QString openFaultMessage(const I2CBus &i2c, const BusOptions &bus)
     fault.device.clear(); // the message names the port itself
     const QString reason = openFaultReason(fault);
     const QString cannot = QStringLiteral("%1 kann nicht geöffnet werden").arg(portName(bus));
-    return reason.isEmpty() ? cannot : cannot + QStringLiteral(": ") + reason;
+    return (reason.isEmpty() ? cannot : cannot + QStringLiteral(": ") + reason) + defaultPortNote(bus);
 }
 
 // The command on the open bus, with the bus check at hand for its first
@@ -168,9 +183,11 @@ QString openFaultMessage(const I2CBus &i2c, const BusOptions &bus)
 int runOnBus(Run &run, const BusOptions &bus)
 {
     run.portFault = [&run, &bus] { return lineFaultMessage(run.bus, bus); };
-    run.busCheck = [&run] {
+    run.busCheck = [&run, &bus] {
         const LineCheck check = checkBus(run.bus);
-        return check.ok() ? kExitDone : run.fail(lineCheckText(check));
+        return check.ok() ? kExitDone
+                          : run.fail(lineCheckText(check, run.bus.adapter().wiring, run.bus.portDriver())
+                                     + defaultPortNote(bus));
     };
     const int code = run.command.run(run);
     if (code == kExitDone)
@@ -238,7 +255,7 @@ int runI2cTool(const QStringList &rawArgs, ToolIo &io)
     i2c.setLeanTransfers(true);
     if (io.adjustBus)
         io.adjustBus(i2c);
-    Run run{*command, io, parser, i2c, {}, 0, false, false, {}, false, {}};
+    Run run{*command, io, parser, i2c, {}, {}, false, false, {}, false, {}};
     if (!parser.parse(QStringList{kProgram} + rest.mid(1)))
         return run.usage(parserError(parser));
     if (const QString twice = givenTwice(global.optionNames() + parser.optionNames()); !twice.isEmpty())

@@ -1,27 +1,38 @@
 #include "cli/outcometext.h"
 
+#include "setup/bustext.h"
 #include "support/conversions.h"
+
+#include <QStringList>
 
 QString hex2(int v)
 {
     return QStringLiteral("0x%1").arg(v, 2, 16, QLatin1Char('0'));
 }
 
-QString addressText(uint8_t address)
+QString addressText(chips::I2cAddress address)
 {
     return QStringLiteral("%1 (Adressbytes %2/%3)")
-        .arg(hex2(address), ByteToHex(uint8_t(address << 1)), ByteToHex(uint8_t((address << 1) | 1)));
+        .arg(hex2(address.value()), ByteToHex(address.writeByte()), ByteToHex(address.readByte()));
 }
 
-QString nackText(uint8_t address, const chips::Outcome &outcome, const std::vector<uint8_t> &data)
+QString rangesText(std::span<const chips::AddressRange> ranges)
+{
+    QStringList parts;
+    for (const chips::AddressRange &r : ranges)
+        parts << QStringLiteral("%1 bis %2").arg(hex2(r.first.value()), hex2(r.last.value()));
+    return parts.join(QStringLiteral(" oder "));
+}
+
+QString nackText(chips::I2cAddress address, const chips::Outcome &outcome, const std::vector<uint8_t> &data)
 {
     switch (outcome.nack) {
     case chips::Nack::Address:
         return QStringLiteral("%1 antwortet nicht: Adressbyte %2 nicht bestätigt")
-            .arg(hex2(address), ByteToHex(uint8_t(address << 1)));
+            .arg(hex2(address.value()), ByteToHex(address.writeByte()));
     case chips::Nack::ReadAddress:
         return QStringLiteral("%1 antwortet nicht: Leseadressbyte %2 nicht bestätigt")
-            .arg(hex2(address), ByteToHex(uint8_t((address << 1) | 1)));
+            .arg(hex2(address.value()), ByteToHex(address.readByte()));
     case chips::Nack::Data: {
         QString byte;
         if (outcome.dataIndex >= 0 && size_t(outcome.dataIndex) < data.size())
@@ -37,23 +48,10 @@ QString nackText(uint8_t address, const chips::Outcome &outcome, const std::vect
     return {};
 }
 
-QString lineCheckText(const LineCheck &check)
+QString lineCheckText(const LineCheck &check, const AdapterWiring &wiring, const QString &driver)
 {
-    const bool sda = check.line == BusLine::Sda;
-    const QString line = sda ? QStringLiteral("SDA") : QStringLiteral("SCL");
-    const QString output = sda ? QStringLiteral("DTR") : QStringLiteral("RTS");
-    switch (check.failure) {
-    case LineCheck::Failure::NotLow:
-        return QStringLiteral("Kabeltest: %1 bleibt high, wenn %2 die Leitung auf low zieht (Kabel oder Adapter defekt)")
-            .arg(line, output);
-    case LineCheck::Failure::NotHigh:
-        return QStringLiteral("Kabeltest: %1 bleibt low, wenn %2 die Leitung loslässt "
-                              "(Kabel defekt oder keine Spannung an Slave-Bausteinen)")
-            .arg(line, output);
-    case LineCheck::Failure::NotIdle:
-        return QStringLiteral("Bus nicht frei: %1 bleibt low, obwohl der Bus losgelassen ist").arg(line);
-    case LineCheck::Failure::None:
-        break;
-    }
-    return {};
+    const QString finding = lineCheckFinding(check, wiring, driver);
+    if (check.failure == LineCheck::Failure::NotIdle)
+        return finding;
+    return finding.isEmpty() ? finding : QStringLiteral("Kabeltest: ") + finding;
 }

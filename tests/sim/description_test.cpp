@@ -124,8 +124,11 @@ TEST(BusDescription, RefusesABadLineNamingIt)
         {"latency 1s", "Zeile 1: \"1s\" ist keine Zeit von 0 bis 100 ms (etwa 0.5ms oder 125us)"},
         {"latency 1ms now", "Zeile 1: nach latency 1ms folgt nichts mehr, hier steht aber \"now\""},
         {"latency 1ms\nlatency 2ms", "Zeile 2: nur eine Latenz je Bus; die erste steht in Zeile 1"},
-        {"adapter", "Zeile 1: nach adapter folgt wiring und die Verdrahtung (etwa adapter wiring invert=sda)"},
-        {"adapter invert=sda", "Zeile 1: nach adapter folgt wiring und die Verdrahtung (etwa adapter wiring invert=sda)"},
+        {"adapter", "Zeile 1: nach adapter fehlt die Art des Adapters (direct, live, cached, frozen, cdc) oder wiring und "
+                    "die Verdrahtung"},
+        {"adapter invert=sda", "Zeile 1: unbekannter Adapter \"invert=sda\" (möglich: direct, live, cached, frozen, cdc, "
+                               "oder wiring und die Verdrahtung)"},
+        {"adapter wiring", "Zeile 1: nach adapter folgt wiring und die Verdrahtung (etwa adapter wiring invert=sda)"},
         {"adapter wiring sda=cts", "Zeile 1: Verdrahtung nicht lesbar: sda=cts"},
         {"adapter wiring invert=sda now", "Zeile 1: nach adapter wiring invert=sda folgt nichts mehr, hier steht aber \"now\""},
         {"adapter wiring invert=sda\nadapter wiring invert=scl",
@@ -151,7 +154,7 @@ TEST(ChipKinds, RefusalsNameTheKnownKindsAndKeys)
          "24C32, 24C64, 24C128, 24C256, 24C512, 24C1024, 24LC1025, PCF8576, LM75, dazu fault)"},
         {"PCF8574 0x40 latch=0", "Zeile 1: unbekannte Angabe \"latch\" beim PCF8574 (möglich: outside)"},
         {"PCF8591 0x90 ain4=1", "Zeile 1: unbekannte Angabe \"ain4\" beim PCF8591 (möglich: uref, ain0, ain1, ain2, ain3)"},
-        {"24c02 0xA0 Size=512", "Zeile 1: unbekannte Angabe \"size\" beim 24C02 (möglich: fill, data, write_cycle_ms)"},
+        {"24c02 0xA0 Size=512", "Zeile 1: unbekannte Angabe \"size\" beim 24C02 (möglich: fill, data, write_cycle_ms, image)"},
         {"PCF8576 0x70 contrast=3", "Zeile 1: unbekannte Angabe \"contrast\" beim PCF8576 (möglich: subaddress)"},
         {"LM75 0x9E outside=0xFF", "Zeile 1: unbekannte Angabe \"outside\" beim LM75 (möglich: temperature, swing, swing_period_s)"},
     };
