@@ -138,33 +138,11 @@ BusOptions mergeBusOptions(BusOptions a, const BusOptions &b)
     return a;
 }
 
-QString portName(const BusOptions &bus)
-{
-    return bus.simulate ? QStringLiteral("COM1") : !bus.port.isEmpty() ? bus.port : SystemPortMap::defaultDevice(1);
-}
-
-// The first failed line call of the open port, in words; empty when none.
-QString lineFaultMessage(const BusOptions &bus)
-{
-    const LineFault fault = defaultBus().fault().line;
-    return fault ? portFaultText(portName(bus), lineFaultReason(fault)) : QString();
-}
-
-// Why the port could not be opened, in the system's words.
-QString openFaultMessage(const BusOptions &bus)
-{
-    OpenFault fault = defaultBus().fault().open;
-    fault.device.clear(); // the message names the port itself
-    const QString reason = openFaultReason(fault);
-    const QString cannot = QStringLiteral("%1 kann nicht geöffnet werden").arg(portName(bus));
-    return reason.isEmpty() ? cannot : cannot + QStringLiteral(": ") + reason;
-}
-
 // The command on the open bus, with the bus check at hand for its first
 // transaction and the port's line faults for its messages and its output.
 int runOnBus(Run &run, const BusOptions &bus)
 {
-    run.portFault = [&bus] { return lineFaultMessage(bus); };
+    run.portFault = [&bus] { return lineFaultMessage(bus, defaultBus().fault().line); };
     run.busCheck = [&run] {
         const LineCheck check = checkBus();
         return check.ok() ? kExitDone : run.fail(lineCheckText(check));
@@ -278,7 +256,7 @@ int runI2cTool(const QStringList &rawArgs, ToolIo &io)
     Open_COM(1);
     int code;
     if (!defaultBus().handle()) {
-        code = run.fail(openFaultMessage(bus));
+        code = run.fail(openFaultMessage(bus, defaultBus().fault().open));
     } else {
         code = runOnBus(run, bus);
         Close_COM();

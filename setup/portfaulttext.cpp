@@ -41,3 +41,21 @@ QString portFaultText(const QString &device, const QString &reason)
 {
     return QStringLiteral("Schnittstelle %1: %2").arg(device, reason);
 }
+
+QString busPortName(const BusOptions &bus)
+{
+    return bus.simulate ? QStringLiteral("COM1") : !bus.port.isEmpty() ? bus.port : SystemPortMap::defaultDevice(1);
+}
+
+QString lineFaultMessage(const BusOptions &bus, const LineFault &fault)
+{
+    return fault ? portFaultText(busPortName(bus), lineFaultReason(fault)) : QString();
+}
+
+QString openFaultMessage(const BusOptions &bus, OpenFault fault)
+{
+    fault.device.clear(); // the message names the port itself
+    const QString reason = openFaultReason(fault);
+    const QString cannot = QStringLiteral("%1 kann nicht geöffnet werden").arg(busPortName(bus));
+    return reason.isEmpty() ? cannot : cannot + QStringLiteral(": ") + reason;
+}

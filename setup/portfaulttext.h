@@ -5,6 +5,7 @@
 
 #include "bus/i2cbus.h"
 #include "bus/ports.h"
+#include "setup/busoptions.h"
 
 #include <QString>
 
@@ -21,3 +22,12 @@ QString busFaultReason(const BusError &fault);
 // The one line for a port that failed (reason: one of the above); device
 // names the port.
 QString portFaultText(const QString &device, const QString &reason);
+
+// The port the bus options put the bus on, as messages name it: COM1 for
+// the simulated adapter, else the device.
+QString busPortName(const BusOptions &bus);
+// The one line for a port that did not open ("/dev/ttyUSB0 kann nicht
+// geöffnet werden: …"), in the system's words.
+QString openFaultMessage(const BusOptions &bus, OpenFault fault);
+// The one line for the first line call that failed; empty when none did.
+QString lineFaultMessage(const BusOptions &bus, const LineFault &fault);

@@ -1,0 +1,355 @@
+#include "python/pybus.h"
+
+#include "bus/buscheck.h"
+#include "bus/lineobserver.h"
+#include "bus/transferlog.h"
+#include "bus/vcdtrace.h"
+#include "cli/outcometext.h"
+#include "setup/portfaulttext.h"
+#include "sim/simulatedbus.h"
+#include "sim/simulation.h"
+
+#include <QCommandLineParser>
+#include <cerrno>
+
+namespace {
+// The chip layer reaches the bus it is handed through the default bus: one
+// transaction at a time in the whole process puts its own bus there.
+std::mutex g_defaultBus;
+
+// Python's main thread, the only one its signal handlers run in.
+unsigned long mainThread()
+{
+    static const unsigned long id = [] {
+        py::gil_scoped_acquire gil;
+        return py::module_::import("threading").attr("main_thread")().attr("ident").cast<unsigned long>();
+    }();
+    return id;
+}
+} // namespace
+
+void raiseOSError(int error, const QString &message, const QString &filename)
+{
+    py::tuple args = filename.isEmpty() ? py::make_tuple(error, message.toStdString())
+                                        : py::make_tuple(error, message.toStdString(), filename.toStdString());
+    PyErr_SetObject(PyExc_OSError, args.ptr());
+    throw py::error_already_set();
+}
+
+BusOptions parseBusArguments(const QStringList &arguments, const QString &what)
+{
+    QString error;
+    const QStringList args = prepareBusArguments(QStringList{QStringLiteral("brevatel")} + arguments, &error);
+    QCommandLineParser parser;
+    addBusOptions(parser);
+    BusOptions options;
+    if (error.isEmpty() && !parser.parse(args))
+        error = parserError(parser);
+    if (error.isEmpty() && !parser.positionalArguments().isEmpty())
+        error = QStringLiteral("keine Bus-Option: %1").arg(parser.positionalArguments().first());
+    if (error.isEmpty())
+        options = busOptions(parser, &error);
+    if (!error.isEmpty())
+        throw py::value_error((what + QStringLiteral(": ") + error).toStdString());
+    return options;
+}
+
+// Watches the line calls of a transaction: every few of them (about a byte)
+// the main thread takes Python's global lock back and lets Python handle
+// the signals that came; one that raises (Ctrl-C) asks the chip layer to
+// stop after the byte in progress. It also carries the trace and the
+// transfer log begun from Python.
+class SignalWatch : public LineObserver {
+public:
+    explicit SignalWatch(PyBus &bus) : m_bus(bus) {}
+
+    void arm(bool on) { m_armed = on && PyThread_get_thread_ident() == mainThread(); }
+
+    void lineDriven(ModemOutput line, bool asserted, std::chrono::nanoseconds time) override
+    {
+        for (const auto &o : m_observers)
+            o->lineDriven(line, asserted, time);
+        tick();
+    }
+    void lineSensed(uint32_t status, std::chrono::nanoseconds time) override
+    {
+        for (const auto &o : m_observers)
+            o->lineSensed(status, time);
+        tick();
+    }
+    void linesClosed() override
+    {
+        for (const auto &o : m_observers)
+            o->linesClosed();
+    }
+
+    std::shared_ptr<VcdTrace> trace;
+    std::shared_ptr<TransferLog> log;
+    void relist()
+    {
+        m_observers.clear();
+        if (trace)
+            m_observers.push_back(trace);
+        if (log)
+            m_observers.push_back(log);
+    }
+
+private:
+    // A byte is some forty line calls.
+    static constexpr int kCallsBetweenChecks = 32;
+
+    void tick()
+    {
+        if (!m_armed || ++m_calls < kCallsBetweenChecks)
+            return;
+        m_calls = 0;
+        py::gil_scoped_acquire gil;
+        if (PyErr_CheckSignals() != 0) {
+            m_bus.keepPythonError();
+            m_armed = false;
+        }
+    }
+
+    PyBus &m_bus;
+    std::vector<std::shared_ptr<LineObserver>> m_observers;
+    bool m_armed = false;
+    int m_calls = 0;
+};
+
+PyBus::PyBus(const BusOptions &options) : m_options(options), m_watch(std::make_shared<SignalWatch>(*this))
+{
+    mainThread();
+    if (options.simulate) {
+        Simulation made = createSimulation(options.simulationFile);
+        m_simulation = std::dynamic_pointer_cast<SimulatedBus>(made.lines);
+        if (!m_simulation)
+            raiseOSError(EINVAL, made.error, options.simulationFile);
+    }
+    QString problem;
+    {
+        const std::lock_guard lock(g_defaultBus);
+        const UseBus use(m_bus);
+        problem = setUpBus(options, m_setup, m_simulation);
+    }
+    if (!problem.isEmpty())
+        raiseOSError(EIO, problem);
+    m_bus.Open_COM(1);
+    if (!m_bus.handle()) {
+        const OpenFault fault = m_bus.fault().open;
+        {
+            const std::lock_guard lock(g_defaultBus);
+            const UseBus use(m_bus);
+            m_setup.finish();
+        }
+        raiseOSError(fault.error ? fault.error : EIO, openFaultMessage(options, fault),
+                     fault.device.isEmpty() ? options.port : fault.device);
+    }
+    m_bus.setLineObserver(m_watch);
+    m_open = true;
+}
+
+PyBus::~PyBus()
+{
+    if (!m_open)
+        return;
+    try {
+        close();
+    } catch (py::error_already_set &e) {
+        e.discard_as_unraisable("brevatel.SMBus.close");
+    }
+}
+
+void PyBus::close()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    QStringList problems;
+    locked([&] {
+        m_bus.Close_COM();
+        m_bus.setLineObserver(nullptr);
+        if (m_watch->trace) {
+            m_watch->trace->finish();
+            problems << m_watch->trace->failure();
+        }
+        m_watch->trace.reset();
+        m_watch->log.reset();
+        m_watch->relist();
+        const std::lock_guard global(g_defaultBus);
+        const UseBus use(m_bus);
+        problems << m_setup.finish();
+        return 0;
+    });
+    problems.removeAll(QString());
+    if (!problems.isEmpty())
+        raiseOSError(EIO, problems.join(QLatin1Char('\n')));
+}
+
+PyBus::Transaction::Transaction(PyBus &bus) : bus(bus), global(g_defaultBus)
+{
+    use.emplace(bus.m_bus);
+    bus.m_holder = std::this_thread::get_id();
+    if (!bus.m_open) {
+        bus.m_error = EBADF;
+        bus.m_message = QStringLiteral("der Bus ist geschlossen");
+        return;
+    }
+    chips::clearStopRequest();
+    bus.m_watch->arm(true);
+    if (!bus.m_checked) {
+        const LineCheck check = checkBus(bus.m_bus);
+        if (bus.m_pending[0])
+            return;
+        if (!check.ok() || bus.m_bus.faulted()) {
+            bus.fail(EIO, lineCheckText(check));
+            return;
+        }
+        bus.m_checked = true;
+    }
+    usable = true;
+}
+
+PyBus::Transaction::~Transaction()
+{
+    bus.m_watch->arm(false);
+    if (bus.m_bus.fault().line)
+        bus.fail(EIO, QString());
+    bus.m_holder = std::thread::id();
+}
+
+void PyBus::fail(int error, const QString &message)
+{
+    // After a failed line call every level read was no data: the port's
+    // reason is the only true message.
+    const QString fault = lineFaultMessage(m_options, m_bus.fault().line);
+    m_error = fault.isEmpty() ? error : EIO;
+    m_message = fault.isEmpty() ? message : fault;
+}
+
+void PyBus::keepPythonError()
+{
+    if (m_pending[0])
+        PyErr_Clear();
+    else
+        PyErr_Fetch(&m_pending[0], &m_pending[1], &m_pending[2]);
+    chips::requestStop();
+}
+
+void PyBus::enter()
+{
+    if (m_holder.load() == std::this_thread::get_id())
+    {
+        PyErr_SetString(PyExc_RuntimeError, "der Bus ist mitten in einer Übertragung: ein Rückruf kann ihn nicht benutzen");
+        throw py::error_already_set();
+    }
+    m_error = 0;
+    m_message.clear();
+}
+
+void PyBus::leave()
+{
+    if (m_pending[0]) {
+        PyErr_Restore(m_pending[0], m_pending[1], m_pending[2]);
+        m_pending[0] = m_pending[1] = m_pending[2] = nullptr;
+        throw py::error_already_set();
+    }
+    if (m_error)
+        raiseOSError(m_error, m_message);
+}
+
+chips::Progress PyBus::callback(const py::object &callable)
+{
+    if (callable.is_none())
+        return {};
+    // Borrowed: the caller's object lives through the work, and a copy of
+    // the progress must not count references without the global lock.
+    return [this, f = callable.ptr()](int done, int total) {
+        py::gil_scoped_acquire gil;
+        if (m_pending[0])
+            return;
+        PyObject *result = PyObject_CallFunction(f, "ii", done, total);
+        if (!result)
+            keepPythonError();
+        Py_XDECREF(result);
+    };
+}
+
+void PyBus::check(const chips::Outcome &outcome, uint8_t address, const std::vector<uint8_t> &written) const
+{
+    if (outcome.interrupted) {
+        PyErr_SetNone(PyExc_KeyboardInterrupt);
+        throw py::error_already_set();
+    }
+    if (outcome.countRefused)
+        raiseOSError(EPROTO, QStringLiteral("%1: Blocklänge über %2").arg(addressText(address)).arg(chips::kBlockMax));
+    switch (outcome.nack) {
+    case chips::Nack::None:
+        return;
+    case chips::Nack::Address:
+    case chips::Nack::ReadAddress:
+        raiseOSError(ENXIO, nackText(address, outcome, written));
+    case chips::Nack::Data:
+        raiseOSError(EIO, nackText(address, outcome, written));
+    }
+}
+
+void PyBus::check(const chips::smbus::Reply &reply, uint8_t address, const std::vector<uint8_t> &written) const
+{
+    check(reply.outcome, address, written);
+    if (reply.pecMismatch)
+        raiseOSError(EBADMSG, QStringLiteral("%1: Prüfsumme (PEC) falsch").arg(addressText(address)));
+}
+
+void PyBus::trace(const QString &path)
+{
+    std::shared_ptr<VcdTrace> trace;
+    if (!path.isEmpty()) {
+        VcdTrace::WireProbe probe;
+        if (m_simulation)
+            probe = [bus = m_simulation.get()] { return std::pair(bus->sdaLevel(), bus->sclLevel()); };
+        QString error;
+        trace = VcdTrace::create(path, &error, probe);
+        if (!trace)
+            raiseOSError(EIO, error, path);
+    }
+    const QString failure = locked([&] {
+        std::swap(m_watch->trace, trace);
+        m_watch->relist();
+        if (!trace)
+            return QString();
+        trace->finish();
+        return trace->failure();
+    });
+    if (!failure.isEmpty())
+        raiseOSError(EIO, failure);
+}
+
+void PyBus::transferLog(const py::object &callable)
+{
+    std::shared_ptr<TransferLog> log;
+    if (!callable.is_none()) {
+        // Kept alive by the log; released with the global lock held.
+        auto keep = std::shared_ptr<py::object>(new py::object(callable), [](py::object *o) {
+            py::gil_scoped_acquire gil;
+            delete o;
+        });
+        log = std::make_shared<TransferLog>([this, keep](const QString &line) {
+            py::gil_scoped_acquire gil;
+            if (m_pending[0])
+                return;
+            PyObject *result = PyObject_CallFunction(keep->ptr(), "s", line.toUtf8().constData());
+            if (!result)
+                keepPythonError();
+            Py_XDECREF(result);
+        });
+    }
+    locked([&] {
+        std::swap(m_watch->log, log);
+        m_watch->relist();
+        if (log)
+            log->linesClosed();
+        return 0;
+    });
+    // The old log's last transfer is written as it goes.
+    log.reset();
+}
