@@ -184,6 +184,7 @@ std::vector<uint8_t> bytesOf(const py::handle &data, const char *what)
 void SMBus::open()
 {
     close();
+    simulation.reset();
     QStringList args;
     if (keywordOptions) {
         args = *keywordOptions;
@@ -199,6 +200,7 @@ void SMBus::open()
     }
     const BusOptions options = parseBusArguments(args, keywordOptions ? QStringLiteral("SMBus") : QLatin1String(kBusVariable));
     bus = std::make_unique<PyBus>(options);
+    simulation = bus->simulation();
 }
 
 void SMBus::close()
@@ -243,7 +245,7 @@ PYBIND11_MODULE(brevatel, m)
 
     py::class_<SimulatedBus, std::shared_ptr<SimulatedBus>>(
         m, "Simulation",
-        "The simulated adapter of SMBus(simulate=...): what its chips saw. Nothing is recorded until recording is set.")
+        "The simulated adapter of SMBus(simulate=...): what its chips saw, recorded from the open on.")
         .def_property(
             "recording", [](SimulatedBus &sim) { return sim.recording(); },
             [](SimulatedBus &sim, bool on) { sim.setRecording(on); }, "Whether the transcript and the chips' bytes grow.")
@@ -321,11 +323,11 @@ no kernel driver holds an address here.)")
             "enable_pec", [](SMBus &self, bool on) { self.pec = on; }, py::arg("enable") = true)
         .def_property_readonly(
             "simulation", [](SMBus &self) -> py::object {
-                if (!self.bus || !self.bus->simulation())
+                if (!self.simulation)
                     return py::none();
-                return py::cast(self.bus->simulation());
+                return py::cast(self.simulation);
             },
-            "The simulated adapter (brevatel.Simulation), or None on a real port.")
+            "The simulated adapter (brevatel.Simulation), also after close, or None on a real port.")
         .def(
             "write_quick",
             [](SMBus &self, int addr, py::object) { exchange(self, addr, {}, chips::smbus::Read::none()); },

@@ -124,6 +124,9 @@ PyBus::PyBus(const BusOptions &options) : m_options(options), m_watch(std::make_
         m_simulation = std::dynamic_pointer_cast<SimulatedBus>(made.lines);
         if (!m_simulation)
             raiseOSError(EINVAL, made.error, options.simulationFile);
+        // A script on the simulated adapter is mostly checked against what
+        // its chips saw; a long run turns this off (Simulation.recording).
+        m_simulation->setRecording(true);
     }
     QString problem;
     {

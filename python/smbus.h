@@ -14,6 +14,9 @@ public:
     // and open() reads BREVATEL_BUS.
     std::optional<QStringList> keywordOptions;
     std::unique_ptr<PyBus> bus;
+    // The simulated adapter of the last open, kept after close for a look
+    // at what its chips saw.
+    std::shared_ptr<SimulatedBus> simulation;
     bool force = false;
     bool pec = false;
 
