@@ -63,7 +63,11 @@ class SignalWatch : public LineObserver {
 public:
     explicit SignalWatch(PyBus &bus) : m_bus(bus) {}
 
-    void arm(bool on) { m_armed = on && PyThread_get_thread_ident() == mainThread(); }
+    void arm(bool on)
+    {
+        m_armed = on && PyThread_get_thread_ident() == mainThread();
+        m_checked = std::chrono::steady_clock::now();
+    }
 
     void lineDriven(ModemOutput line, bool asserted, std::chrono::nanoseconds time) override
     {
@@ -95,14 +99,23 @@ public:
     }
 
 private:
-    // A byte is some forty line calls.
-    static constexpr int kCallsBetweenChecks = 32;
+    // A byte is some forty line calls. Taking the global lock back can wait
+    // for another thread's turn to end (up to Python's switch interval, 5
+    // ms), so it is taken only every so often: a Ctrl-C is still honoured
+    // at once to a user, and a transfer beside a busy thread is not slowed
+    // by a wait at every byte.
+    static constexpr int kCallsBetweenClockReads = 32;
+    static constexpr std::chrono::milliseconds kBetweenChecks{20};
 
     void tick()
     {
-        if (!m_armed || ++m_calls < kCallsBetweenChecks)
+        if (!m_armed || ++m_calls < kCallsBetweenClockReads)
             return;
         m_calls = 0;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_checked < kBetweenChecks)
+            return;
+        m_checked = now;
         py::gil_scoped_acquire gil;
         if (PyErr_CheckSignals() != 0) {
             m_bus.keepPythonError();
@@ -114,6 +127,7 @@ private:
     std::vector<std::shared_ptr<LineObserver>> m_observers;
     bool m_armed = false;
     int m_calls = 0;
+    std::chrono::steady_clock::time_point m_checked{};
 };
 
 PyBus::PyBus(const BusOptions &options) : m_options(options), m_watch(std::make_shared<SignalWatch>(*this))

@@ -2,6 +2,7 @@
 # and Ctrl-C ends a transfer with a stop.
 import os
 import signal
+import sys
 import threading
 
 import pytest
@@ -10,7 +11,16 @@ from brevatel import SMBus
 from brevatel.chips import EEPROM, LM75
 
 
-def test_other_threads_run_during_a_long_read(bus_file):
+@pytest.fixture
+def short_turns():
+    """Short turns between threads, so that the callbacks' waits for the global lock stay short."""
+    interval = sys.getswitchinterval()
+    sys.setswitchinterval(0.0002)
+    yield
+    sys.setswitchinterval(interval)
+
+
+def test_other_threads_run_during_a_long_read(bus_file, short_turns):
     with SMBus(1) as bus:
         bus.read_byte(0x50)  # the bus check, out of the way
         counted = 0
