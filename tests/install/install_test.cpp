@@ -225,6 +225,11 @@ TEST_F(Installed, EveryFileInItsPlace)
     QStringList expected;
     for (const char *file : kInstalledFiles)
         expected << QString::fromLatin1(file);
+#ifdef BREVATEL_PYTHON_MODULE
+    for (const char *file : {BREVATEL_PYTHON_MODULE, "brevatel-stubs/__init__.pyi", "brevatel-stubs/chips.pyi"})
+        expected << QStringLiteral("usr/lib/python3/dist-packages/") + QLatin1String(file);
+    expected.sort();
+#endif
     EXPECT_EQ(filesUnder(root()), expected);
     EXPECT_EQ(fileBytes(installed("usr/share/brevatel/I2CDef.txt")),
               fileBytes(QStringLiteral(BREVATEL_BUILD_DIR "/I2CDef.txt")));
@@ -266,6 +271,20 @@ std::set<QString> optionsIn(const QString &help)
     return options;
 }
 
+
+#ifdef BREVATEL_PYTHON_MODULE
+// The Python module from the system's folder for it, on the simulated bus.
+TEST_F(Installed, PythonImportsTheModule)
+{
+    const QString folder = installed(QStringLiteral("usr/lib/python3/dist-packages"));
+    const Ran python = run(QStringLiteral(BREVATEL_PYTHON),
+                           {"-c", QStringLiteral("import sys; sys.path.insert(0, '%1'); import brevatel; "
+                                                 "print(brevatel.chips.LM75(brevatel.SMBus(simulate=True), 0x4f).temperature())")
+                                      .arg(folder)});
+    EXPECT_EQ(python.code, 0) << python.err.toStdString();
+    EXPECT_EQ(python.out.trimmed().toDouble(), 22.5) << python.out.toStdString();
+}
+#endif
 TEST_F(Installed, TheManualPagesNameEveryCommandAndOption)
 {
     // Minimized system images put a stub in man's place.

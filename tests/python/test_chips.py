@@ -41,9 +41,9 @@ def test_trace_and_transfer_log(bus_file, tmp_path):
     with SMBus(1) as bus:
         bus.transfer_log(lines.append)
         bus.trace(trace)
-        bus.write_byte_data(0x20, 0x01, 0x02)  # the latch ends at 0x02
+        bus.write_byte_data(0x20, 0x01, 0x02)
         bus.trace(None)
         assert "$var wire 1" in trace.read_text()
         bus.read_byte(0x20)
     assert lines[-2:] == ["START / 0x40 W ACK / 0x01 ACK / 0x02 ACK / STOP",
-                          "START / 0x41 R ACK / READ 0x00 NACK / STOP"]  # P0 and P1 driven low
+                          "START / 0x41 R ACK / READ 0x00 NACK / STOP"]  # the latch 0x02, P0 to P3 held low outside
