@@ -45,11 +45,10 @@ struct Lm75 : Chip {
     }
 };
 
-// The control byte the ADDA page sends: four single-ended inputs, the
-// output on, the channel advancing after each conversion.
-uint8_t converterControl()
+// The control byte the ADDA page sends.
+constexpr uint8_t converterControl()
 {
-    return chips::pcf8591::controlByte(int(chips::pcf8591::InputProgramming::FourSingleEnded), true, true);
+    return chips::pcf8591::kPageControl;
 }
 
 struct Pcf8591 : Chip {
@@ -83,11 +82,11 @@ struct Pcf8576 : Chip {
     void show(const std::u32string &text)
     {
         namespace lcd = chips::pcf8576;
+        Fill_Segment_Table();
         const auto pairs = lcd::textSegments(text);
         if (!pairs)
             throw py::value_error("the display cannot show a character of this text");
-        const auto commands = lcd::commandBytes(lcd::modeSetByte(int(lcd::DriveMode::Mux4), false, true, false),
-                                                lcd::blinkByte(int(lcd::BlinkFrequency::Off), false));
+        const auto &commands = lcd::kOpeningCommands;
         const auto display = lcd::displayBytes(*pairs, 0, 0);
         run([&] { return lcd::sendFrame(addressByte(), commands, display); },
             std::vector<uint8_t>(commands.begin(), commands.end()));

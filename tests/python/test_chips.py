@@ -6,9 +6,11 @@ from brevatel import SMBus
 from brevatel.chips import EEPROM, LM75, PCF8574, PCF8576, PCF8591
 
 
-def test_chips_send_what_the_pages_send(bus_file):
+def test_chips_send_what_the_pages_send(bus_file, i2c_tool):
+    lines = []
     with SMBus(1) as bus:
         sim = bus.simulation
+        bus.transfer_log(lines.append)
         assert LM75(bus, 0x4F).temperature() == 21.5
         assert PCF8591(bus, 0x48).read() == [128, 64, 0, 255]
         PCF8591(bus, 0x48).write(0x80)
@@ -19,6 +21,10 @@ def test_chips_send_what_the_pages_send(bus_file):
         assert sim.received(0x20) == bytes([0xFF, 0x0F])
         lcd = sim.received(0x38)
         assert lcd[:4] == bytes([0xE0, 0xC8, 0xF0, 0x00]) and len(lcd) == 4 + 18
+        # "12" on the last two of the eight positions, no symbols.
+        assert lcd[4:16] == bytes(12) and lcd[16:20].count(0) < 4 and lcd[20:] == bytes(2)
+    # The frame as brevatel-i2c sends it, in its transfer log.
+    assert lines[-1].split() == i2c_tool("--log", "-", "lcd", "-y", "0x38", "12")[-len(lines[-1].split()):]
 
 
 def test_eeprom_write_and_read_with_progress(bus_file, tmp_path):
