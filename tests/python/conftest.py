@@ -18,7 +18,8 @@ def crc8(data):
 
 # EEPROM cells (at 7-bit address 0x50) that answer the SMBus reads: a block
 # of three at 0x10, a count of 33 at 0x14, a byte with its right PEC at 0x18
-# and one with a wrong PEC at 0x1A.
+# and one with a wrong PEC at 0x1A, and a block of two at 0x22 for a block
+# process call that writes 0x20 and 0x21.
 BLOCK = [0xAA, 0xBB, 0xCC]
 PEC_VALUE = 0x5A
 EEPROM_CELLS = {
@@ -26,11 +27,12 @@ EEPROM_CELLS = {
     0x14: [33],
     0x18: [PEC_VALUE, crc8([0xA0, 0x18, 0xA1, PEC_VALUE])],
     0x1A: [PEC_VALUE, crc8([0xA0, 0x1A, 0xA1, PEC_VALUE]) ^ 1],
+    0x22: [2, 0x11, 0x22],
 }
 
 
 def describe(tmp_path, extra=""):
-    cells = [0] * 0x20
+    cells = [0] * 0x28
     for at, values in EEPROM_CELLS.items():
         cells[at:at + len(values)] = values
     data = ",".join("%02X" % b for b in cells)
