@@ -447,7 +447,8 @@ no kernel driver holds an address here.)")
             [](SMBus &self, py::object callback) { self.open_bus().transferLog(callback); },
             py::arg("callback") = py::none(),
             "Calls callback(line) with each transfer from now on, as the transfer log writes it: "
-            "'START / 0x90 W ACK / 0x40 ACK / STOP'. None: no more.");
+            "'START / 0x90 W ACK / 0x40 ACK / STOP', once the line operation after its stop has settled it (the "
+            "next transfer's, or the close). None: no more.");
 
     bindChips(m);
 }

@@ -202,20 +202,21 @@ void PyBus::close()
         raiseOSError(EIO, problems.join(QLatin1Char('\n')));
 }
 
-PyBus::Transaction::Transaction(PyBus &bus) : bus(bus), global(g_defaultBus)
+PyBus::Transaction::Transaction(PyBus &bus, Findings &found) : bus(bus), found(found), global(g_defaultBus)
 {
     use.emplace(bus.m_bus);
     bus.m_holder = std::this_thread::get_id();
+    bus.m_current = &found;
     if (!bus.m_open) {
-        bus.m_error = EBADF;
-        bus.m_message = QStringLiteral("der Bus ist geschlossen");
+        found.error = EBADF;
+        found.message = QStringLiteral("der Bus ist geschlossen");
         return;
     }
     chips::clearStopRequest();
     bus.m_watch->arm(true);
     if (!bus.m_checked) {
         const LineCheck check = checkBus(bus.m_bus);
-        if (bus.m_pending[0])
+        if (found.pending[0])
             return;
         if (!check.ok() || bus.m_bus.faulted()) {
             bus.fail(EIO, lineCheckText(check));
@@ -231,6 +232,7 @@ PyBus::Transaction::~Transaction()
     bus.m_watch->arm(false);
     if (bus.m_bus.fault().line)
         bus.fail(EIO, QString());
+    bus.m_current = nullptr;
     bus.m_holder = std::thread::id();
 }
 
@@ -239,39 +241,35 @@ void PyBus::fail(int error, const QString &message)
     // After a failed line call every level read was no data: the port's
     // reason is the only true message.
     const QString fault = lineFaultMessage(m_options, m_bus.fault().line);
-    m_error = fault.isEmpty() ? error : EIO;
-    m_message = fault.isEmpty() ? message : fault;
+    m_current->error = fault.isEmpty() ? error : EIO;
+    m_current->message = fault.isEmpty() ? message : fault;
 }
 
 void PyBus::keepPythonError()
 {
-    if (m_pending[0])
+    if (pythonErrorPending())
         PyErr_Clear();
     else
-        PyErr_Fetch(&m_pending[0], &m_pending[1], &m_pending[2]);
+        PyErr_Fetch(&m_current->pending[0], &m_current->pending[1], &m_current->pending[2]);
     chips::requestStop();
 }
 
-void PyBus::enter()
+void PyBus::enter() const
 {
-    if (m_holder.load() == std::this_thread::get_id())
-    {
+    if (m_holder.load() == std::this_thread::get_id()) {
         PyErr_SetString(PyExc_RuntimeError, "der Bus ist mitten in einer Übertragung: ein Rückruf kann ihn nicht benutzen");
         throw py::error_already_set();
     }
-    m_error = 0;
-    m_message.clear();
 }
 
-void PyBus::leave()
+void PyBus::raise(Findings &found)
 {
-    if (m_pending[0]) {
-        PyErr_Restore(m_pending[0], m_pending[1], m_pending[2]);
-        m_pending[0] = m_pending[1] = m_pending[2] = nullptr;
+    if (found.pending[0]) {
+        PyErr_Restore(found.pending[0], found.pending[1], found.pending[2]);
         throw py::error_already_set();
     }
-    if (m_error)
-        raiseOSError(m_error, m_message);
+    if (found.error)
+        raiseOSError(found.error, found.message);
 }
 
 chips::Progress PyBus::callback(const py::object &callable)
@@ -282,7 +280,7 @@ chips::Progress PyBus::callback(const py::object &callable)
     // the progress must not count references without the global lock.
     return [this, f = callable.ptr()](int done, int total) {
         py::gil_scoped_acquire gil;
-        if (m_pending[0])
+        if (pythonErrorPending())
             return;
         PyObject *result = PyObject_CallFunction(f, "ii", done, total);
         if (!result)
@@ -352,11 +350,14 @@ void PyBus::transferLog(const py::object &callable)
         });
         log = std::make_shared<TransferLog>([this, keep](const QString &line) {
             py::gil_scoped_acquire gil;
-            if (m_pending[0])
+            if (pythonErrorPending())
                 return;
             PyObject *result = PyObject_CallFunction(keep->ptr(), "s", line.toUtf8().constData());
-            if (!result)
+            // A line settled at the close has no transaction to stop.
+            if (!result && m_current)
                 keepPythonError();
+            else if (!result)
+                PyErr_WriteUnraisable(keep->ptr());
             Py_XDECREF(result);
         });
     }

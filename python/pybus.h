@@ -65,15 +65,16 @@ public:
     {
         using Result = decltype(work(std::declval<I2CBus &>()));
         Result result{};
+        Findings found;
         enter();
         {
             py::gil_scoped_release release;
             std::unique_lock lock(m_lock);
-            const Transaction open(*this);
+            const Transaction open(*this, found);
             if (open.usable)
                 result = work(m_bus);
         }
-        leave();
+        raise(found);
         return result;
     }
 
@@ -109,23 +110,34 @@ public:
     }
 
 private:
+    // What a transaction found, raised once it is over: a Python exception
+    // (type, value, traceback) that a callback or Ctrl-C raised, else an
+    // errno and its message.
+    struct Findings {
+        PyObject *pending[3] = {nullptr, nullptr, nullptr};
+        int error = 0;
+        QString message;
+    };
     // The port open, the bus check passed, nothing pending: while it lives
     // the work may go on. Ends by noting a failed line call.
     struct Transaction {
-        explicit Transaction(PyBus &bus);
+        Transaction(PyBus &bus, Findings &found);
         ~Transaction();
         PyBus &bus;
+        Findings &found;
         std::unique_lock<std::mutex> global;
         std::optional<UseBus> use;
         bool usable = false;
     };
-    // Before and after the transaction, with the global lock held: a
-    // RuntimeError for a callback that uses the bus its work holds, and the
-    // error the transaction left raised.
-    void enter();
-    void leave();
+    // With the global lock held: before the transaction a RuntimeError for
+    // a callback that uses the bus its work holds; after it, what it found.
+    void enter() const;
+    static void raise(Findings &found);
     void fail(int error, const QString &message);
+    // Takes the raised Python exception into the running transaction's
+    // findings and asks the work to stop; with the global lock held.
     void keepPythonError();
+    bool pythonErrorPending() const { return m_current && m_current->pending[0]; }
 
     BusOptions m_options;
     I2CBus m_bus;
@@ -136,10 +148,7 @@ private:
     std::atomic<std::thread::id> m_holder{};
     bool m_open = false;
     bool m_checked = false;
-    // What the transaction found, raised once it is over.
-    int m_error = 0;
-    QString m_message;
-    PyObject *m_pending[3] = {nullptr, nullptr, nullptr}; // a Python exception (type, value, traceback)
+    Findings *m_current = nullptr; // the running transaction's, while this bus's lock is held
 
     friend class SignalWatch;
 };

@@ -113,4 +113,7 @@ class SMBus:
     def trace(self, path: Optional[_Path] = None) -> None:
         """A waveform trace (VCD) of the bus from now on; None ends and stores the one begun before."""
     def transfer_log(self, callback: Optional[Callable[[str], object]] = None) -> None:
-        """callback(line) with each transfer from now on: 'START / 0x90 W ACK / 0x40 ACK / STOP'."""
+        """callback(line) with each transfer from now on: 'START / 0x90 W ACK / 0x40 ACK / STOP'.
+
+        A transfer's line comes once the line operation after its stop settles it (the next
+        transfer's, or the close)."""

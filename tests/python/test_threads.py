@@ -86,3 +86,10 @@ def test_an_exception_in_a_progress_callback_stops_the_work(bus_file):
         with pytest.raises(RuntimeError, match="enough at 16 of 256"):
             EEPROM(bus, 0x50).read(progress=refuse)
         assert bus.simulation.transcript()[-1] == "STOP"
+
+
+def test_a_callback_cannot_use_the_bus_its_work_holds(bus_file):
+    with SMBus(1) as bus:
+        with pytest.raises(RuntimeError, match="mitten in einer Übertragung"):
+            EEPROM(bus, 0x50).read(progress=lambda done, total: bus.read_byte(0x20))
+        assert bus.read_byte(0x20) == 0xF0
