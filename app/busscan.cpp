@@ -1,6 +1,6 @@
 #include "app/busscan.h"
 
-#include "bus/i2csiou.h"
+#include "bus/i2cbus.h"
 #include "chips/transfer.h"
 #include "support/conversions.h"
 
@@ -24,11 +24,13 @@ ScanOutcome scanOutcome(const BusScanResult &result)
     return ScanOutcome::Found;
 }
 
-BusScanResult Scan_Bus(const QList<TICDef> *definitions, const ProgressReport &progress,
+BusScanResult Scan_Bus(I2CBus &bus, const QList<TICDef> *definitions, const ProgressReport &progress,
                        const std::function<bool()> &stop)
 {
+    // The cable test and the probes are one piece of work for a watcher.
+    const ScanSpan span(bus);
     BusScanResult result;
-    result.cableOk = Check_Cable();
+    result.cableOk = bus.Check_Cable();
     if (!result.cableOk)
         return result;
 
@@ -40,7 +42,7 @@ BusScanResult Scan_Bus(const QList<TICDef> *definitions, const ProgressReport &p
             break;
         // An odd byte is a read address: a chip that answers it is seen on
         // the bus but not listed (its read is ended inside the probe).
-        if (chips::probe(uint8_t(a)) && a % 2 == 0) {
+        if (chips::probe(bus, uint8_t(a)) && a % 2 == 0) {
             // Every definition that holds the address routes it, later ones
             // too, though only the first one's name is listed.
             const int route = scanRouteOf(a);

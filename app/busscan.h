@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <functional>
 
+class I2CBus;
+
 // Where the scan puts an answering address: the object name of a page's
 // address selector and the address bytes routed to it. Only even bytes reach
 // the routing, so 0x70 alone stands for the Display page and 0x9E for the
@@ -57,7 +59,7 @@ enum class ScanOutcome {
 };
 ScanOutcome scanOutcome(const BusScanResult &result);
 
-// Check_Cable, then, if it passed, a probe (chips::probe: I2C_Start(10),
+// On bus: Check_Cable, then, if it passed, a probe (chips::probe: I2C_Start(10),
 // I2C_WriteByte(a), I2C_Stop) for every a from 0 to 255, odd bytes included
 // (a chip that answers its read address only is thereby seen on the bus but
 // not listed). An acknowledged odd address is followed by one byte read
@@ -67,8 +69,9 @@ ScanOutcome scanOutcome(const BusScanResult &result);
 // or kUnknownChipName when there are no definitions, and routed nowhere.
 // A null list counts as empty. progress hears the share of the 256 probes
 // done, every whole percent once, the last 100 after the last probe; not
-// at all when the cable test fails. stop is asked before each probe: once
+// at all when the cable test fails. The cable test and the probes are one
+// scan to the bus's line observer (ScanSpan). stop is asked before each probe: once
 // it answers true the scan ends there, after the probe in progress and its
 // stop condition, with what it found so far (the program is ending).
-BusScanResult Scan_Bus(const QList<TICDef> *definitions, const ProgressReport &progress = {},
+BusScanResult Scan_Bus(I2CBus &bus, const QList<TICDef> *definitions, const ProgressReport &progress = {},
                        const std::function<bool()> &stop = {});

@@ -1,6 +1,7 @@
 #include "app/comcb.h"
 
-#include "bus/ports.h"
+#include "bus/i2cbus.h"
+#include "port/ports.h"
 
 namespace {
 // The ports the chooser looks for.
@@ -14,8 +15,9 @@ QString portName(int n)
 }
 } // namespace
 
-TCOMCB::TCOMCB(QWidget *owner)
+TCOMCB::TCOMCB(I2CBus &bus, QWidget *owner)
     : TComboBox_SAVE(owner)
+    , m_bus(bus)
     , m_comUsedText(QStringLiteral("belegt"))
 {
     setEditable(false);
@@ -30,7 +32,7 @@ TCOMCB::~TCOMCB() = default;
 void TCOMCB::CountCOMPorts()
 {
     // One listing of the system's ports for all five.
-    m_comCount = int32_t(portMap().existing(kHighestPort).size());
+    m_comCount = int32_t(m_bus.ports().existing(kHighestPort).size());
 }
 
 void TCOMCB::RefreshCOMList()
@@ -44,7 +46,7 @@ void TCOMCB::RefreshCOMList()
         const QString name = portName(n);
         // Opened as the bus opens its port, exclusively. The probe holds the
         // only handle, so dropping it closes the port again at once.
-        if (std::shared_ptr<ModemLines> probe = portMap().open(n)) {
+        if (std::shared_ptr<ModemLines> probe = m_bus.ports().open(n)) {
             probe.reset();
             addItem(name);
             ++m_freeComCount;

@@ -2,7 +2,7 @@
 // TCOMCB: the COM port chooser, a drop-down list of the ports COM1, COM2 ...
 // in which every port that cannot be opened right now is marked busy
 // ("COM1: belegt"). What "COMn exists" and "COMn can be opened" mean is the
-// port map's answer (bus/ports.h), the same map the bus opens COM1 through,
+// port map's answer (port/ports.h), the same map the bus opens COM1 through,
 // so a port the program holds shows busy like one another program holds.
 //
 // The list is rebuilt at creation and whenever the chooser gets the focus
@@ -14,6 +14,8 @@
 
 #include "controls/combobox_save.h"
 
+class I2CBus;
+
 class TCOMCB : public TComboBox_SAVE {
     Q_OBJECT
     Q_PROPERTY(QString COMUsedText READ COMUsedText WRITE setCOMUsedText)
@@ -22,7 +24,8 @@ class TCOMCB : public TComboBox_SAVE {
 public:
     // Not editable, width 97, at most 8 entries shown when dropped down;
     // then the first RefreshCOMList.
-    explicit TCOMCB(QWidget *owner);
+    // Lists and probes the ports of bus's port map; bus outlives it.
+    TCOMCB(I2CBus &bus, QWidget *owner);
     ~TCOMCB() override;
 
     // Ports counted by CountCOMPorts; 0 until they are counted.
@@ -51,6 +54,7 @@ protected:
     void changeHandling() override;
 
 private:
+    I2CBus &m_bus;
     int32_t m_comCount = 0;
     int32_t m_freeComCount = 0;
     QString m_comUsedText;

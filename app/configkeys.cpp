@@ -19,17 +19,17 @@ void ConfigKey::load(const TIniFile &ini) const
         binding);
 }
 
-void ConfigKey::save(TIniFile &ini) const
+void ConfigKey::save(IniFileUpdate &update) const
 {
     std::visit(
         [&](const auto &b) {
             using T = std::decay_t<decltype(b.state())>;
             if constexpr (std::is_same_v<T, int32_t>)
-                ini.WriteInteger(section, name, b.state());
+                update.WriteInteger(section, name, b.state());
             else if constexpr (std::is_same_v<T, bool>)
-                ini.WriteBool(section, name, b.state());
+                update.WriteBool(section, name, b.state());
             else
-                ini.WriteString(section, name, b.state());
+                update.WriteString(section, name, b.state());
         },
         binding);
 }

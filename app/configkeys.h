@@ -9,6 +9,7 @@
 #include <functional>
 #include <variant>
 
+class IniFileUpdate;
 class TIniFile;
 
 // How a key's value meets its control.
@@ -26,6 +27,6 @@ struct ConfigKey {
     // Applies the key's value; a missing key, or an integer or flag that is
     // no integer, applies the control's own state again.
     void load(const TIniFile &ini) const;
-    // Writes the control's state at once; a failed write raises its error.
-    void save(TIniFile &ini) const;
+    // Adds the control's state to the update, which writes it with the rest.
+    void save(IniFileUpdate &update) const;
 };

@@ -1,5 +1,6 @@
 #include "app/fo_i2c.h"
 
+#include "app/about.h"
 #include "app/busscan.h"
 #include "app/terminationsignals.h"
 #include "app/comcb.h"
@@ -9,12 +10,13 @@
 #include "app/scaling.h"
 #include "app/statuspanels.h"
 #include "app/systempage.h"
-#include "bus/i2csiou.h"
+#include "bus/i2cbus.h"
 #include "files/filehandling.h"
 #include "files/filesfolder.h"
 #include "files/privateprofile.h"
 #include "monitor/busmonitor.h"
 #include "pages/pagewidgets.h"
+#include "setup/adaptersetting.h"
 #include "setup/portfaulttext.h"
 #include "support/dialogs.h"
 #include "support/dispatch.h"
@@ -73,9 +75,11 @@ void remeasure(QLayout *layout)
 }
 } // namespace
 
-TFO_I2C::TFO_I2C(const QString &programFolder, QWidget *parent)
+TFO_I2C::TFO_I2C(I2CBus &bus, const QString &programFolder, QWidget *parent, const QString &wiringOption)
     : QMainWindow(parent),
-      m_programFolder(programFolder.isEmpty() ? filesFolder() : programFolder)
+      m_programFolder(programFolder.isEmpty() ? filesFolder() : programFolder),
+      m_bus(&bus),
+      m_wiringOption(wiringOption)
 {
     FO_I2C = this;
     setObjectName(QStringLiteral("FO_I2C"));
@@ -95,9 +99,9 @@ TFO_I2C::TFO_I2C(const QString &programFolder, QWidget *parent)
     setStatusBar(SB1);
 
     createMonitor();
+    createHelpMenu();
     // Whatever page or control was at work when the port failed, the status
     // line says so once the work has ended, and keeps saying it.
-    m_bus = &defaultBus();
     m_bus->setFaultNotice([this] {
         QMetaObject::invokeMethod(this, [this] { showBusResult(SB1->panelText(0)); }, Qt::QueuedConnection);
     });
@@ -119,6 +123,12 @@ void TFO_I2C::createMenu()
     QMenu *file = menuBar()->addMenu(QStringLiteral("Datei"));
     MI_Save = file->addAction(QStringLiteral("&Speichern"));
     MI_Save->setObjectName(QStringLiteral("MI_Save"));
+    file->addSeparator();
+    MI_Quit = file->addAction(QStringLiteral("Beenden"));
+    MI_Quit->setObjectName(QStringLiteral("MI_Quit"));
+    MI_Quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // The close a click on the window's frame makes, settings saved.
+    connect(MI_Quit, &QAction::triggered, this, &QWidget::close);
 
     QMenu *io = menuBar()->addMenu(QStringLiteral("IO1"));
     MI_NewIO = io->addAction(QStringLiteral("Neu"));
@@ -154,12 +164,12 @@ void TFO_I2C::createPages()
     PC1->setObjectName(QStringLiteral("PC1"));
     setCentralWidget(PC1);
 
-    TS_IO1 = new IOPage(PC1);
-    TS_ADDA1 = new ADDAPage(PC1);
-    TS_EEPROM = new EEPROMPage(PC1);
-    TS_Display = new DisplayPage(PC1);
-    TS_Temperature = new TemperaturePage(PC1);
-    TS_System = new TSystemPage(PC1);
+    TS_IO1 = new IOPage(*m_bus, PC1);
+    TS_ADDA1 = new ADDAPage(*m_bus, PC1);
+    TS_EEPROM = new EEPROMPage(*m_bus, PC1);
+    TS_Display = new DisplayPage(*m_bus, PC1);
+    TS_Temperature = new TemperaturePage(*m_bus, PC1);
+    TS_System = new TSystemPage(*m_bus, PC1);
 
     // The tab images before the first cable test. The lamp list holds only
     // the green and the red lamp, so the higher numbers show no image: the
@@ -192,11 +202,13 @@ void TFO_I2C::createPages()
             guarded([this] { PB_CheckCableClick(); }));
     connect(TS_System->CB_RunWithoutCheck, &QCheckBox::clicked, this,
             guarded([this] { CB_RunWithoutCheckClick(); }));
+    connect(TS_System->PB_Wiring, &QPushButton::clicked, this, guarded([this] { PB_WiringClick(); }));
 }
 
 void TFO_I2C::createMonitor()
 {
     DW_Busmonitor = new TBusMonitor(
+        *m_bus,
         [](uint8_t address) { return IC_List ? chipNameOf(*IC_List, address) : QString(); }, this);
     addDockWidget(Qt::BottomDockWidgetArea, DW_Busmonitor);
     DW_Busmonitor->hide();
@@ -207,12 +219,22 @@ void TFO_I2C::createMonitor()
     TS_EEPROM->setProgressViews(withMonitor(progressViewsFor(this, SB1), DW_Busmonitor));
 }
 
+// The last menu, after every other.
+void TFO_I2C::createHelpMenu()
+{
+    QMenu *help = menuBar()->addMenu(QStringLiteral("Hilfe"));
+    help->setObjectName(QStringLiteral("MI_Help"));
+    MI_About = help->addAction(aboutTitle());
+    MI_About->setObjectName(QStringLiteral("MI_About"));
+    connect(MI_About, &QAction::triggered, this, [] { dialogs().about(aboutTitle(), aboutText()); });
+}
+
 void TFO_I2C::FormCreate()
 {
     // One handler: an error that escapes a step ends the steps after it.
     runHandler([this] {
         Load_Config();
-        Open_COM(1);
+        m_bus->Open_COM(1);
         IO_List = std::make_unique<QList<TIO>>();
         IC_List = std::make_unique<QList<TICDef>>();
         const QString folder = m_programFolder;
@@ -385,7 +407,7 @@ void TFO_I2C::FormClose()
     // Each step on its own: the port is closed even when the definitions
     // could not be released, and the program ends whatever the last step says.
     runHandler([] { IC_List.reset(); });
-    runHandler([] { Close_COM(); });
+    runHandler([this] { m_bus->Close_COM(); });
     runHandler([this] { Save_Config(); });
 }
 
@@ -406,19 +428,19 @@ void TFO_I2C::PB_LookfordevicesClick()
         // A slow adapter (a USB converter) makes the scan last seconds.
         LongWorkProgress progress(withMonitor(progressViewsFor(this, SB1), DW_Busmonitor),
                                   QStringLiteral("Suche Bausteine"));
-        result = Scan_Bus(IC_List.get(), progress.reporter(), terminationRequested);
+        result = Scan_Bus(*m_bus, IC_List.get(), progress.reporter(), terminationRequested);
     }
     // A port that failed during the scan answered nothing the chips said:
     // the scan counts as a failed cable test.
-    if (!result.cableOk || defaultBus().faulted()) {
+    if (!result.cableOk || m_bus->faulted()) {
         SB1->setBackground(Qt::red);
-        showBusResult(kCableMessage);
+        showBusResult(kCableMessage + wiringNote(m_bus->adapter().wiring));
         Enable_Pages(false);
         return;
     }
     Enable_Pages(true);
     SB1->setBackground(TStatusPanels::buttonFace());
-    showBusResult(QStringLiteral("Anschluss gefunden!"));
+    showBusResult(QStringLiteral("Anschluss gefunden!") + wiringNote(m_bus->adapter().wiring));
     TS_System->showScan(result);
     for (size_t i = 0; i < kScanRoutes.size(); ++i) {
         auto *selector = findChild<QComboBox *>(QLatin1String(kScanRoutes[i].selector));
@@ -438,13 +460,33 @@ void TFO_I2C::PB_LookfordevicesClick()
 // failed system call is what the user must know.
 void TFO_I2C::showBusResult(const QString &text)
 {
-    const I2CBus &bus = defaultBus();
+    const I2CBus &bus = *m_bus;
     SB1->setPanelText(0, bus.faulted() ? portFaultText(QStringLiteral("COM1"), busFaultReason(bus.fault())) : text);
 }
 
 void TFO_I2C::PB_CheckCableClick()
 {
-    dialogs().message(Check_Cable() ? QStringLiteral("Cable OK") : QStringLiteral("Cable Not OK"));
+    dialogs().message((m_bus->Check_Cable() ? QStringLiteral("Cable OK") : QStringLiteral("Cable Not OK")) +
+                      wiringNote(m_bus->adapter().wiring));
+}
+
+void TFO_I2C::PB_WiringClick()
+{
+    const QString current = wiringText(m_bus->adapter().wiring);
+    const QString text = dialogs().inputBox(QStringLiteral("Verdrahtung"),
+                                            QStringLiteral("Verdrahtung des Adapters (invert=LEITUNG+... kehrt um):"),
+                                            current);
+    if (text.trimmed() == current)
+        return;
+    QString error;
+    const std::optional<AdapterWiring> wiring = parseWiring(text, &error);
+    if (!wiring) {
+        dialogs().message(error);
+        return;
+    }
+    m_bus->setWiring(*wiring);
+    m_wiringChanged = true;
+    PB_LookfordevicesClick();
 }
 
 void TFO_I2C::CB_RunWithoutCheckClick()
@@ -523,7 +565,7 @@ int boundedExtent(int value)
 }
 
 // The ten keys of QUORAN.ini with their controls, in the order they are
-// read and written; each is applied or written before the next is looked at.
+// read and written; each is applied before the next is looked at.
 std::vector<ConfigKey> configKeys(TFO_I2C &window)
 {
     TCOMCB *chooser = window.TS_System->COMCB1;
@@ -571,18 +613,29 @@ void TFO_I2C::Load_Config()
 {
     // A missing file or key, or a value that is no integer, leaves its
     // control as it is.
-    const TIniFile ini(configPath());
+    const TIniFile &ini = m_settings.emplace(configPath());
     for (const ConfigKey &key : configKeys(*this))
         key.load(ini);
     DW_Busmonitor->loadSettings(ini);
+    TS_EEPROM->loadSettings(ini);
+    const WiringChoice wiring = chooseWiring(m_wiringOption, ini);
+    m_bus->setWiring(wiring.wiring);
+    if (!wiring.problem.isEmpty())
+        dialogs().message(wiring.problem);
 }
 
 void TFO_I2C::Save_Config()
 {
-    // Each key goes to the file at once; a failed write raises its error
-    // and the keys after it are not written.
-    TIniFile ini(configPath());
+    // Every key in one replacement of the file: a kill during the close or
+    // a failed write leaves the old file whole, never a mix of old and new.
+    if (!m_settings)
+        m_settings.emplace(configPath());
+    IniFileUpdate update(*m_settings);
     for (const ConfigKey &key : configKeys(*this))
-        key.save(ini);
-    DW_Busmonitor->saveSettings(ini);
+        key.save(update);
+    DW_Busmonitor->saveSettings(update);
+    TS_EEPROM->saveSettings(update);
+    if (m_wiringChanged)
+        storeWiring(update, m_bus->adapter().wiring);
+    update.commit();
 }

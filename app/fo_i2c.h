@@ -3,6 +3,7 @@
 // System page, the menu, the status bar, start-up and shut-down.
 
 #include "app/imagelist.h"
+#include "files/privateprofile.h"
 #include "pages/addapage.h"
 #include "pages/displaypage.h"
 #include "pages/eeprompage.h"
@@ -11,6 +12,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -28,7 +30,13 @@ public:
     // (files/filesfolder.h), beside the program or in the user's
     // configuration folder. The constructor runs FormCreate, which opens
     // COM1.
-    explicit TFO_I2C(const QString &programFolder = QString(), QWidget *parent = nullptr);
+    // Works on bus, which outlives the window; the program hands it its own.
+    // wiringOption: the --wiring the program was given (checked), which wins
+    // over the one stored in QUORAN.ini.
+    explicit TFO_I2C(I2CBus &bus, const QString &programFolder = QString(), QWidget *parent = nullptr,
+                     const QString &wiringOption = QString());
+
+    I2CBus &bus() const { return *m_bus; }
     ~TFO_I2C() override;
 
     QString programFolder() const { return m_programFolder; }
@@ -43,6 +51,9 @@ public:
     // The cable test alone, answered in a message box.
     void PB_CheckCableClick();
     void CB_RunWithoutCheckClick();
+    // Asks for the adapter's wiring; a new one is used at once, the bus
+    // scanned again, and stored in QUORAN.ini at close.
+    void PB_WiringClick();
 
     // Puts the IO page's names and kinds into IO_List, then writes IOs.txt.
     void MI_SaveClick();
@@ -59,8 +70,8 @@ public:
     // The configuration file QUORAN.ini in the program folder: the port
     // chooser's selection, the window's place and size, the AD/DA page's
     // settings. Load_Config runs first at start-up, Save_Config last at
-    // shut-down; the first Save_Config creates the file, and whatever else
-    // the file holds is kept.
+    // shut-down, all keys in one replacement of the file; the first
+    // Save_Config creates the file, and whatever else the file holds is kept.
     void Load_Config();
     void Save_Config();
     QString configPath() const;
@@ -75,11 +86,13 @@ public:
     TStatusPanels *SB1;
     QMenu *PM_IO1;
     QAction *MI_Save;
+    QAction *MI_Quit;  // "Beenden", Ctrl+Q: the window's close
     QAction *MI_NewIO;
     QAction *ypndern2;  // "Typ ändern" of the main menu
     QAction *ypndern1;  // "Typ ändern" of the pop-up menu PM_IO1
     QAction *MI_IOPoint_Name;
     QAction *Anschalten1;
+    QAction *MI_About; // "Hilfe", "Über Brevatel"
 
     IOPage *TS_IO1;
     ADDAPage *TS_ADDA1;
@@ -98,6 +111,7 @@ private:
     void createMenu();
     void createPages();
     void createMonitor();
+    void createHelpMenu();
     void FormCreate();
     void FormShow();
     void FormClose();
@@ -109,8 +123,13 @@ private:
 
     QString m_programFolder;
     I2CBus *m_bus = nullptr; // the bus the window was made on
+    QString m_wiringOption;  // --wiring as given; empty: none
+    bool m_wiringChanged = false; // by the user: QUORAN.ini gets its [Adapter] section
     bool m_shown = false;
     bool m_closed = false;
+    // QUORAN.ini as Load_Config read it and Save_Config last wrote it; the
+    // sections of the program's own that it holds are written again.
+    std::optional<TIniFile> m_settings;
 };
 
 // The program's one main window, while it exists.

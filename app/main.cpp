@@ -5,6 +5,7 @@
 #include "app/qttranslations.h"
 #include "app/terminationsignals.h"
 #include "app/widgetdialogs.h"
+#include "bus/i2cbus.h"
 #include "setup/version.h"
 #include "support/dialogs.h"
 
@@ -51,7 +52,7 @@ protected:
 // simulated adapter or the chosen device behind COM1, watched by the trace
 // and the log. The exit code when the program is to end now, -1 when the
 // window is to open.
-int settle(const CommandLine &options, const QString &program, BusSetup &bus)
+int settle(const CommandLine &options, const QString &program, I2CBus &i2c, BusSetup &bus)
 {
     if (options.help) {
         std::fputs(qPrintable(usageText(program)), stdout);
@@ -61,7 +62,11 @@ int settle(const CommandLine &options, const QString &program, BusSetup &bus)
         std::fputs(qPrintable(versionText(program)), stdout);
         return 0;
     }
-    if (const QString error = setUpBus(options, bus); !error.isEmpty()) {
+    // Given here, the wiring is known before the trace and the log decode by
+    // it; a stored one the window reads with its configuration.
+    if (const std::optional<AdapterWiring> wiring = parseWiring(options.wiring); wiring && !options.wiring.isEmpty())
+        i2c.setWiring(*wiring);
+    if (const QString error = setUpBus(i2c, options, bus); !error.isEmpty()) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(program), qPrintable(error));
         return 1;
     }
@@ -84,11 +89,14 @@ int main(int argc, char *argv[])
     // Without Qt's own options among them the options are settled before
     // the window system is asked for, so that the usage and a refused bus
     // description reach the terminal even where there is no display.
+    // The program's bus, handed to the window; it outlives the window, so
+    // the trace and the log end after the port is closed.
+    I2CBus i2c;
     BusSetup bus;
     CommandLineResult parsed = parseCommandLine(rawArgs);
     const bool settledEarly = parsed.error.isEmpty();
     if (settledEarly) {
-        if (const int code = settle(parsed.options, program, bus); code >= 0)
+        if (const int code = settle(parsed.options, program, i2c, bus); code >= 0)
             return code;
         // No display to show the window on: one line instead of Qt's abort.
         if (const QString missing = missingDisplayMessage(program, QProcessEnvironment::systemEnvironment());
@@ -112,7 +120,7 @@ int main(int argc, char *argv[])
                          qPrintable(usageText(program)));
             return 2;
         }
-        if (const int code = settle(parsed.options, program, bus); code >= 0)
+        if (const int code = settle(parsed.options, program, i2c, bus); code >= 0)
             return code;
     }
 
@@ -145,7 +153,7 @@ int main(int argc, char *argv[])
         });
         // The constructor runs the start-up (FO_I2C is set from its start),
         // the destructor the shut-down of a close.
-        TFO_I2C window;
+        TFO_I2C window(i2c, QString(), nullptr, parsed.options.wiring);
         if (!terminationRequested()) {
             if (qEnvironmentVariableIsSet("BREVATEL_STARTUP_MARK"))
                 new StartupMark(window);

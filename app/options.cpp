@@ -30,7 +30,7 @@ CommandLineResult parseCommandLine(const QStringList &args)
 
 QString usageText(const QString &program)
 {
-    return QStringLiteral("Aufruf: %1 [--simulate[=DATEI] | --port GERÄT] [--trace DATEI.vcd] [--log DATEI] [-v]\n"
+    return QStringLiteral("Aufruf: %1 [--simulate[=DATEI] | --port GERÄT] [--wiring LEITUNGEN] [--trace DATEI.vcd] [--log DATEI] [-v]\n"
                           "\n")
                .arg(program) +
            busOptionsUsage() +

@@ -34,7 +34,7 @@ QPushButton *pushButton(const char *name, const QString &caption, QToolBar *bar)
 }
 } // namespace
 
-TSystemPage::TSystemPage(QWidget *parent) : QWidget(parent)
+TSystemPage::TSystemPage(I2CBus &bus, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TS_System"));
 
@@ -47,7 +47,7 @@ TSystemPage::TSystemPage(QWidget *parent) : QWidget(parent)
 
     // The layout's own entries replace those of the chooser's creation until
     // its first focus or drop-down lists the ports as they are.
-    COMCB1 = new TCOMCB(TB1);
+    COMCB1 = new TCOMCB(bus, TB1);
     COMCB1->setObjectName(QStringLiteral("COMCB1"));
     COMCB1->clear();
     COMCB1->addItems({QStringLiteral("COM1: belegt"), QStringLiteral("COM2")});
@@ -65,6 +65,9 @@ TSystemPage::TSystemPage(QWidget *parent) : QWidget(parent)
     CB_RunWithoutCheck->setToolTip(
         QStringLiteral("Eingaben können auch ohne korrekt angeschlossenes Kabel durchgeführt werden."));
     TB1->addWidget(CB_RunWithoutCheck);
+
+    PB_Wiring = pushButton("PB_Wiring", QStringLiteral("Verdrahtung..."), TB1);
+    PB_Wiring->setToolTip(QStringLiteral("Welche Leitung der Schnittstelle SDA und SCL treibt und liest"));
 
     LV_Sys = new QTreeWidget(this);
     LV_Sys->setObjectName(QStringLiteral("LV_Sys"));

@@ -15,10 +15,13 @@ class QTreeWidget;
 class TCOMCB;
 class TStatusPanels;
 
+class I2CBus;
+
 class TSystemPage : public QWidget {
     Q_OBJECT
 public:
-    explicit TSystemPage(QWidget *parent = nullptr);
+    // The port chooser lists the ports of bus, which outlives the page.
+    explicit TSystemPage(I2CBus &bus, QWidget *parent = nullptr);
 
     // Fills LV_Sys with the rows of a scan whose cable test passed and
     // reports its outcome in SB_sys. A failed cable test changes nothing.
@@ -29,6 +32,8 @@ public:
     TCOMCB *COMCB1;
     QPushButton *PB_CheckCable;
     QCheckBox *CB_RunWithoutCheck;
+    // The adapter's wiring, asked for in an input box by the window.
+    QPushButton *PB_Wiring;
     QTreeWidget *LV_Sys;
     TStatusPanels *SB_sys;
 };

@@ -56,3 +56,10 @@ QString WidgetDialogs::saveFileName(const SaveFileKind &kind)
         return {};
     return dialog.selectedFiles().constFirst();
 }
+
+void WidgetDialogs::about(const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, m_parent ? m_parent() : nullptr);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}

@@ -1,6 +1,6 @@
 #pragma once
-// The real dialogs: a message box with an OK button, the input box and the
-// save-file dialog, each modal over the main window.
+// The real dialogs: a message box with an OK button, the input box, the
+// save-file dialog and the "about" box, each modal over the main window.
 
 #include "support/dialogs.h"
 
@@ -24,6 +24,7 @@ public:
     QString inputBox(const QString &caption, const QString &prompt,
                      const QString &defaultText) override;
     QString saveFileName(const SaveFileKind &kind) override;
+    void about(const QString &title, const QString &text) override;
 
 private:
     std::function<QWidget *()> m_parent;

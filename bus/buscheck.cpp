@@ -8,7 +8,7 @@ class SoundPauses {
 public:
     explicit SoundPauses(I2CBus &bus) : m_factor(bus.Delay_Factor), m_saved(bus.Delay_Factor)
     {
-        m_factor = std::max(m_factor, kTransferDelayFactor);
+        m_factor = std::max(m_factor, bus.adapter().timing.transferFactor);
     }
     ~SoundPauses() { m_factor = m_saved; }
     SoundPauses(const SoundPauses &) = delete;
@@ -71,4 +71,10 @@ LineCheck checkBus(I2CBus &bus)
     if (!bus.Read_SCL())
         return LineCheck{LineCheck::Failure::NotIdle, BusLine::Scl};
     return {};
+}
+
+// The member beside the check it runs: the bus itself knows nothing of it.
+bool I2CBus::Check_Cable()
+{
+    return cableCheck(*this).ok() && !faulted();
 }

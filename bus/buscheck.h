@@ -3,7 +3,8 @@
 // bus before it registers it: each line must follow when driven low and when
 // released (the cable's loop-back), and the released bus must read idle.
 //
-// Every line operation here pauses at least with kTransferDelayFactor,
+// Every line operation here pauses at least with the adapter's transfer
+// factor (BusTiming::transferFactor),
 // whatever the last I2C_Start set (the first test after start-up runs before
 // any transfer, with the factor 0): a sensed line read right after it was
 // driven can still show the old level behind the adapter's level shifters
@@ -30,15 +31,15 @@ struct LineCheck {
 // Check_Cable's line sequence, naming the first line that failed: SDA low,
 // sensed; released, sensed; then the same for SCL, which is tested even when
 // SDA failed. Leaves both lines low.
-LineCheck cableCheck(I2CBus &bus = defaultBus());
+LineCheck cableCheck(I2CBus &bus);
 
 // The check before a program's first transaction: cableCheck(); when it
 // passed, nine clocks with SDA released and a stop, which end the transfer
 // the cable test leaves open for every chip (an address byte 0xFF that nobody
 // acknowledges), then both lines sensed, released. A failed cable test sends
 // nothing more. Leaves the bus idle when it passed.
-LineCheck checkBus(I2CBus &bus = defaultBus());
+LineCheck checkBus(I2CBus &bus);
 
 // Nine clocks with SDA released and a stop: ends whatever transfer a chip
 // may think is running, so that it waits for the next start.
-void releaseBus(I2CBus &bus = defaultBus());
+void releaseBus(I2CBus &bus);

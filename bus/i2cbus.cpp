@@ -1,7 +1,6 @@
 #include "bus/i2cbus.h"
 
-#include "bus/buscheck.h"
-#include "bus/lineobserver.h"
+#include "port/lineobserver.h"
 #include "support/clock.h"
 
 #include <algorithm>
@@ -26,18 +25,12 @@ inline void spinHint()
 
 } // namespace
 
-// The program's own bus. defaultBus() is on every line operation's path, so
-// it is a plain pointer, not a function that asks whether its bus was made
-// yet. The bus is never destroyed: a program that ends from another thread
-// (the window system gone) runs the static destructors while its main
-// thread may still drive the bus; the window and the command line close
-// the port themselves.
-I2CBus *i2cbus_detail::installedBus = new I2CBus;
-
 I2CBus::I2CBus() : m_ports(std::make_unique<SystemPortMap>()) {}
 
-I2CBus::I2CBus(std::unique_ptr<PortMap> ports)
-    : m_ports(ports ? std::move(ports) : std::make_unique<NoPortMap>())
+I2CBus::I2CBus(std::unique_ptr<PortMap> ports, const Adapter &adapter)
+    : m_ports(ports ? std::move(ports) : std::make_unique<NoPortMap>()),
+      m_adapter(adapter),
+      m_turnLength(adapter.timing.turnLength)
 {
 }
 
@@ -119,6 +112,16 @@ void I2CBus::setPauseClock(std::shared_ptr<const Clock> clock)
     m_pauseClock = std::move(clock);
 }
 
+const Clock &I2CBus::pollClock() const
+{
+    return m_pollClock ? *m_pollClock : steadyClock();
+}
+
+void I2CBus::setPollClock(std::shared_ptr<const Clock> clock)
+{
+    m_pollClock = std::move(clock);
+}
+
 // The pause is bounded by time, not by a count of loop turns: a counting
 // loop runs at whatever speed the processor gives it at that moment, and on
 // a core shared with another thread, or after a change of clock rate, the
@@ -157,40 +160,46 @@ inline void I2CBus::noteFault(ModemLines &lines)
 }
 
 // One line operation: one call on the port, then the pause.
-inline void I2CBus::drive(const BusLineWiring &wiring, bool released)
+inline void I2CBus::drive(const LineWiring &wiring, bool released)
 {
     if (m_fault)
         return;
     if (ModemLines *lines = m_lines) {
-        lines->setOutput(wiring.output, released);
+        lines->setOutput(wiring.output, wiring.outputFor(released));
         noteFault(*lines);
     }
     Bus_Delay(Delay_Factor);
 }
 
 // A faulted bus reads every line released and high, as a bus without any
-// chip: nothing acknowledges, no cable test passes.
-inline bool I2CBus::sense(const BusLineWiring &wiring)
+// chip: nothing acknowledges, no cable test passes. How a sample is taken
+// is the adapter's sampler's say (Read_Bit samples through Read_SDA); a
+// port that was never opened reads every input off.
+inline bool I2CBus::sense(const LineWiring &wiring)
 {
     if (m_fault)
         return true;
     uint32_t status = 0;
     if (ModemLines *lines = m_lines) {
-        status = lines->status();
+        switch (m_adapter.sampler.method) {
+        case SampleMethod::SingleRead:
+            status = lines->status();
+            break;
+        }
         noteFault(*lines);
         if (m_fault)
             return true;
     }
     Bus_Delay(Delay_Factor);
-    return (status & wiring.senseBit) == wiring.senseBit;
+    return wiring.levelIn(status);
 }
 
-void I2CBus::SDA_Low() { drive(kSdaWiring, false); }
-void I2CBus::SDA_High() { drive(kSdaWiring, true); }
-void I2CBus::SCL_Low() { drive(kSclWiring, false); }
-void I2CBus::SCL_High() { drive(kSclWiring, true); }
-bool I2CBus::Read_SDA() { return sense(kSdaWiring); }
-bool I2CBus::Read_SCL() { return sense(kSclWiring); }
+void I2CBus::SDA_Low() { drive(m_adapter.wiring.sda, false); }
+void I2CBus::SDA_High() { drive(m_adapter.wiring.sda, true); }
+void I2CBus::SCL_Low() { drive(m_adapter.wiring.scl, false); }
+void I2CBus::SCL_High() { drive(m_adapter.wiring.scl, true); }
+bool I2CBus::Read_SDA() { return sense(m_adapter.wiring.sda); }
+bool I2CBus::Read_SCL() { return sense(m_adapter.wiring.scl); }
 
 void I2CBus::I2C_Start(int32_t f)
 {
@@ -271,17 +280,14 @@ uint8_t I2CBus::readByte(bool acknowledge)
 uint8_t I2CBus::I2C_ReadByte_Ack() { return readByte(true); }
 uint8_t I2CBus::I2C_ReadByte_NoAck() { return readByte(false); }
 
-bool I2CBus::Check_Cable()
+ScanSpan::ScanSpan(I2CBus &bus) : m_observer(bus.lineObserver())
 {
-    return cableCheck(*this).ok() && !m_fault;
+    if (m_observer)
+        m_observer->scanBegins();
 }
 
-UseBus::UseBus(I2CBus &bus) : m_previous(i2cbus_detail::installedBus)
+ScanSpan::~ScanSpan()
 {
-    i2cbus_detail::installedBus = &bus;
-}
-
-UseBus::~UseBus()
-{
-    i2cbus_detail::installedBus = m_previous;
+    if (m_observer)
+        m_observer->scanEnds();
 }

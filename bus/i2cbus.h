@@ -1,8 +1,9 @@
 #pragma once
 // One serial I2C bus: I2C bit-banged on the modem lines of a port, with all
-// of its state in this object. The program drives its default bus through
-// the given names of bus/i2csiou.h; a test makes a bus of its own, so the
-// two never share a port, a factor, an acknowledge or a fault.
+// of its state in this object, made from the adapter it drives
+// (bus/adapter.h). Whoever works on a bus is handed it: the window owns the
+// program's, brevatel-i2c makes its own, a test makes its own, so two never
+// share a port, a factor, an acknowledge or a fault.
 //
 // Every line operation is exactly one call on the port followed by one
 // Bus_Delay pause; nothing here waits on a condition, stretches the clock or
@@ -12,8 +13,9 @@
 // it returns at once as on a bus without any chip (a byte written is not
 // acknowledged, a bit read is 1, the cable test fails).
 
-#include "bus/modemlines.h"
-#include "bus/ports.h"
+#include "bus/adapter.h"
+#include "port/modemlines.h"
+#include "port/ports.h"
 
 #include <QString>
 #include <chrono>
@@ -31,16 +33,8 @@ constexpr int32_t busDelayTurns(int32_t f)
     return f * 100 < 0 ? 0 : f * 100 + 1;
 }
 
-// The time one turn of the pause stands for.
-using BusTurnLength = std::chrono::duration<int64_t, std::pico>;
-// 5.5 ns: Bus_Delay(10) lasts 5.5 us, so that every SCL phase stays above the
-// I2C standard-mode minimums (4.7 us low, 4.0 us high) even when the line
-// calls themselves take no time.
-inline constexpr BusTurnLength kBusTurnLength{5500};
-
-// The factor every transaction starts with, and the least the bus check
-// (bus/buscheck.h) pauses with.
-inline constexpr int32_t kTransferDelayFactor = 10;
+// The time one turn of the pause stands for (BusTiming::turnLength).
+using BusTurnLength = BusTiming::Picoseconds;
 
 // Why the bus cannot work: the open of its port that failed, or the first
 // line call that failed on the open port.
@@ -53,10 +47,12 @@ struct BusError {
 
 class I2CBus {
 public:
-    // A bus on the machine's own ports (SystemPortMap).
+    // A bus on the machine's own ports (SystemPortMap), of the default
+    // adapter.
     I2CBus();
-    // A bus on the ports of this map; none at all for a null map.
-    explicit I2CBus(std::unique_ptr<PortMap> ports);
+    // A bus on the ports of this map (none at all for a null map), of this
+    // adapter.
+    explicit I2CBus(std::unique_ptr<PortMap> ports, const Adapter &adapter = {});
     ~I2CBus();
     I2CBus(const I2CBus &) = delete;
     I2CBus &operator=(const I2CBus &) = delete;
@@ -88,6 +84,14 @@ public:
     void setLineObserver(std::shared_ptr<LineObserver> observer);
     const std::shared_ptr<LineObserver> &lineObserver() const { return m_observer; }
 
+    // What the bus is made of: the wiring, the timing, the sampler.
+    const Adapter &adapter() const { return m_adapter; }
+    // The wiring from now on (the line calls go to other lines).
+    void setWiring(const AdapterWiring &wiring) { m_adapter.wiring = wiring; }
+    // How the inputs are sampled from now on; the cable test sets it at run
+    // time once it knows the converter.
+    void setSampler(const Sampler &sampler) { m_adapter.sampler = sampler; }
+
     // --- Faults --------------------------------------------------------------
 
     // The first failure since the port was last opened; none while it works.
@@ -114,12 +118,14 @@ public:
     // call, does not sleep and does not yield.
     void Bus_Delay(int32_t f) const;
 
-    void SDA_Low();   // clear DTR, pause
-    void SDA_High();  // assert DTR (release SDA), pause
-    void SCL_Low();   // clear RTS, pause
-    void SCL_High();  // assert RTS, pause
-    bool Read_SDA();  // CTS on = SDA high; samples, then pauses
-    bool Read_SCL();  // DCD on = SCL high; samples, then pauses
+    // By the adapter's wiring; by default DTR drives SDA, RTS drives SCL,
+    // CTS and DCD sense them, asserted = released = high.
+    void SDA_Low();   // drive SDA low (clear DTR), pause
+    void SDA_High();  // release SDA (assert DTR), pause
+    void SCL_Low();   // drive SCL low (clear RTS), pause
+    void SCL_High();  // release SCL (assert RTS), pause
+    bool Read_SDA();  // SDA high (CTS on); samples by the sampler, then pauses
+    bool Read_SCL();  // SCL high (DCD on); samples by the sampler, then pauses
 
     // --- Bits and bytes ------------------------------------------------------
 
@@ -163,9 +169,16 @@ public:
     // moves on by each pause.
     void setPauseClock(std::shared_ptr<const Clock> clock);
 
+    // The clock acknowledge polling of a busy chip runs on (chips/transfer.h):
+    // what time it is, and letting time pass between two attempts. Null (the
+    // default) is the steady clock; a test puts in the manual clock its
+    // simulated chips run on.
+    const Clock &pollClock() const;
+    void setPollClock(std::shared_ptr<const Clock> clock);
+
 private:
-    void drive(const BusLineWiring &wiring, bool released);
-    bool sense(const BusLineWiring &wiring);
+    void drive(const LineWiring &wiring, bool released);
+    bool sense(const LineWiring &wiring);
     void noteFault(ModemLines &lines);
     uint8_t readByte(bool acknowledge);
     void relink();
@@ -177,30 +190,22 @@ private:
     std::shared_ptr<LineObserver> m_observer;
     BusError m_fault;
     std::function<void()> m_faultNotice;
-    BusTurnLength m_turnLength = kBusTurnLength;
+    Adapter m_adapter;
+    BusTurnLength m_turnLength = m_adapter.timing.turnLength;
     std::shared_ptr<const Clock> m_pauseClock;
+    std::shared_ptr<const Clock> m_pollClock;
 };
 
-namespace i2cbus_detail {
-extern I2CBus *installedBus; // never null
-}
-
-// The bus the given names of bus/i2csiou.h drive: the program's own, unless
-// a UseBus puts another in its place.
-inline I2CBus &defaultBus()
-{
-    return *i2cbus_detail::installedBus;
-}
-
-// Makes a bus the default for as long as this object lives: a test's own
-// bus under the chip layer and the pages, which speak to the default bus.
-class UseBus {
+// Marks the transfers made on a bus while it lives as one scan for the
+// bus's line observer (LineObserver::scanBegins); nothing without one. An
+// observer set during the scan sees neither mark.
+class ScanSpan {
 public:
-    explicit UseBus(I2CBus &bus);
-    ~UseBus();
-    UseBus(const UseBus &) = delete;
-    UseBus &operator=(const UseBus &) = delete;
+    explicit ScanSpan(I2CBus &bus);
+    ~ScanSpan();
+    ScanSpan(const ScanSpan &) = delete;
+    ScanSpan &operator=(const ScanSpan &) = delete;
 
 private:
-    I2CBus *m_previous;
+    std::shared_ptr<LineObserver> m_observer;
 };

@@ -58,11 +58,11 @@ constexpr uint8_t configurationByte(bool shutdown, bool interruptMode, bool osAc
 // (address below 255): the two bytes MSB first. An unacknowledged address
 // (Nack::Address), pointer (Nack::Data, index 0) or read address
 // (Nack::ReadAddress) ends the transfer with a stop and reads nothing.
-Outcome readRegister(uint8_t address, uint8_t pointer);
+Outcome readRegister(I2CBus &bus, uint8_t address, uint8_t pointer);
 
 // Write transfers: address, pointer, then the register's bytes. A missing
 // acknowledge ends the transfer with a stop; Data index 0 is the pointer.
-Outcome writeConfiguration(uint8_t address, uint8_t configuration);
-Outcome writeThreshold(uint8_t address, uint8_t pointer, std::array<uint8_t, 2> bytes);
+Outcome writeConfiguration(I2CBus &bus, uint8_t address, uint8_t configuration);
+Outcome writeThreshold(I2CBus &bus, uint8_t address, uint8_t pointer, std::array<uint8_t, 2> bytes);
 
 } // namespace chips::lm75

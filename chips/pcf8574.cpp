@@ -15,18 +15,18 @@ uint8_t outputByte(const std::array<Pin, kPins> &pins)
     return byte;
 }
 
-Outcome writePort(uint8_t address, uint8_t data)
+Outcome writePort(I2CBus &bus, uint8_t address, uint8_t data)
 {
     const uint8_t bytes[] = {data};
-    return writeTransfer(address, bytes);
+    return writeTransfer(bus, address, bytes);
 }
 
-Outcome readPort(uint8_t address)
+Outcome readPort(I2CBus &bus, uint8_t address)
 {
     const uint8_t release[] = {kAllPinsReleased};
-    if (Outcome written = writeTransfer(address, release); !written.ok())
+    if (Outcome written = writeTransfer(bus, address, release); !written.ok())
         return written;
-    return readTransfer(address, 1);
+    return readTransfer(bus, address, 1);
 }
 
 } // namespace chips::pcf8574

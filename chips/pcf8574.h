@@ -48,12 +48,12 @@ constexpr bool pinLow(uint8_t value, int pin)
 
 // Writes the port. A missing acknowledge of the address or the data byte
 // ends the transfer with a stop; the outcome names it (Nack::Data, index 0).
-Outcome writePort(uint8_t address, uint8_t data);
+Outcome writePort(I2CBus &bus, uint8_t address, uint8_t data);
 
 // Releases every pin, then reads the port: bytes holds the one value read.
 // Nack::Address or Nack::Data (the 0xFF) end after the first transfer;
 // Nack::ReadAddress after the second's address. Each transfer ends with a
 // stop.
-Outcome readPort(uint8_t address);
+Outcome readPort(I2CBus &bus, uint8_t address);
 
 } // namespace chips::pcf8574

@@ -1,6 +1,6 @@
 #include "chips/pcf8576.h"
 
-#include "bus/i2csiou.h"
+#include "bus/i2cbus.h"
 #include "support/text1252.h"
 
 #include <QByteArray>
@@ -93,14 +93,14 @@ std::array<uint8_t, kDisplayBytes> displayBytes(std::span<const SegmentPair> cha
     return bytes;
 }
 
-Outcome sendFrame(uint8_t address, std::span<const uint8_t> commands, std::span<const uint8_t> display)
+Outcome sendFrame(I2CBus &bus, uint8_t address, std::span<const uint8_t> commands, std::span<const uint8_t> display)
 {
-    Outcome out = beginWrite(address, commands);
+    Outcome out = beginWrite(bus, address, commands);
     if (!out.ok())
         return out;
     for (uint8_t b : display)
-        I2C_WriteByte(b);
-    I2C_Stop();
+        bus.I2C_WriteByte(b);
+    bus.I2C_Stop();
     return out;
 }
 

@@ -119,6 +119,6 @@ std::array<uint8_t, kDisplayBytes> displayBytes(std::span<const SegmentPair> cha
 // with a stop; Data index i is command byte i), then the display bytes,
 // whose acknowledge is not consulted: a driver whose subaddress the counter
 // does not select leaves them unacknowledged by design.
-Outcome sendFrame(uint8_t address, std::span<const uint8_t> commands, std::span<const uint8_t> display);
+Outcome sendFrame(I2CBus &bus, uint8_t address, std::span<const uint8_t> commands, std::span<const uint8_t> display);
 
 } // namespace chips::pcf8576

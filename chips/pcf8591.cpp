@@ -33,15 +33,15 @@ OutputCode outputCode(double uout, double uref)
     return out;
 }
 
-Outcome writeControl(uint8_t address, uint8_t control, uint8_t code)
+Outcome writeControl(I2CBus &bus, uint8_t address, uint8_t control, uint8_t code)
 {
     const std::array<uint8_t, 2> data{control, code};
-    return writeTransfer(address, data);
+    return writeTransfer(bus, address, data);
 }
 
-Outcome readInputs(uint8_t address)
+Outcome readInputs(I2CBus &bus, uint8_t address)
 {
-    Outcome read = readTransferFrom(uint8_t(address + 1), kReadBytes);
+    Outcome read = readTransferFrom(bus, uint8_t(address + 1), kReadBytes);
     if (read.ok())
         read.bytes.erase(read.bytes.begin());
     return read;

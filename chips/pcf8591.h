@@ -77,11 +77,11 @@ constexpr double inputVoltage(uint8_t code, double uref) { return outputVoltage(
 // Write transfer: address, control byte, output code (sent also while the
 // output is disabled). A missing acknowledge ends it with a stop; Data index
 // 0 is the control byte, 1 the output code.
-Outcome writeControl(uint8_t address, uint8_t control, uint8_t code);
+Outcome writeControl(I2CBus &bus, uint8_t address, uint8_t control, uint8_t code);
 
 // Read transfer from address + 1 (address below 255): five bytes, the last
 // unacknowledged. The outcome's bytes are AI1 to AI4; the stale first byte
 // is dropped.
-Outcome readInputs(uint8_t address);
+Outcome readInputs(I2CBus &bus, uint8_t address);
 
 } // namespace chips::pcf8591

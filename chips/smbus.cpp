@@ -12,7 +12,7 @@ uint8_t crc8(std::span<const uint8_t> bytes, uint8_t crc)
     return crc;
 }
 
-Reply transaction(uint8_t address, std::span<const uint8_t> written, Read read, bool pec)
+Reply transaction(I2CBus &bus, uint8_t address, std::span<const uint8_t> written, Read read, bool pec)
 {
     const bool reads = read.kind != Read::Kind::None;
     std::vector<Message> messages;
@@ -32,7 +32,7 @@ Reply transaction(uint8_t address, std::span<const uint8_t> written, Read read, 
         messages.push_back(std::move(m));
     }
 
-    Reply reply{transfer(messages), false};
+    Reply reply{transfer(bus, messages), false};
     std::vector<uint8_t> &bytes = reply.outcome.bytes;
     if (!reply.outcome.ok() || !reads)
         return reply;

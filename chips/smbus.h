@@ -39,6 +39,6 @@ struct Reply {
 // for an empty write without read, SMBus's quick command), then the read.
 // With pec, a write-only transaction (other than the quick command) sends the
 // PEC last; a read reads one more byte and checks it.
-Reply transaction(uint8_t address, std::span<const uint8_t> written, Read read, bool pec);
+Reply transaction(I2CBus &bus, uint8_t address, std::span<const uint8_t> written, Read read, bool pec);
 
 } // namespace chips::smbus

@@ -1,6 +1,6 @@
 #include "chips/transfer.h"
 
-#include "bus/i2csiou.h"
+#include "bus/i2cbus.h"
 
 #include <algorithm>
 
@@ -26,10 +26,10 @@ void clearStopRequest()
     g_stopRequested.store(false, std::memory_order_relaxed);
 }
 
-bool writeAcked(uint8_t b)
+bool writeAcked(I2CBus &bus, uint8_t b)
 {
-    I2C_WriteByte(b);
-    return ackReceived();
+    bus.I2C_WriteByte(b);
+    return bus.Ack_Received;
 }
 
 Message Message::writeTo(uint8_t address, std::span<const uint8_t> data)
@@ -47,20 +47,20 @@ Message Message::readFromByte(uint8_t readAddressByte, int n)
     return Message{true, readAddressByte, {}, n};
 }
 
-Outcome transfer(std::span<const Message> messages, const Progress &progress, int every)
+Outcome transfer(I2CBus &bus, std::span<const Message> messages, const Progress &progress, int every)
 {
     int total = 0;
     for (const Message &m : messages)
         total += m.read ? std::max(m.length, 0) : 0;
     every = std::max(every, 1);
-    auto failed = [](Nack at, int message, int index = -1) {
-        I2C_Stop();
+    auto failed = [&bus](Nack at, int message, int index = -1) {
+        bus.I2C_Stop();
         Outcome out = Outcome::failed(at, index);
         out.message = message;
         return out;
     };
-    auto interrupted = [](Outcome out) {
-        I2C_Stop();
+    auto interrupted = [&bus](Outcome out) {
+        bus.I2C_Stop();
         out.interrupted = true;
         return out;
     };
@@ -78,14 +78,14 @@ Outcome transfer(std::span<const Message> messages, const Progress &progress, in
             return interrupted(std::move(out));
         }
         // The first message begins with a start, every later one with a repeated start.
-        I2C_Start(10);
-        if (!writeAcked(m.addressByte))
+        bus.I2C_Start(10);
+        if (!writeAcked(bus, m.addressByte))
             return failed(m.read ? Nack::ReadAddress : Nack::Address, int(n));
         if (!m.read) {
             for (size_t i = 0; i < m.data.size(); ++i) {
                 if (stopRequested())
                     return interrupted(std::move(out));
-                if (!writeAcked(m.data[i]))
+                if (!writeAcked(bus, m.data[i]))
                     return failed(Nack::Data, int(n), int(i));
             }
             continue;
@@ -96,15 +96,15 @@ Outcome transfer(std::span<const Message> messages, const Progress &progress, in
             // are clocked first, as I2C_ReadByte_Ack clocks them.
             uint8_t count = 0;
             for (uint8_t mask = 0x80; mask != 0; mask >>= 1)
-                count = uint8_t(count | (Read_Bit() ? mask : 0));
+                count = uint8_t(count | (bus.Read_Bit() ? mask : 0));
             const bool refused = count > kBlockMax;
             length += refused ? 0 : count;
             if (refused || length == 0 || stopRequested())
-                Send_One();
+                bus.Send_One();
             else
-                Send_Zero();
+                bus.Send_Zero();
             if (refused) {
-                I2C_Stop();
+                bus.I2C_Stop();
                 Outcome none;
                 none.countRefused = true;
                 none.message = int(n);
@@ -119,7 +119,7 @@ Outcome transfer(std::span<const Message> messages, const Progress &progress, in
         for (int i = 0; i < length; ++i) {
             // A stop asked for makes this byte the read's last.
             const bool last = i + 1 == length || stopRequested();
-            out.bytes.push_back(last ? I2C_ReadByte_NoAck() : I2C_ReadByte_Ack());
+            out.bytes.push_back(last ? bus.I2C_ReadByte_NoAck() : bus.I2C_ReadByte_Ack());
             const int done = int(out.bytes.size());
             if (progress && (done % every == 0 || done == total))
                 progress(done, total);
@@ -127,10 +127,10 @@ Outcome transfer(std::span<const Message> messages, const Progress &progress, in
                 return interrupted(std::move(out));
         }
     }
-    I2C_Stop();
+    bus.I2C_Stop();
     // Bytes read from a port that failed on the way are a fixed answer, not
     // the chip's: the transfer ends as if its read address went unanswered.
-    if (defaultBus().faulted()) {
+    if (bus.faulted()) {
         for (size_t n = 0; n < messages.size(); ++n) {
             if (messages[n].read) {
                 Outcome none = Outcome::failed(Nack::ReadAddress);
@@ -142,79 +142,58 @@ Outcome transfer(std::span<const Message> messages, const Progress &progress, in
     return out;
 }
 
-bool probe(uint8_t addressByte)
+bool probe(I2CBus &bus, uint8_t addressByte)
 {
     const Message message = addressByte % 2 == 0 ? Message::writeTo(addressByte) : Message::readFromByte(addressByte, 1);
-    return transfer(std::span(&message, 1)).nack == Nack::None;
+    return transfer(bus, std::span(&message, 1)).nack == Nack::None;
 }
 
-Outcome registerRead(uint8_t address, uint8_t pointer, int n)
+Outcome registerRead(I2CBus &bus, uint8_t address, uint8_t pointer, int n)
 {
     const uint8_t pointerByte[] = {pointer};
     const Message messages[] = {Message::writeTo(address, pointerByte), Message::readFromByte(uint8_t(address + 1), n)};
-    return transfer(messages);
+    return transfer(bus, messages);
 }
 
-Outcome beginWrite(uint8_t address, std::span<const uint8_t> data)
+Outcome beginWrite(I2CBus &bus, uint8_t address, std::span<const uint8_t> data)
 {
-    I2C_Start(10);
-    if (!writeAcked(address)) {
-        I2C_Stop();
+    bus.I2C_Start(10);
+    if (!writeAcked(bus, address)) {
+        bus.I2C_Stop();
         return Outcome::failed(Nack::Address);
     }
     for (size_t i = 0; i < data.size(); ++i) {
-        if (!writeAcked(data[i])) {
-            I2C_Stop();
+        if (!writeAcked(bus, data[i])) {
+            bus.I2C_Stop();
             return Outcome::failed(Nack::Data, int(i));
         }
     }
     return {};
 }
 
-Outcome writeTransfer(uint8_t address, std::span<const uint8_t> data)
+Outcome writeTransfer(I2CBus &bus, uint8_t address, std::span<const uint8_t> data)
 {
     const Message message = Message::writeTo(address, data);
-    return transfer(std::span(&message, 1));
+    return transfer(bus, std::span(&message, 1));
 }
 
-Outcome readTransfer(uint8_t address, int n, const Progress &progress, int every)
+Outcome readTransfer(I2CBus &bus, uint8_t address, int n, const Progress &progress, int every)
 {
-    return readTransferFrom(readAddress(address), n, progress, every);
+    return readTransferFrom(bus, readAddress(address), n, progress, every);
 }
 
-Outcome readTransferFrom(uint8_t readAddressByte, int n, const Progress &progress, int every)
+Outcome readTransferFrom(I2CBus &bus, uint8_t readAddressByte, int n, const Progress &progress, int every)
 {
     const Message message = Message::readFromByte(readAddressByte, n);
-    return transfer(std::span(&message, 1), progress, every);
+    return transfer(bus, std::span(&message, 1), progress, every);
 }
 
-namespace {
-std::shared_ptr<const Clock> &installedPollClock()
+bool pollAcknowledge(I2CBus &bus, uint8_t address, std::chrono::nanoseconds bound, std::chrono::nanoseconds interval)
 {
-    static std::shared_ptr<const Clock> clock;
-    return clock;
-}
-} // namespace
-
-const Clock &pollClock()
-{
-    const std::shared_ptr<const Clock> &clock = installedPollClock();
-    return clock ? *clock : steadyClock();
-}
-
-std::shared_ptr<const Clock> setPollClock(std::shared_ptr<const Clock> clock)
-{
-    std::shared_ptr<const Clock> previous = std::move(installedPollClock());
-    installedPollClock() = std::move(clock);
-    return previous;
-}
-
-bool pollAcknowledge(uint8_t address, std::chrono::nanoseconds bound, std::chrono::nanoseconds interval)
-{
-    const Clock &clock = pollClock();
+    const Clock &clock = bus.pollClock();
     const std::chrono::nanoseconds deadline = clock.now() + bound;
     for (;;) {
-        if (probe(address))
+        if (probe(bus, address))
             return true;
         const std::chrono::nanoseconds now = clock.now();
         if (now >= deadline || stopRequested())

@@ -8,6 +8,8 @@
 
 #include "support/clock.h"
 
+class I2CBus;
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -42,7 +44,7 @@ struct Outcome {
 constexpr uint8_t readAddress(uint8_t address) { return uint8_t(address | 1); }
 
 // I2C_WriteByte, answering whether the byte was acknowledged.
-bool writeAcked(uint8_t b);
+bool writeAcked(I2CBus &bus, uint8_t b);
 
 // Told after every few bytes of a long transfer how many of how many are done;
 // the last call reports done == total. May be empty.
@@ -86,19 +88,19 @@ struct Message {
 // every `every` bytes read, counted over all read messages. A stop request
 // ends the transfer after the byte in progress (a read ends with its next
 // byte unacknowledged), with a stop, and the outcome is interrupted.
-Outcome transfer(std::span<const Message> messages, const Progress &progress = {}, int every = 16);
+Outcome transfer(I2CBus &bus, std::span<const Message> messages, const Progress &progress = {}, int every = 16);
 
 // A probe of one address byte: start, the byte, stop. A chip that
 // acknowledges its read address (an odd byte) starts sending at once; one
 // byte read without acknowledge ends that read before the stop, as every
 // master-receiver must, so the chip does not hold SDA through it. True when
 // the byte was acknowledged.
-bool probe(uint8_t addressByte);
+bool probe(I2CBus &bus, uint8_t addressByte);
 
 // A register read with a repeated start: the write address and the
 // register pointer, then n bytes from the read address. The nack as in
 // transfer(), with Nack::Data index 0 for the pointer.
-Outcome registerRead(uint8_t address, uint8_t pointer, int n);
+Outcome registerRead(I2CBus &bus, uint8_t address, uint8_t pointer, int n);
 
 // --- Stopping from outside --------------------------------------------------
 
@@ -113,40 +115,32 @@ void clearStopRequest();
 // the data, leaving the transfer open for what follows. The first byte that
 // is not acknowledged ends the transfer with a stop, and the outcome names it
 // (Nack::Address, or Nack::Data with its index in data).
-Outcome beginWrite(uint8_t address, std::span<const uint8_t> data = {});
+Outcome beginWrite(I2CBus &bus, uint8_t address, std::span<const uint8_t> data = {});
 
 // One write transfer framed by I2C_Start(10) and I2C_Stop: the address, then
 // the data (transfer() of one write message). The first byte that is not
 // acknowledged ends the transfer with a stop, and the outcome names it.
-Outcome writeTransfer(uint8_t address, std::span<const uint8_t> data);
+Outcome writeTransfer(I2CBus &bus, uint8_t address, std::span<const uint8_t> data);
 
 // One read transfer from the read address of `address` (transfer() of one
 // read message): n bytes, each acknowledged but the last, then a stop,
 // reporting to `progress` every `every` bytes and at the end. An
 // unacknowledged read address ends the transfer with a stop and reads
 // nothing.
-Outcome readTransfer(uint8_t address, int n, const Progress &progress = {}, int every = 16);
+Outcome readTransfer(I2CBus &bus, uint8_t address, int n, const Progress &progress = {}, int every = 16);
 
 // readTransfer with the read address byte given as it goes on the bus, for
 // callers that count it as the write address byte plus 1.
-Outcome readTransferFrom(uint8_t readAddressByte, int n, const Progress &progress = {}, int every = 16);
+Outcome readTransferFrom(I2CBus &bus, uint8_t readAddressByte, int n, const Progress &progress = {}, int every = 16);
 
 // --- Waiting for a busy chip ------------------------------------------------
 
-// The clock acknowledge polling runs on: what time it is, and letting time
-// pass between two attempts. The program sleeps on the steady clock; tests
-// put in the manual clock their simulated chips run on.
-const Clock &pollClock();
-// Installs a clock for every poll from now on (null: the steady clock) and
-// returns the one before.
-std::shared_ptr<const Clock> setPollClock(std::shared_ptr<const Clock> clock);
-
 // Acknowledge polling: start, address, stop, again and again until the chip
-// acknowledges its address, one attempt every `interval` by pollClock(), the
+// acknowledges its address, one attempt every `interval` by the bus's pollClock(), the
 // last one no later than `bound` after the first. A chip busy with an
 // internal cycle (an EEPROM writing its cells) answers nothing until it is
 // done. True once the address was acknowledged; false also when a stop was
 // requested between two attempts.
-bool pollAcknowledge(uint8_t address, std::chrono::nanoseconds bound, std::chrono::nanoseconds interval);
+bool pollAcknowledge(I2CBus &bus, uint8_t address, std::chrono::nanoseconds bound, std::chrono::nanoseconds interval);
 
 }  // namespace chips

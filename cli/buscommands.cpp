@@ -1,10 +1,12 @@
 // The bus itself: the cable test and the search for chips.
 
 #include "bus/buscheck.h"
+#include "bus/i2cbus.h"
 #include "cli/arguments.h"
 #include "cli/command.h"
 #include "cli/outcometext.h"
 #include "files/filehandling.h"
+#include "setup/adaptersetting.h"
 #include "support/conversions.h"
 #include "support/errors.h"
 
@@ -17,9 +19,9 @@ int runCable(Run &r)
 {
     // The cable test, then the ending of the transfer it leaves open, so
     // that a decoder and every chip are in step afterwards.
-    const bool ok = cableCheck().ok();
-    releaseBus();
-    r.out() << (ok ? "Cable OK" : "Cable Not OK") << '\n';
+    const bool ok = cableCheck(r.bus).ok();
+    releaseBus(r.bus);
+    r.out() << (ok ? "Cable OK" : "Cable Not OK") << wiringNote(r.bus.adapter().wiring) << '\n';
     // Its answer is printed either way, unless the port itself failed.
     if (const int unusable = r.publish())
         return unusable;
@@ -52,7 +54,7 @@ int runDetect(Run &r)
         const chips::Progress counts = progress.counts();
         for (int a = first; a <= last && !chips::stopRequested(); ++a) {
             const uint8_t addressByte = uint8_t(a << 1);
-            if (chips::probe(readProbe ? chips::readAddress(addressByte) : addressByte))
+            if (chips::probe(r.bus, readProbe ? chips::readAddress(addressByte) : addressByte))
                 found.push_back(uint8_t(a));
             if (counts)
                 counts(a - first + 1, last - first + 1);

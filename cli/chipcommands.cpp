@@ -92,7 +92,7 @@ int runTemp(Run &r)
         return unusable;
     return watchOrOnce(r, *w, readings::TemperatureReading::csvHeader(), [&](int *failed) -> std::optional<QString> {
         const qint64 when = nowMsecs(r);
-        const chips::Outcome o = chips::lm75::readRegister(uint8_t(r.address << 1), chips::lm75::kTemperature);
+        const chips::Outcome o = chips::lm75::readRegister(r.bus, uint8_t(r.address << 1), chips::lm75::kTemperature);
         if (!o.ok()) {
             // Ctrl-C in the middle of a read ends a watch quietly.
             *failed = o.interrupted && w->on ? kExitInterrupted : r.failed(o, {chips::lm75::kTemperature});
@@ -125,9 +125,9 @@ int runAdc(Run &r)
     return watchOrOnce(r, *w, readings::InputsReading::csvHeader(), [&](int *failed) -> std::optional<QString> {
         const qint64 when = nowMsecs(r);
         const std::vector<uint8_t> control{converterControl()};
-        chips::Outcome o = chips::writeTransfer(addressByte, control);
+        chips::Outcome o = chips::writeTransfer(r.bus, addressByte, control);
         if (o.ok())
-            o = chips::pcf8591::readInputs(addressByte);
+            o = chips::pcf8591::readInputs(r.bus, addressByte);
         if (!o.ok()) {
             *failed = o.interrupted && w->on ? kExitInterrupted
                                              : r.failed(o, o.nack == chips::Nack::Data ? control : std::vector<uint8_t>{});
@@ -161,7 +161,7 @@ int runDac(Run &r)
         return *refused;
     if (const int unusable = r.ensureBus())
         return unusable;
-    const chips::Outcome o = chips::pcf8591::writeControl(uint8_t(r.address << 1), converterControl(), out.code);
+    const chips::Outcome o = chips::pcf8591::writeControl(r.bus, uint8_t(r.address << 1), converterControl(), out.code);
     if (!o.ok())
         return r.failed(o, {converterControl(), out.code});
     r.out() << out.code << '\n';
@@ -186,7 +186,7 @@ int runLcd(Run &r)
     // The Display page's settings as it opens; no symbols.
     const auto &commands = lcd::kOpeningCommands;
     const auto display = lcd::displayBytes(*pairs, 0, 0);
-    const chips::Outcome o = lcd::sendFrame(uint8_t(r.address << 1), commands, display);
+    const chips::Outcome o = lcd::sendFrame(r.bus, uint8_t(r.address << 1), commands, display);
     if (!o.ok())
         return r.failed(o, std::vector<uint8_t>(commands.begin(), commands.end()));
     return kExitDone;
@@ -204,7 +204,7 @@ int runIo(Run &r)
             return *refused;
         if (const int unusable = r.ensureBus())
             return unusable;
-        const chips::Outcome o = chips::pcf8574::readPort(addressByte);
+        const chips::Outcome o = chips::pcf8574::readPort(r.bus, addressByte);
         if (!o.ok())
             return r.failed(o, {chips::pcf8574::kAllPinsReleased});
         r.out() << hex2(o.bytes[0]) << '\n';
@@ -217,7 +217,7 @@ int runIo(Run &r)
         return *refused;
     if (const int unusable = r.ensureBus())
         return unusable;
-    const chips::Outcome o = chips::pcf8574::writePort(addressByte, *value);
+    const chips::Outcome o = chips::pcf8574::writePort(r.bus, addressByte, *value);
     if (!o.ok())
         return r.failed(o, {*value});
     return kExitDone;

@@ -4,7 +4,7 @@
 // address parsed once, where its words go).
 
 #include "chips/transfer.h"
-#include "cli/i2ctool.h"
+#include "cli/toolio.h"
 
 #include <QCommandLineParser>
 #include <QString>
@@ -18,6 +18,7 @@
 #include <vector>
 
 class DelayedProgress;
+class I2CBus;
 class ProgressView;
 
 // The name every message of the program begins with.
@@ -68,6 +69,7 @@ struct Run {
     const Command &command;
     ToolIo &io;
     QCommandLineParser &parser;
+    I2CBus &bus; // the run's own bus, open on COM1
     QStringList args;
     uint8_t address = 0; // ADR, 7-bit, when the command takes one
     bool yes = false;

@@ -1,11 +1,13 @@
 #include "cli/i2ctool.h"
 
 #include "bus/buscheck.h"
-#include "bus/i2csiou.h"
-#include "bus/ports.h"
+#include "bus/i2cbus.h"
+#include "port/ports.h"
 #include "chips/transfer.h"
 #include "cli/command.h"
 #include "cli/outcometext.h"
+#include "files/privateprofile.h"
+#include "setup/adaptersetting.h"
 #include "setup/busoptions.h"
 #include "setup/portfaulttext.h"
 #include "setup/version.h"
@@ -130,7 +132,8 @@ BusOptions mergeBusOptions(BusOptions a, const BusOptions &b)
 {
     a.simulate = a.simulate || b.simulate;
     for (auto [to, from] : {std::pair{&a.simulationFile, &b.simulationFile}, std::pair{&a.port, &b.port},
-                            std::pair{&a.trace, &b.trace}, std::pair{&a.log, &b.log}}) {
+                            std::pair{&a.trace, &b.trace}, std::pair{&a.log, &b.log},
+                            std::pair{&a.wiring, &b.wiring}}) {
         if (!from->isEmpty())
             *to = *from;
     }
@@ -142,9 +145,9 @@ BusOptions mergeBusOptions(BusOptions a, const BusOptions &b)
 // transaction and the port's line faults for its messages and its output.
 int runOnBus(Run &run, const BusOptions &bus)
 {
-    run.portFault = [&bus] { return lineFaultMessage(bus, defaultBus().fault().line); };
+    run.portFault = [&run, &bus] { return lineFaultMessage(bus, run.bus.fault().line); };
     run.busCheck = [&run] {
-        const LineCheck check = checkBus();
+        const LineCheck check = checkBus(run.bus);
         return check.ok() ? kExitDone : run.fail(lineCheckText(check));
     };
     const int code = run.command.run(run);
@@ -207,7 +210,11 @@ int runI2cTool(const QStringList &rawArgs, ToolIo &io)
 
     QCommandLineParser parser;
     addCommandOptions(parser, *command);
-    Run run{*command, io, parser, {}, 0, false, false, {}, false, {}};
+    // The run's own bus, as a program of its own has at its start.
+    I2CBus i2c;
+    if (io.adjustBus)
+        io.adjustBus(i2c);
+    Run run{*command, io, parser, i2c, {}, 0, false, false, {}, false, {}};
     if (!parser.parse(QStringList{kProgram} + rest.mid(1)))
         return run.usage(parserError(parser));
     if (const QString twice = givenTwice(global.optionNames() + parser.optionNames()); !twice.isEmpty())
@@ -238,12 +245,20 @@ int runI2cTool(const QStringList &rawArgs, ToolIo &io)
         run.address = *address;
     }
 
+    // The options of both places are known by now; the trace and the log
+    // decode the lines by the wiring.
+    const WiringChoice wiring = chooseWiring(bus.wiring, TIniFile(io.configFile));
+    if (!wiring.problem.isEmpty()) {
+        err << kProgram << ": " << wiring.problem << '\n';
+        err.flush();
+    }
+    i2c.setWiring(wiring.wiring);
     BusSetup setup;
     auto verbose = [&err](const QString &line) {
         err << line << '\n';
         err.flush();
     };
-    if (const QString problem = setUpBus(bus, setup, io.simulation, verbose); !problem.isEmpty())
+    if (const QString problem = setUpBus(i2c, bus, setup, io.simulation, verbose); !problem.isEmpty())
         return run.fail(problem);
     // A trace or log that cannot be written on the way (a full disk) ends
     // the work as Ctrl-C does, after the byte in progress; the message
@@ -253,13 +268,13 @@ int runI2cTool(const QStringList &rawArgs, ToolIo &io)
         chips::requestStop();
     });
 
-    Open_COM(1);
+    i2c.Open_COM(1);
     int code;
-    if (!defaultBus().handle()) {
-        code = run.fail(openFaultMessage(bus, defaultBus().fault().open));
+    if (!i2c.handle()) {
+        code = run.fail(openFaultMessage(bus, i2c.fault().open));
     } else {
         code = runOnBus(run, bus);
-        Close_COM();
+        i2c.Close_COM();
     }
     out.flush();
     for (const QString &problem : setup.finish()) {

@@ -4,13 +4,15 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 bool isHexFileName(const QString &path)
 {
     return path.endsWith(QLatin1String(".hex"), Qt::CaseInsensitive) ||
            path.endsWith(QLatin1String(".ihx"), Qt::CaseInsensitive);
 }
 
-QByteArray intelHex(const QByteArray &bytes)
+QByteArray intelHex(const QByteArray &bytes, int base)
 {
     QByteArray text;
     auto record = [&text](int address, int type, const QByteArray &data) {
@@ -26,13 +28,25 @@ QByteArray intelHex(const QByteArray &bytes)
         r.append(char(uint8_t(-sum)));
         text += ':' + r.toHex().toUpper() + "\r\n";
     };
-    for (int at = 0; at < bytes.size(); at += 16)
-        record(at, 0x00, bytes.mid(at, 16));
+    int upper = 0; // the upper 16 bits the records stand on so far
+    for (int at = 0; at < bytes.size();) {
+        const int address = base + at;
+        if (address >> 16 != upper) {
+            upper = address >> 16;
+            QByteArray upperHalf;
+            upperHalf.append(char(upper >> 8)).append(char(upper & 0xFF));
+            record(0, 0x04, upperHalf);
+        }
+        // A record never crosses into the next 64 KiB.
+        const int n = std::min({16, int(bytes.size()) - at, 0x10000 - (address & 0xFFFF)});
+        record(address & 0xFFFF, 0x00, bytes.mid(at, n));
+        at += n;
+    }
     record(0, 0x01, {});
     return text;
 }
 
-std::optional<MemoryImage> parseIntelHex(const QByteArray &text, QString *error)
+std::optional<MemoryImage> parseIntelHex(const QByteArray &text, QString *error, uint32_t limit)
 {
     MemoryImage image;
     int lineNumber = 0;
@@ -70,8 +84,11 @@ std::optional<MemoryImage> parseIntelHex(const QByteArray &text, QString *error)
         case 0x00:
             for (int i = 0; i < count; ++i) {
                 const uint32_t at = base + offset + uint32_t(i);
-                if (at >= 1u << 20) {
-                    *error = QStringLiteral("Zeile %1: Adresse zu groß").arg(lineNumber);
+                if (at >= limit) {
+                    *error = QStringLiteral("Zeile %1: ein Byte an 0x%2, die Datei ist größer als der Speicher (%3 Bytes)")
+                                 .arg(lineNumber)
+                                 .arg(at, 2, 16, QLatin1Char('0'))
+                                 .arg(limit);
                     return std::nullopt;
                 }
                 if (image.size() <= at)
@@ -121,7 +138,7 @@ std::optional<MemoryImage> readImageFile(const QString &path, int size, QString 
     MemoryImage image;
     if (hex) {
         QString why;
-        auto parsed = parseIntelHex(content, &why);
+        auto parsed = parseIntelHex(content, &why, uint32_t(size));
         if (!parsed) {
             *error = QStringLiteral("%1: %2").arg(path, why);
             return std::nullopt;
@@ -141,19 +158,20 @@ std::optional<MemoryImage> readImageFile(const QString &path, int size, QString 
     return image;
 }
 
-QString writeImageFile(const QString &path, const QByteArray &bytes)
+QString writeImageFile(const QString &path, const QByteArray &bytes, int base)
 {
-    return FileWriter::writeFile(path, isHexFileName(path) ? intelHex(bytes) : bytes);
+    return FileWriter::writeFile(path, isHexFileName(path) ? intelHex(bytes, base) : bytes);
 }
 
-QString dumpHeader()
+QString dumpHeader(int addressDigits)
 {
-    return QStringLiteral("     0  1  2  3  4  5  6  7  8  9  a  b  c  d  e  f    0123456789abcdef\n");
+    return QString(addressDigits + 3, QLatin1Char(' '))
+           + QStringLiteral("0  1  2  3  4  5  6  7  8  9  a  b  c  d  e  f    0123456789abcdef\n");
 }
 
-QString dumpRow(int rowStart, int first, int last, const std::vector<int> &cells)
+QString dumpRow(int rowStart, int first, int last, const std::vector<int> &cells, int addressDigits)
 {
-    QString hex = QStringLiteral("%1:").arg(rowStart, 2, 16, QLatin1Char('0'));
+    QString hex = QStringLiteral("%1:").arg(rowStart, addressDigits, 16, QLatin1Char('0'));
     QString ascii;
     for (int c = 0; c < 16; ++c) {
         const int at = rowStart + c;

@@ -88,6 +88,7 @@ int main(int argc, char *argv[])
 #endif
     // The window's I2CDef.txt (files/filesfolder.h).
     io.definitionsFile = filesFolder() + QStringLiteral("I2CDef.txt");
+    io.configFile = filesFolder() + QStringLiteral("QUORAN.ini");
     io.wait = [](std::chrono::milliseconds interval) {
         // In short steps, so that Ctrl-C ends the wait at once.
         const auto end = std::chrono::steady_clock::now() + interval;

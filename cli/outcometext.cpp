@@ -2,6 +2,8 @@
 
 #include "support/conversions.h"
 
+#include <algorithm>
+
 QString hex2(int v)
 {
     return QStringLiteral("0x%1").arg(v, 2, 16, QLatin1Char('0'));
@@ -56,4 +58,21 @@ QString lineCheckText(const LineCheck &check)
         break;
     }
     return {};
+}
+
+QString cellText(int at)
+{
+    return QStringLiteral("0x%1").arg(at, at > 0xFFFF ? 5 : at > 0xFF ? 4 : 2, 16, QLatin1Char('0'));
+}
+
+QString memoryStopText(const chips::eeprom::Eeprom &chip, const chips::eeprom::MemoryOutcome &o, int first)
+{
+    const int at = std::max(o.stoppedAt, 0);
+    if (o.stillBusy)
+        return QStringLiteral("%1 meldet sich nach dem Schreiben ab Byte %2 nicht zurück")
+            .arg(addressText(uint8_t(chip.address >> 1)), cellText(o.stoppedAt));
+    QString text = nackText(uint8_t(chip.type->addressByteFor(chip.address, at) >> 1), o.outcome, o.written);
+    if (o.stoppedAt > first)
+        text += QStringLiteral("; stehen geblieben bei Byte %1").arg(cellText(o.stoppedAt));
+    return text;
 }

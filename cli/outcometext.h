@@ -4,6 +4,7 @@
 // line the bus check found wrong.
 
 #include "bus/buscheck.h"
+#include "chips/eeprom.h"
 #include "chips/transfer.h"
 
 #include <QString>
@@ -22,3 +23,11 @@ QString nackText(uint8_t address, const chips::Outcome &outcome, const std::vect
 
 // The one line for a failed bus check.
 QString lineCheckText(const LineCheck &check);
+
+// A cell of an EEPROM: "0x1f", "0x01ff", "0x1ffff".
+QString cellText(int at);
+// The one line for EEPROM work that stopped in the middle: what the chip
+// did not acknowledge (an address byte with block bits named as it went
+// on the bus), or that it stayed busy after a write, and where it stopped
+// when that is past first.
+QString memoryStopText(const chips::eeprom::Eeprom &chip, const chips::eeprom::MemoryOutcome &o, int first);

@@ -17,7 +17,7 @@ int runGet(Run &r)
     if (r.args.size() == 1) {
         if (const int unusable = r.ensureBus())
             return unusable;
-        const chips::Outcome o = chips::readTransfer(addressByte, 1);
+        const chips::Outcome o = chips::readTransfer(r.bus, addressByte, 1);
         if (!o.ok())
             return r.failed(o);
         r.out() << hex2(o.bytes[0]) << '\n';
@@ -28,7 +28,7 @@ int runGet(Run &r)
         return code;
     if (const int unusable = r.ensureBus())
         return unusable;
-    const chips::Outcome o = chips::registerRead(addressByte, *reg, 1);
+    const chips::Outcome o = chips::registerRead(r.bus, addressByte, *reg, 1);
     if (!o.ok())
         return r.failed(o, {*reg});
     r.out() << hex2(o.bytes[0]) << '\n';
@@ -52,7 +52,7 @@ int runSet(Run &r)
         return *refused;
     if (const int unusable = r.ensureBus())
         return unusable;
-    const chips::Outcome o = chips::writeTransfer(uint8_t(r.address << 1), data);
+    const chips::Outcome o = chips::writeTransfer(r.bus, uint8_t(r.address << 1), data);
     if (!o.ok())
         return r.failed(o, data);
     return kExitDone;
@@ -85,7 +85,7 @@ int runDump(Run &r)
         return unusable;
     std::vector<int> cells;
     for (int reg = first; reg <= last; ++reg) {
-        const chips::Outcome o = chips::registerRead(uint8_t(r.address << 1), uint8_t(reg), 1);
+        const chips::Outcome o = chips::registerRead(r.bus, uint8_t(r.address << 1), uint8_t(reg), 1);
         if (o.interrupted)
             return r.interrupted();
         if ((o.nack == chips::Nack::Address && reg == first) || o.nack == chips::Nack::ReadAddress)
@@ -114,7 +114,7 @@ int runTransferCommand(Run &r)
     }
     if (const int unusable = r.ensureBus())
         return unusable;
-    const chips::Outcome t = chips::transfer(*messages);
+    const chips::Outcome t = chips::transfer(r.bus, *messages);
     if (t.interrupted)
         return r.interrupted();
     // As i2ctransfer: a message not acknowledged prints nothing at all.

@@ -199,6 +199,17 @@ QByteArray withValue(QByteArrayView file, QByteArrayView section, QByteArrayView
     return result;
 }
 
+bool hasSection(QByteArrayView file, QByteArrayView section)
+{
+    for (qsizetype at = 0; at < file.size();) {
+        const Line line = lineAt(file, at);
+        at = line.next;
+        if (line.kind == LineKind::Section && sameName(of(file, line.name), section))
+            return true;
+    }
+    return false;
+}
+
 std::optional<int32_t> integerValue(QByteArrayView text)
 {
     qsizetype i = 0;
@@ -252,6 +263,17 @@ std::optional<QByteArray> readFile(const QString &path)
     return content;
 }
 
+// How integers and flags are written.
+QString integerText(int32_t value)
+{
+    return QString::number(value);
+}
+
+QString flagText(bool value)
+{
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
 } // namespace
 
 TIniFile::TIniFile(QString path) : m_path(std::move(path))
@@ -278,6 +300,11 @@ int32_t TIniFile::ReadInteger(const QString &section, const QString &key, int32_
     return PrivateProfile::integerValue(*found).value_or(defaultValue);
 }
 
+bool TIniFile::SectionExists(const QString &section) const
+{
+    return PrivateProfile::hasSection(m_content, toWindows1252(section));
+}
+
 bool TIniFile::ReadBool(const QString &section, const QString &key, bool defaultValue) const
 {
     return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
@@ -285,22 +312,85 @@ bool TIniFile::ReadBool(const QString &section, const QString &key, bool default
 
 void TIniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
-    const std::optional<QByteArray> current = readFile(m_path);
-    if (!current)
-        throw FileError::cannotWrite(m_path); // its content could not be kept
-    const QByteArray updated = PrivateProfile::withValue(*current, toWindows1252(section),
-                                                         toWindows1252(key), toWindows1252(value));
-    if (!FileWriter::writeFile(m_path, updated).isEmpty())
-        throw FileError::cannotWrite(m_path);
-    m_content = updated;
+    IniFileUpdate update(*this);
+    update.WriteString(section, key, value);
+    update.commit();
 }
 
 void TIniFile::WriteInteger(const QString &section, const QString &key, int32_t value)
 {
-    WriteString(section, key, QString::number(value));
+    WriteString(section, key, integerText(value));
 }
 
 void TIniFile::WriteBool(const QString &section, const QString &key, bool value)
 {
-    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+    WriteString(section, key, flagText(value));
+}
+
+OptionalKey OptionalKey::integer(QString name, int32_t value, int32_t defaultValue)
+{
+    return {std::move(name), integerText(value), integerText(defaultValue)};
+}
+
+OptionalKey OptionalKey::flag(QString name, bool value, bool defaultValue)
+{
+    return {std::move(name), flagText(value), flagText(defaultValue)};
+}
+
+OptionalKey OptionalKey::text(QString name, QString value, QString defaultValue)
+{
+    return {std::move(name), std::move(value), std::move(defaultValue)};
+}
+
+IniFileUpdate::IniFileUpdate(TIniFile &ini) : m_ini(ini) {}
+
+void IniFileUpdate::WriteString(const QString &section, const QString &key, const QString &value)
+{
+    m_changes.push_back({section, {OptionalKey{key, value, {}}}, false});
+}
+
+void IniFileUpdate::WriteInteger(const QString &section, const QString &key, int32_t value)
+{
+    WriteString(section, key, integerText(value));
+}
+
+void IniFileUpdate::WriteBool(const QString &section, const QString &key, bool value)
+{
+    WriteString(section, key, flagText(value));
+}
+
+void IniFileUpdate::WriteOptionalSection(const QString &section, std::vector<OptionalKey> keys)
+{
+    m_changes.push_back({section, std::move(keys), true});
+}
+
+void IniFileUpdate::commit()
+{
+    const auto isWritten = [this](const Change &change) {
+        return !change.optional || m_ini.SectionExists(change.section)
+               || std::any_of(change.keys.begin(), change.keys.end(),
+                              [](const OptionalKey &k) { return k.value != k.defaultValue; });
+    };
+    std::vector<const Change *> written;
+    for (const Change &change : m_changes)
+        if (isWritten(change))
+            written.push_back(&change);
+    if (written.empty()) {
+        m_changes.clear();
+        return;
+    }
+    const QString &path = m_ini.FileName();
+    const std::optional<QByteArray> current = readFile(path);
+    if (!current)
+        throw FileError::cannotWrite(path); // its content could not be kept
+    QByteArray updated = *current;
+    for (const Change *change : written) {
+        const QByteArray section = toWindows1252(change->section);
+        for (const OptionalKey &key : change->keys)
+            updated = PrivateProfile::withValue(updated, section, toWindows1252(key.name), toWindows1252(key.value));
+    }
+    if (!FileWriter::writeFile(path, updated).isEmpty())
+        throw FileError::cannotWrite(path);
+    m_ini.m_content = updated;
+    m_changes.clear();
 }

@@ -1,9 +1,10 @@
 #include "monitor/busmonitor.h"
+#include "setup/filesink.h"
 
 #include "bus/i2cbus.h"
-#include "bus/lineobserver.h"
-#include "bus/recordexport.h"
-#include "bus/transferlog.h"
+#include "port/lineobserver.h"
+#include "capture/recordexport.h"
+#include "capture/transferlog.h"
 #include "files/filewriter.h"
 #include "files/privateprofile.h"
 #include "monitor/waveformview.h"
@@ -25,7 +26,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
-#include <QTableView>
+#include <QStyle>
+#include <QToolButton>
+#include <QTreeView>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -39,7 +42,9 @@ const QString kHeightKey = QStringLiteral("Height");
 const char *const kLineNames[6] = {"DTR", "RTS", "CTS", "DCD", "SDA", "SCL"};
 // Rows are taken over this often while the monitor is shown.
 constexpr int kRefreshMs = 200;
-// Idle time drawn before and after the selected transfers.
+// Idle time drawn before and after the selected transfers: a twentieth of
+// their span, so the first start and the last stop have room for their
+// labels, and at least this.
 constexpr nanoseconds kWaveMargin{20000};
 
 // The changes of one line from the last before `from` to the last before `to`.
@@ -56,8 +61,8 @@ std::vector<LevelChange> slice(const std::deque<LevelChange> &changes, nanosecon
 
 } // namespace
 
-TBusMonitor::TBusMonitor(ChipNames names, QWidget *parent)
-    : QDockWidget(QStringLiteral("Busmonitor"), parent), m_recorder(std::make_shared<BusRecorder>())
+TBusMonitor::TBusMonitor(I2CBus &bus, ChipNames names, QWidget *parent)
+    : QDockWidget(QStringLiteral("Busmonitor"), parent), m_bus(bus), m_recorder(std::make_shared<BusRecorder>())
 {
     setObjectName(QStringLiteral("DW_Busmonitor"));
     setAllowedAreas(Qt::BottomDockWidgetArea);
@@ -69,72 +74,110 @@ TBusMonitor::TBusMonitor(ChipNames names, QWidget *parent)
     MI_Busmonitor->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     connect(MI_Busmonitor, &QAction::toggled, this, [this](bool on) { switchedOn(on); });
 
-    auto *contents = new QWidget(this);
-    auto *layout = new QVBoxLayout(contents);
-    layout->setContentsMargins(4, 2, 4, 4);
-    layout->setSpacing(4);
-
-    auto *bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("Adresse:"), contents));
-    ED_MonitorAddress = new QLineEdit(contents);
+    // The title bar holds the controls: one row less above the list.
+    auto *titleBar = new QWidget(this);
+    titleBar->setObjectName(QStringLiteral("MonitorTitleBar"));
+    auto *bar = new QHBoxLayout(titleBar);
+    bar->setContentsMargins(4, 2, 2, 2);
+    bar->setSpacing(4);
+    auto *title = new QLabel(windowTitle(), titleBar);
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    bar->addWidget(title);
+    bar->addSpacing(8);
+    bar->addWidget(new QLabel(QStringLiteral("Adresse:"), titleBar));
+    ED_MonitorAddress = new QLineEdit(titleBar);
     ED_MonitorAddress->setObjectName(QStringLiteral("ED_MonitorAddress"));
     ED_MonitorAddress->setPlaceholderText(QStringLiteral("alle"));
     ED_MonitorAddress->setMaxLength(2);
     ED_MonitorAddress->setFixedWidth(40);
     bar->addWidget(ED_MonitorAddress);
-    CB_MonitorFailures = new QCheckBox(QStringLiteral("nur Fehler"), contents);
+    CB_MonitorFailures = new QCheckBox(QStringLiteral("nur Fehler"), titleBar);
     CB_MonitorFailures->setObjectName(QStringLiteral("CB_MonitorFailures"));
     bar->addWidget(CB_MonitorFailures);
-    PB_MonitorClear = new QPushButton(QStringLiteral("Leeren"), contents);
+    PB_MonitorClear = new QPushButton(QStringLiteral("Leeren"), titleBar);
     PB_MonitorClear->setObjectName(QStringLiteral("PB_MonitorClear"));
     bar->addWidget(PB_MonitorClear);
-    PB_MonitorSaveVcd = new QPushButton(QStringLiteral("Als VCD speichern…"), contents);
+    PB_MonitorSaveVcd = new QPushButton(QStringLiteral("Als VCD speichern…"), titleBar);
     PB_MonitorSaveVcd->setObjectName(QStringLiteral("PB_MonitorSaveVcd"));
     bar->addWidget(PB_MonitorSaveVcd);
-    PB_MonitorSaveText = new QPushButton(QStringLiteral("Als Text speichern…"), contents);
+    PB_MonitorSaveText = new QPushButton(QStringLiteral("Als Text speichern…"), titleBar);
     PB_MonitorSaveText->setObjectName(QStringLiteral("PB_MonitorSaveText"));
     bar->addWidget(PB_MonitorSaveText);
-    bar->addSpacing(12);
-    LB_MonitorFrequency = new QLabel(contents);
+    bar->addSpacing(8);
+    LB_MonitorFrequency = new QLabel(titleBar);
     LB_MonitorFrequency->setObjectName(QStringLiteral("LB_MonitorFrequency"));
     bar->addWidget(LB_MonitorFrequency);
     bar->addStretch(1);
     for (int i = 0; i < 6; ++i) {
-        LB_Lines[i] = new QLabel(contents);
+        LB_Lines[i] = new QLabel(titleBar);
         LB_Lines[i]->setObjectName(QStringLiteral("LB_Line") + QLatin1String(kLineNames[i]));
         LB_Lines[i]->setAlignment(Qt::AlignCenter);
-        LB_Lines[i]->setMinimumWidth(46);
+        LB_Lines[i]->setMinimumWidth(42);
         LB_Lines[i]->setAutoFillBackground(true);
         LB_Lines[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         if (i == 4)
-            bar->addSpacing(8); // the bus levels apart from the port's lines
+            bar->addSpacing(6); // the bus levels apart from the port's lines
         bar->addWidget(LB_Lines[i]);
     }
-    layout->addLayout(bar);
+    bar->addSpacing(4);
+    PB_MonitorClose = new QToolButton(titleBar);
+    PB_MonitorClose->setObjectName(QStringLiteral("PB_MonitorClose"));
+    PB_MonitorClose->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, this));
+    PB_MonitorClose->setAutoRaise(true);
+    PB_MonitorClose->setToolTip(QStringLiteral("Schließen"));
+    connect(PB_MonitorClose, &QToolButton::clicked, this, &QDockWidget::close);
+    bar->addWidget(PB_MonitorClose);
+    setTitleBarWidget(titleBar);
 
+    auto *contents = new QWidget(this);
+    auto *layout = new QVBoxLayout(contents);
+    layout->setContentsMargins(2, 0, 2, 2);
     auto *split = new QSplitter(Qt::Horizontal, contents);
     m_model = new TransferModel(*m_recorder, SteadyClock::read(), std::move(names), this);
     m_filter = new TransferFilter(this);
     m_filter->setSourceModel(m_model);
-    LV_Transfers = new QTableView(split);
+    LV_Transfers = new QTreeView(split);
     LV_Transfers->setObjectName(QStringLiteral("LV_Transfers"));
     LV_Transfers->setModel(m_filter);
     LV_Transfers->setSelectionBehavior(QAbstractItemView::SelectRows);
     LV_Transfers->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    LV_Transfers->verticalHeader()->hide();
-    LV_Transfers->verticalHeader()->setDefaultSectionSize(LV_Transfers->fontMetrics().height() + 4);
-    LV_Transfers->horizontalHeader()->setStretchLastSection(true);
+    LV_Transfers->setUniformRowHeights(true);
+    LV_Transfers->setAllColumnsShowFocus(true);
+    LV_Transfers->setIndentation(12);
+    LV_Transfers->header()->setStretchLastSection(true);
+    LV_Transfers->header()->setSectionsMovable(false);
     LV_Transfers->setWordWrap(false);
-    const int columnWidths[] = {80, 165, 95, 140, 140};
-    for (int c = 0; c < 5; ++c)
+    LV_Transfers->setTextElideMode(Qt::ElideRight);
+    // Each column as wide as its usual texts, so that all of them fit
+    // beside the waveform at the window's default size.
+    const QFontMetrics text(LV_Transfers->font());
+    const QFontMetrics fixed(transferBytesFont().resolve(LV_Transfers->font()));
+    const int pad = 2 * LV_Transfers->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, LV_Transfers) + 8;
+    const int columnWidths[] = {
+        // A scan's probes sit two steps in.
+        2 * LV_Transfers->indentation() + text.horizontalAdvance(QStringLiteral("00,000000 s")) + pad,
+        text.horizontalAdvance(QStringLiteral("9E LM75 Temperatursensor")) + pad,
+        text.horizontalAdvance(QStringLiteral("Schreiben, Lesen")) + pad,
+        fixed.horizontalAdvance(QStringLiteral("9E 00 Sr 9F 16 80")) + pad,
+        fixed.horizontalAdvance(QStringLiteral("A  A     A  A  N")) + pad,
+        text.horizontalAdvance(QStringLiteral("Suche: 5 Bausteine antworten")) + pad,
+    };
+    int listWidth = 2 * LV_Transfers->frameWidth()
+                    + LV_Transfers->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, LV_Transfers);
+    for (int c = 0; c < TransferModel::ColumnCount; ++c) {
         LV_Transfers->setColumnWidth(c, columnWidths[c]);
+        listWidth += columnWidths[c];
+    }
 
     WF_Busmonitor = new WaveformView(split);
     split->addWidget(LV_Transfers);
     split->addWidget(WF_Busmonitor);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
-    split->setSizes({760, 420});
+    // A wider window widens the waveform; the list keeps its columns.
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setSizes({listWidth, 1000});
     layout->addWidget(split, 1);
     setWidget(contents);
 
@@ -173,10 +216,10 @@ TBusMonitor::~TBusMonitor()
 void TBusMonitor::switchedOn(bool on)
 {
     if (on) {
-        m_written = true;
+        m_recorder->setWiring(m_bus.adapter().wiring);
         m_recorder->setRecording(true);
         // Watching from now on, also over a reopening of the port.
-        defaultBus().setLineObserver(m_recorder);
+        m_bus.setLineObserver(m_recorder);
         TI_MonitorRefresh->start();
         refresh();
     } else {
@@ -192,8 +235,8 @@ void TBusMonitor::switchedOn(bool on)
 
 void TBusMonitor::detachFromBus()
 {
-    if (defaultBus().lineObserver() == m_recorder)
-        defaultBus().setLineObserver(nullptr);
+    if (m_bus.lineObserver() == m_recorder)
+        m_bus.setLineObserver(nullptr);
 }
 
 void TBusMonitor::closeEvent(QCloseEvent *event)
@@ -214,20 +257,19 @@ void TBusMonitor::showEvent(QShowEvent *event)
 
 void TBusMonitor::loadSettings(const TIniFile &ini)
 {
-    m_written = !ini.ReadString(kSection, kVisibleKey, QString()).isEmpty()
-                || !ini.ReadString(kSection, kHeightKey, QString()).isEmpty();
-    m_height = std::clamp(ini.ReadInteger(kSection, kHeightKey, m_height), 60, 4000);
+    m_height = std::clamp(ini.ReadInteger(kSection, kHeightKey, kDefaultHeight), 60, 4000);
     m_heightApplied = false;
     const bool visible = ini.ReadBool(kSection, kVisibleKey, false);
     MI_Busmonitor->setChecked(visible);
 }
 
-void TBusMonitor::saveSettings(TIniFile &ini) const
+void TBusMonitor::saveSettings(IniFileUpdate &update) const
 {
-    if (!m_written)
-        return;
-    ini.WriteBool(kSection, kVisibleKey, MI_Busmonitor->isChecked());
-    ini.WriteInteger(kSection, kHeightKey, isVisible() ? height() : m_height);
+    update.WriteOptionalSection(kSection, {
+                                              OptionalKey::flag(kVisibleKey, MI_Busmonitor->isChecked(), false),
+                                              OptionalKey::integer(kHeightKey, isVisible() ? height() : m_height,
+                                                                   kDefaultHeight),
+                                          });
 }
 
 void TBusMonitor::refresh()
@@ -238,18 +280,24 @@ void TBusMonitor::refresh()
     const int before = m_filter->rowCount();
     m_model->refresh();
     updateLines();
-    if (m_filter->rowCount() == before)
+    // New transfers may be a scan's probes, in a row already there.
+    const uint64_t end = m_recorder->nextTransferNumber();
+    if (m_filter->rowCount() == before && end == m_refreshedEnd)
         return;
+    m_refreshedEnd = end;
     // A list read at its end keeps following the bus.
     if (atEnd)
         LV_Transfers->scrollToBottom();
-    // With nothing chosen the waveform shows the newest transfer.
+    // With nothing chosen the waveform shows the newest transfer shown.
     if (LV_Transfers->selectionModel()->selectedRows().isEmpty()) {
         const int last = m_filter->rowCount() - 1;
-        if (const RecordedTransfer *t = last >= 0 ? m_model->transfer(m_filter->mapToSource(m_filter->index(last, 0)).row()) : nullptr)
-            showWaveform({t});
-        else
+        const std::vector<const RecordedTransfer *> newest =
+            last >= 0 ? m_model->transfers(m_filter->mapToSource(m_filter->index(last, 0)))
+                      : std::vector<const RecordedTransfer *>{};
+        if (newest.empty())
             showWaveform({});
+        else
+            showWaveform({newest.back()});
     }
 }
 
@@ -296,6 +344,12 @@ void TBusMonitor::filterChanged()
     const uint value = ED_MonitorAddress->text().trimmed().toUInt(&ok, 16);
     m_filter->setAddress(ok && value <= 0xFF ? std::optional<uint8_t>(uint8_t(value)) : std::nullopt);
     m_filter->setFailuresOnly(CB_MonitorFailures->isChecked());
+    // What a filter finds in a scan is shown opened; unfiltered, a scan is
+    // one row again.
+    if (m_filter->filtering())
+        LV_Transfers->expandAll();
+    else
+        LV_Transfers->collapseAll();
 }
 
 std::vector<const RecordedTransfer *> TBusMonitor::chosen() const
@@ -308,11 +362,13 @@ std::vector<const RecordedTransfer *> TBusMonitor::chosen() const
         return transfers;
     }
     for (const QModelIndex &row : rows) {
-        if (const RecordedTransfer *t = m_model->transfer(m_filter->mapToSource(row).row()))
-            transfers.push_back(t);
+        const std::vector<const RecordedTransfer *> of = m_model->transfers(m_filter->mapToSource(row));
+        transfers.insert(transfers.end(), of.begin(), of.end());
     }
+    // A scan's row and some of its probes may be chosen together.
     std::sort(transfers.begin(), transfers.end(),
               [](const RecordedTransfer *a, const RecordedTransfer *b) { return a->number < b->number; });
+    transfers.erase(std::unique(transfers.begin(), transfers.end()), transfers.end());
     return transfers;
 }
 
@@ -335,8 +391,9 @@ void TBusMonitor::showWaveform(const std::vector<const RecordedTransfer *> &tran
     std::vector<BusEvent> events;
     for (const RecordedTransfer *t : transfers)
         events.insert(events.end(), t->events.begin(), t->events.end());
-    const nanoseconds shownFrom = from - kWaveMargin;
-    const nanoseconds shownTo = to + kWaveMargin;
+    const nanoseconds margin = std::max(kWaveMargin, (to - from) / 20);
+    const nanoseconds shownFrom = from - margin;
+    const nanoseconds shownTo = to + margin;
     WF_Busmonitor->setRecording(slice(m_recorder->levels(LineLevels::kSda), shownFrom, shownTo),
                                 slice(m_recorder->levels(LineLevels::kScl), shownFrom, shownTo), std::move(events),
                                 shownFrom, shownTo);
@@ -354,7 +411,11 @@ void TBusMonitor::saveTrace(const QString &path)
             end = transfers.back()->lastOperation + 1;
         }
     }
-    if (const QString error = writeRecordedTrace(*m_recorder, first, end, path); !error.isEmpty())
+    QString error;
+    std::unique_ptr<FileSink> sink = FileSink::open(path, &error);
+    if (sink)
+        error = writeRecordedTrace(*m_recorder, first, end, std::move(sink));
+    if (!error.isEmpty())
         throw FileError(error);
 }
 

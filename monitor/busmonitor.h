@@ -1,14 +1,15 @@
 #pragma once
 // The bus monitor: a dock at the bottom of the main window with every
-// transfer as a row, the present levels of the lines, and the waveform of
-// the selected transfers, which it saves as a trace or as the transfer
-// log's text. A thin view: the recording is BusRecorder's, the rows
+// transfer as a row (a scan as one row that opens to its probes), the
+// present levels of the lines, and the waveform of the selected transfers,
+// which it saves as a trace or as the transfer log's text. Its controls sit
+// in its title bar, so that the list has the room the pages leave. A thin view: the recording is BusRecorder's, the rows
 // TransferModel's, the waveform's geometry waveformGeometry()'s.
 //
 // It records only while it is switched on; then it is the default bus's
 // line observer, otherwise it is not on the line path at all.
 
-#include "bus/busrecorder.h"
+#include "capture/busrecorder.h"
 #include "monitor/transfermodel.h"
 #include "support/progress.h"
 
@@ -16,13 +17,16 @@
 #include <chrono>
 #include <memory>
 
+class I2CBus;
 class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableView;
+class QToolButton;
+class QTreeView;
 class QTimer;
+class IniFileUpdate;
 class TIniFile;
 class WaveformView;
 
@@ -30,18 +34,20 @@ class TBusMonitor : public QDockWidget {
     Q_OBJECT
 public:
     // names gives the chip kind of an address byte for the rows.
-    explicit TBusMonitor(ChipNames names, QWidget *parent = nullptr);
+    // Watches bus while it is switched on; bus outlives the monitor.
+    TBusMonitor(I2CBus &bus, ChipNames names, QWidget *parent = nullptr);
     ~TBusMonitor() override;
 
     // "Busmonitor", Ctrl+M: shows or hides the monitor, and records while
     // it is checked.
     QAction *toggleAction() const { return MI_Busmonitor; }
 
-    // Section "Busmonitor" of QUORAN.ini: Visible (0/1) and Height (pixels).
-    // The section is written once the monitor has been shown, or when the
+    // Section "Busmonitor" of QUORAN.ini: Visible (0/1) and Height (pixels),
+    // a section of its own (IniFileUpdate::WriteOptionalSection): written
+    // once the monitor was left shown or had another height, or when the
     // file already has it.
     void loadSettings(const TIniFile &ini);
-    void saveSettings(TIniFile &ini) const;
+    void saveSettings(IniFileUpdate &update) const;
 
     // Rows for what the recorder took since the last refresh; the lines'
     // levels. A timer calls it while the monitor is shown.
@@ -54,13 +60,14 @@ public:
 
     // The controls, by their object names.
     QAction *MI_Busmonitor;
-    QTableView *LV_Transfers;
+    QTreeView *LV_Transfers;
     QLineEdit *ED_MonitorAddress;
     QCheckBox *CB_MonitorFailures;
     QPushButton *PB_MonitorClear;
     QPushButton *PB_MonitorSaveVcd;
     QPushButton *PB_MonitorSaveText;
     QLabel *LB_MonitorFrequency;
+    QToolButton *PB_MonitorClose;
     WaveformView *WF_Busmonitor;
     QTimer *TI_MonitorRefresh;
 
@@ -78,6 +85,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    I2CBus &m_bus;
     void switchedOn(bool on);
     void detachFromBus();
     void clearClick();
@@ -93,9 +101,10 @@ private:
     std::shared_ptr<BusRecorder> m_recorder;
     TransferModel *m_model;
     TransferFilter *m_filter;
-    bool m_written = false; // the settings' section is to be written
-    int m_height = 260;
+    static constexpr int kDefaultHeight = 260;
+    int m_height = kDefaultHeight;
     bool m_heightApplied = false;
+    uint64_t m_refreshedEnd = 0; // the recorder's next transfer number at the last refresh
 };
 
 // The views of long bus work that also refresh the monitor each time they

@@ -1,6 +1,6 @@
 #include "monitor/waveformgeometry.h"
 
-#include "bus/transcript.h"
+#include "capture/transcript.h"
 #include "support/conversions.h"
 
 #include <QLocale>
@@ -12,12 +12,9 @@ using namespace WaveformRows;
 
 namespace {
 
-// Label boxes of a single mark (a condition, a cut byte) are this wide.
+// A condition or a cut byte without the clock edges around it is marked
+// this wide.
 constexpr double kMarkWidth = 18;
-// A bit's digit needs its clock's high phase at least this wide; zoomed out
-// further, the digits would run into each other and only the bytes are
-// written.
-constexpr double kMinDigitWidth = 7;
 // About this many pixels between two ticks of the axis.
 constexpr double kTickSpacing = 90;
 
@@ -57,49 +54,177 @@ QRectF rowBox(double top, double left, double right)
     return QRectF(left, top, right - left, kRowHeight);
 }
 
-QRectF markBox(double top, double x)
-{
-    return QRectF(x - kMarkWidth / 2, top, kMarkWidth, kRowHeight);
-}
-
 bool visible(const QRectF &box, double width)
 {
     return box.right() >= 0 && box.left() <= width;
 }
 
-void byteLabels(const BusEvent &event, const std::vector<nanoseconds> &rises, const std::vector<nanoseconds> &falls,
-                const WaveformInput &in, QList<WaveLabel> &labels)
+// A label of the label row before it is placed: the span it belongs to and
+// its texts, longest first.
+struct Pending {
+    WaveLabel::Kind kind;
+    double left, right;
+    QStringList texts;
+    int order; // in time
+};
+
+// Which labels take room first when texts do not fit their spans.
+int weight(WaveLabel::Kind kind)
+{
+    switch (kind) {
+    case WaveLabel::Kind::Address:
+    case WaveLabel::Kind::Data:
+        return 0;
+    case WaveLabel::Kind::Partial:
+    case WaveLabel::Kind::Condition:
+        return 1;
+    case WaveLabel::Kind::Nack:
+        return 2;
+    case WaveLabel::Kind::Ack:
+    case WaveLabel::Kind::Bit:
+        break;
+    }
+    return 3;
+}
+
+// The clock edges around the events.
+struct Clocks {
+    std::vector<nanoseconds> rises, falls;
+    // Index of the first rise at or after t.
+    size_t risesBefore(nanoseconds t) const { return size_t(std::lower_bound(rises.begin(), rises.end(), t) - rises.begin()); }
+    std::optional<nanoseconds> fallAfter(nanoseconds t) const
+    {
+        const auto f = std::upper_bound(falls.begin(), falls.end(), t);
+        return f == falls.end() ? std::nullopt : std::optional<nanoseconds>(*f);
+    }
+};
+
+void byteLabels(const BusEvent &event, const Clocks &clocks, const WaveformInput &in, const TextWidth &width,
+                QList<WaveLabel> &bits, std::vector<Pending> &row)
 {
     const bool address = event.kind == BusEvent::Kind::Address;
-    QString text = ByteToHex(event.value);
-    if (address)
-        text += (event.value & 1) ? QStringLiteral(" R") : QStringLiteral(" W");
+    const QString hex = ByteToHex(event.value);
+    const QStringList texts = address ? QStringList{hex + ((event.value & 1) ? QStringLiteral(" R") : QStringLiteral(" W")), hex}
+                                      : QStringList{hex};
     const WaveLabel::Kind kind = address ? WaveLabel::Kind::Address : WaveLabel::Kind::Data;
+    const int order = int(row.size());
 
     // The byte ends with the fall after its ninth clock: its nine clocks are
     // the nine rises before that.
-    const size_t before = size_t(std::lower_bound(rises.begin(), rises.end(), event.time) - rises.begin());
+    const size_t before = clocks.risesBefore(event.time);
+    const double x = waveformX(in, event.time);
     if (before < 9) {
-        labels.append({kind, markBox(kLabelsTop, waveformX(in, event.time)), text});
+        row.push_back({kind, x - kMarkWidth / 2, x + kMarkWidth / 2, texts, order});
         return;
     }
-    const auto fallAfter = [&](nanoseconds t) {
-        const auto f = std::upper_bound(falls.begin(), falls.end(), t);
-        return f == falls.end() ? event.time : *f;
-    };
-    const nanoseconds *clocks = &rises[before - 9];
+    const auto fallAfter = [&](nanoseconds t) { return clocks.fallAfter(t).value_or(event.time); };
+    const nanoseconds *clock = &clocks.rises[before - 9];
     for (int bit = 0; bit < 8; ++bit) {
-        const QRectF box = rowBox(kBitsTop, waveformX(in, clocks[bit]), waveformX(in, fallAfter(clocks[bit])));
-        if (visible(box, in.width) && box.width() >= kMinDigitWidth)
-            labels.append({WaveLabel::Kind::Bit, box, (event.value >> (7 - bit)) & 1 ? QStringLiteral("1") : QStringLiteral("0")});
+        const QRectF box = rowBox(kBitsTop, waveformX(in, clock[bit]), waveformX(in, fallAfter(clock[bit])));
+        const QString digit = (event.value >> (7 - bit)) & 1 ? QStringLiteral("1") : QStringLiteral("0");
+        if (visible(box, in.width) && width(digit) + 2 * kLabelPadding <= box.width())
+            bits.append({WaveLabel::Kind::Bit, box, digit});
     }
-    const QRectF byte = rowBox(kLabelsTop, waveformX(in, clocks[0]), waveformX(in, fallAfter(clocks[7])));
-    if (visible(byte, in.width))
-        labels.append({kind, byte, text});
-    const QRectF ack = rowBox(kLabelsTop, waveformX(in, clocks[8]), waveformX(in, event.time));
-    if (visible(ack, in.width))
-        labels.append({event.ack ? WaveLabel::Kind::Ack : WaveLabel::Kind::Nack, ack,
-                       event.ack ? QStringLiteral("A") : QStringLiteral("N")});
+    row.push_back({kind, waveformX(in, clock[0]), waveformX(in, fallAfter(clock[7])), texts, order});
+    row.push_back({event.ack ? WaveLabel::Kind::Ack : WaveLabel::Kind::Nack, waveformX(in, clock[8]), x,
+                   {event.ack ? QStringLiteral("A") : QStringLiteral("N")}, order + 1});
+}
+
+// The span of a condition: a start's until SCL falls, a repeated start's
+// from SCL's rise to its fall, a stop's since SCL rose.
+std::pair<double, double> conditionSpan(const BusEvent &event, const Clocks &clocks, const WaveformInput &in)
+{
+    const double x = waveformX(in, event.time);
+    const size_t before = clocks.risesBefore(event.time);
+    const std::optional<nanoseconds> fall = clocks.fallAfter(event.time);
+    const std::optional<nanoseconds> rise =
+        before > 0 ? std::optional<nanoseconds>(clocks.rises[before - 1]) : std::nullopt;
+    const auto xOf = [&](const std::optional<nanoseconds> &t, double otherwise) {
+        return t ? waveformX(in, *t) : otherwise;
+    };
+    switch (event.kind) {
+    case BusEvent::Kind::Start:
+        return {x, xOf(fall, x + kMarkWidth / 2)};
+    case BusEvent::Kind::Restart:
+        return {xOf(rise, x - kMarkWidth / 2), xOf(fall, x + kMarkWidth / 2)};
+    default:
+        return {xOf(rise, x - kMarkWidth / 2), x};
+    }
+}
+
+// A cut byte spans the clocks of its bits; the last rise before the
+// condition that cut it set that condition up.
+std::pair<double, double> partialSpan(const BusEvent &event, const Clocks &clocks, const WaveformInput &in)
+{
+    const double x = waveformX(in, event.time);
+    const size_t before = clocks.risesBefore(event.time);
+    if (event.bits == 0 || before < size_t(event.bits) + 1)
+        return {x - kMarkWidth / 2, x + kMarkWidth / 2};
+    const nanoseconds first = clocks.rises[before - 1 - event.bits];
+    const nanoseconds last = clocks.rises[before - 2];
+    return {waveformX(in, first), waveformX(in, clocks.fallAfter(last).value_or(event.time))};
+}
+
+// Places the labels of the label row, weightiest first, each in its span
+// or, when its text needs more, in the free room around the span's middle;
+// none over another.
+QList<WaveLabel> placeLabels(std::vector<Pending> row, const WaveformInput &in, const TextWidth &width)
+{
+    // By weight, and in time within one weight.
+    std::stable_sort(row.begin(), row.end(),
+                     [](const Pending &a, const Pending &b) { return weight(a.kind) < weight(b.kind); });
+    struct Placed {
+        double left, right;
+        WaveLabel label;
+        int order;
+    };
+    std::vector<Placed> placed; // by left, none overlapping
+    for (size_t i = 0; i < row.size(); ++i) {
+        const Pending &p = row[i];
+        const double middle = (p.left + p.right) / 2;
+        const auto next = std::upper_bound(placed.begin(), placed.end(), middle,
+                                           [](double x, const Placed &q) { return x < q.left; });
+        double freeLeft = next == placed.begin() ? -1e300 : std::prev(next)->right;
+        double freeRight = next == placed.end() ? 1e300 : next->left;
+        // Nor does it grow into the span of a label of its own weight (the
+        // neighbours in time among them).
+        if (i + 1 < row.size() && weight(row[i + 1].kind) == weight(p.kind))
+            freeRight = std::min(freeRight, row[i + 1].left);
+        if (i > 0 && weight(row[i - 1].kind) == weight(p.kind))
+            freeLeft = std::max(freeLeft, row[i - 1].right);
+        if (freeLeft >= middle)
+            continue; // its span lies under a weightier label
+        const double left = std::max(p.left, freeLeft);
+        const double right = std::min(p.right, freeRight);
+        // Beyond its span a label grows only within the window.
+        const double roomLeft = std::max(freeLeft, std::min(left, 0.0));
+        const double roomRight = std::min(freeRight, std::max(right, in.width));
+        WaveLabel label{p.kind, rowBox(kLabelsTop, left, right), QString()};
+        // A shorter text in its span before a longer one beside it.
+        const auto fits = [&](const QString &text) { return width(text) + 2 * kLabelPadding <= right - left; };
+        const auto found = std::find_if(p.texts.begin(), p.texts.end(), fits);
+        if (found != p.texts.end()) {
+            label.text = *found;
+        } else {
+            for (const QString &text : p.texts) {
+                const double need = width(text) + 2 * kLabelPadding;
+                if (need <= roomRight - roomLeft) {
+                    const double from = std::clamp(middle - need / 2, roomLeft, roomRight - need);
+                    label.box = rowBox(kLabelsTop, std::min(from, left), std::max(from + need, right));
+                    label.text = text;
+                    break;
+                }
+            }
+        }
+        if (label.box.width() <= 0 || !visible(label.box, in.width))
+            continue;
+        placed.insert(next, {label.box.left(), label.box.right(), label, p.order});
+    }
+    std::sort(placed.begin(), placed.end(), [](const Placed &a, const Placed &b) { return a.order < b.order; });
+    QList<WaveLabel> labels;
+    for (const Placed &q : placed)
+        labels.append(q.label);
+    return labels;
 }
 
 QString tickText(nanoseconds sinceOrigin, int64_t step)
@@ -124,10 +249,12 @@ WaveformGeometry waveformGeometry(const WaveformInput &in)
     trace(in.sda, in, kSdaHigh, g.sda);
     trace(in.scl, in, kSclHigh, g.scl);
 
-    const std::vector<nanoseconds> rises = edges(in.scl, true);
-    const std::vector<nanoseconds> falls = edges(in.scl, false);
+    const Clocks clocks{edges(in.scl, true), edges(in.scl, false)};
+    const TextWidth width = in.textWidth ? in.textWidth
+                                         : TextWidth([](const QString &text) { return kDefaultCharWidth * double(text.size()); });
+    std::vector<Pending> row;
+    QList<WaveLabel> bits;
     for (const BusEvent &event : in.events) {
-        const double x = waveformX(in, event.time);
         switch (event.kind) {
         case BusEvent::Kind::Start:
         case BusEvent::Kind::Restart:
@@ -135,27 +262,31 @@ WaveformGeometry waveformGeometry(const WaveformInput &in)
             const QString text = event.kind == BusEvent::Kind::Start     ? QStringLiteral("S")
                                  : event.kind == BusEvent::Kind::Restart ? QStringLiteral("Sr")
                                                                          : QStringLiteral("P");
-            const QRectF box = markBox(kLabelsTop, x);
-            if (visible(box, in.width))
-                g.labels.append({WaveLabel::Kind::Condition, box, text});
+            const auto [left, right] = conditionSpan(event, clocks, in);
+            row.push_back({WaveLabel::Kind::Condition, left, right, {text}, int(row.size())});
             break;
         }
         case BusEvent::Kind::Address:
         case BusEvent::Kind::Write:
         case BusEvent::Kind::Read:
-            byteLabels(event, rises, falls, in, g.labels);
+            byteLabels(event, clocks, in, width, bits, row);
             break;
         case BusEvent::Kind::Partial: {
-            const QString bits = transcriptBits(event.value, event.bits);
-            const QRectF box = markBox(kLabelsTop, x);
-            if (visible(box, in.width))
-                g.labels.append({WaveLabel::Kind::Partial, box, bits + QStringLiteral("…")});
+            const QString cut = transcriptBits(event.value, event.bits);
+            const auto [left, right] = partialSpan(event, clocks, in);
+            row.push_back({WaveLabel::Kind::Partial, left, right, {cut + QStringLiteral("…"), QStringLiteral("…")},
+                           int(row.size())});
             break;
         }
         default:
             break;
         }
     }
+    // Far outside the window a label cannot reach into it.
+    row.erase(std::remove_if(row.begin(), row.end(),
+                             [&](const Pending &p) { return p.right < -in.width || p.left > 2 * in.width; }),
+              row.end());
+    g.labels = bits + placeLabels(std::move(row), in, width);
 
     for (const SclPhase &phase : shortSclPhases(in.scl)) {
         if (phase.end < in.from || phase.begin > in.to)
@@ -196,7 +327,7 @@ std::vector<SclPhase> shortSclPhases(const std::vector<LevelChange> &scl)
         if (j >= scl.size())
             break;
         const nanoseconds length = scl[j].time - scl[i].time;
-        if (length < (scl[i].level ? kMinSclHigh : kMinSclLow))
+        if (length < (scl[i].level ? kStandardTiming.sclHigh : kStandardTiming.sclLow))
             phases.push_back({scl[i].time, scl[j].time, scl[i].level});
     }
     return phases;

@@ -8,21 +8,26 @@
 //
 // x runs from 0 (the window's start) to the given width (its end); y
 // downwards: the label rows on top, then SDA, then SCL, then the axis.
+//
+// Each label belongs to a span of the clock: a byte to its eight clocks, an
+// acknowledge to the ninth, a start to the time until SCL falls, a stop to
+// the time since SCL rose. Spans never overlap, and neither do the labels:
+// a text too wide for its span takes room beside it where no label of more
+// weight lies (bytes first, then conditions, then acknowledges), shortens
+// ("9E W" to "9E"), or is left out, its span still marked.
 
-#include "bus/busevent.h"
-#include "bus/busrecorder.h"
+#include "bus/adapter.h"
+#include "capture/busevent.h"
+#include "capture/busrecorder.h"
 
 #include <QLineF>
 #include <QList>
 #include <QRectF>
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <vector>
-
-// I2C standard mode: the shortest low and high phase of SCL.
-inline constexpr std::chrono::nanoseconds kMinSclLow{4700};
-inline constexpr std::chrono::nanoseconds kMinSclHigh{4000};
 
 // The rows, top to bottom, in pixels.
 namespace WaveformRows {
@@ -36,6 +41,8 @@ inline constexpr double kAxis = 100;       // the time axis' line
 inline constexpr double kHeight = 120;     // everything, tick texts included
 } // namespace WaveformRows
 
+using TextWidth = std::function<double(const QString &)>;
+
 struct WaveformInput {
     std::vector<LevelChange> sda;  // in time order; a change before `from` gives the level there
     std::vector<LevelChange> scl;
@@ -44,13 +51,20 @@ struct WaveformInput {
     std::chrono::nanoseconds to{1};
     std::chrono::nanoseconds origin{0}; // the axis' 0 µs
     double width = 100;
+    // The width of a label's text as painted, in pixels; empty:
+    // kDefaultCharWidth a character.
+    TextWidth textWidth;
 };
+
+inline constexpr double kDefaultCharWidth = 6;
+// Room kept free on each side of a label's text.
+inline constexpr double kLabelPadding = 1;
 
 struct WaveLabel {
     enum class Kind { Bit, Condition, Address, Data, Ack, Nack, Partial };
     Kind kind;
     QRectF box;   // where the text is centred
-    QString text; // "S", "Sr", "P", "9E W", "16", "A", "N", "1", "0", "101…"
+    QString text; // "S", "Sr", "P", "9E W", "16", "A", "N", "1", "0", "101…"; empty: no room
     friend bool operator==(const WaveLabel &, const WaveLabel &) = default;
 };
 
@@ -73,8 +87,8 @@ WaveformGeometry waveformGeometry(const WaveformInput &input);
 // The x of a time in the window (not clipped).
 double waveformX(const WaveformInput &input, std::chrono::nanoseconds time);
 
-// SCL phases (between two recorded edges) shorter than kMinSclLow when low or
-// kMinSclHigh when high, as [begin, end] times, of the changes given.
+// SCL phases (between two recorded edges) shorter than the standard-mode
+// minimums (BusTiming::sclLow when low, sclHigh when high), as [begin, end] times, of the changes given.
 struct SclPhase {
     std::chrono::nanoseconds begin;
     std::chrono::nanoseconds end;

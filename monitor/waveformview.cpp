@@ -1,5 +1,6 @@
 #include "monitor/waveformview.h"
 
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -82,10 +83,19 @@ void WaveformView::clear()
     update();
 }
 
+QFont WaveformView::labelFont() const
+{
+    QFont small = font();
+    small.setPixelSize(10);
+    return small;
+}
+
 WaveformInput WaveformView::input() const
 {
     WaveformInput in = m_input;
     in.width = traceWidth();
+    const QFontMetricsF metrics(labelFont());
+    in.textWidth = [metrics](const QString &text) { return metrics.horizontalAdvance(text); };
     return in;
 }
 
@@ -134,9 +144,7 @@ void WaveformView::paintEvent(QPaintEvent *)
     painter.setPen(QPen(QColor(0x00, 0x40, 0xC0), 1.5));
     painter.drawLines(g.scl);
 
-    QFont small = font();
-    small.setPixelSize(10);
-    painter.setFont(small);
+    painter.setFont(labelFont());
     for (const WaveLabel &label : g.labels) {
         const QColor colour = labelColour(label.kind);
         if (colour.isValid()) {

@@ -39,6 +39,8 @@ private:
     // Left of the traces: the signal names.
     static constexpr int kNameWidth = 36;
     double traceWidth() const;
+    // The labels' texts are painted in it, and measured.
+    QFont labelFont() const;
 
     WaveformInput m_input;
     std::chrono::nanoseconds m_selectionFrom{0};

@@ -49,7 +49,7 @@ TDigitalanzeige *newReadout(const QString &name, QWidget *parent)
 
 } // namespace
 
-ADDAPage::ADDAPage(QWidget *parent) : QWidget(parent)
+ADDAPage::ADDAPage(I2CBus &bus, QWidget *parent) : QWidget(parent), m_bus(bus)
 {
     setObjectName(QStringLiteral("TS_ADDA1"));
 
@@ -253,13 +253,13 @@ void ADDAPage::PB_RW_AnalogClick()
     // replaces the write's, but a read that works does not turn a refused
     // write into "OK": the readouts show the inputs, the status line the
     // write's fault.
-    const chips::Outcome written = chips::pcf8591::writeControl(address, control, code);
+    const chips::Outcome written = chips::pcf8591::writeControl(m_bus, address, control, code);
     if (!written.ok())
         SB_ADDA1->setPanelText(outcomeText(
             written, {.data = {QStringLiteral("FEHLER beim Schreiben des Mode-Byte"),
                                QStringLiteral("FEHLER beim Schreiben des Analogout-Wertes")}}));
 
-    const chips::Outcome read = chips::pcf8591::readInputs(address);
+    const chips::Outcome read = chips::pcf8591::readInputs(m_bus, address);
     QString status = outcomeText(
         read, {.readAddress = QStringLiteral("FEHLER Kein ACK fuer Lesen von Adr ") + ByteToHex(readAddress)});
     if (!read.ok()) {

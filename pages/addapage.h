@@ -22,10 +22,13 @@ class TDigitalanzeige;
 class THLEdit;
 class TRadioGroup;
 
+class I2CBus;
+
 class ADDAPage : public QWidget {
     Q_OBJECT
 public:
-    explicit ADDAPage(QWidget *parent = nullptr);
+    // The page works on bus, which outlives it.
+    explicit ADDAPage(I2CBus &bus, QWidget *parent = nullptr);
 
     // Writes the control byte and the output code, then reads the four
     // input codes. Every refusal (the output code, an address without a read
@@ -79,6 +82,7 @@ public:
     QPushButton *PB_ClearADDAHistory;
 
 private:
+    I2CBus &m_bus;
     // The output code with its faults raised, before any message.
     chips::pcf8591::OutputCode checkedOutputCode() const;
     void plotHistory();

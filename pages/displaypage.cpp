@@ -20,7 +20,7 @@
 #include <array>
 #include <vector>
 
-DisplayPage::DisplayPage(QWidget *parent) : QWidget(parent)
+DisplayPage::DisplayPage(I2CBus &bus, QWidget *parent) : QWidget(parent), m_bus(bus)
 {
     setObjectName(QStringLiteral("TS_Display"));
 
@@ -190,7 +190,7 @@ void DisplayPage::PB_SendToDisplayClick()
     const auto display = lcd::displayBytes(*pairs, s1, s2);
     // Only an unanswered address has a message: a refused command byte ends
     // the frame without one.
-    const QString message = outcomeText(lcd::sendFrame(address, commands, display),
+    const QString message = outcomeText(lcd::sendFrame(m_bus, address, commands, display),
                                         {.ok = {}, .address = QStringLiteral("No Ack after sending adress!"),
                                          .readAddress = {}, .data = {}});
     if (!message.isEmpty())

@@ -15,10 +15,13 @@ class TComboBox_SAVE;
 class THLLabeledEdit;
 class TRadioGroup;
 
+class I2CBus;
+
 class DisplayPage : public QWidget {
     Q_OBJECT
 public:
-    explicit DisplayPage(QWidget *parent = nullptr);
+    // The page works on bus, which outlives it.
+    explicit DisplayPage(I2CBus &bus, QWidget *parent = nullptr);
 
     // Fills the LCD character table (Segment_Table of chips/pcf8576.h).
     void Fill_Segment_Table();
@@ -47,4 +50,7 @@ public:
     TRadioGroup *RG_Display;
     TRadioGroup *RG_PowerMode;
     QLabel *Label12;
+
+private:
+    I2CBus &m_bus;
 };

@@ -1,7 +1,10 @@
 #include "pages/eeprompage.h"
 
+#include "bus/i2cbus.h"
+#include "chips/eeprom.h"
 #include "chips/eeprom24c02.h"
 #include "files/filewriter.h"
+#include "files/privateprofile.h"
 #include "pages/outcometext.h"
 #include "pages/pagewidgets.h"
 #include "support/conversions.h"
@@ -10,12 +13,14 @@
 #include "support/errors.h"
 #include "support/text1252.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -23,9 +28,63 @@ namespace {
 constexpr int kValuesPerLine = 8;
 constexpr int kHexadecimalFormat = 1; // item of RG_EEPromFormat
 
+const QString kSection = QStringLiteral("EEPROM");
+const QString kTypeKey = QStringLiteral("Type");
+
+// The types as the chooser lists them: the 24C02 first, as designed, then
+// the family in the order of its table.
+QStringList typeNames()
+{
+    QStringList names{QLatin1String(chips::kDefaultEepromType.name)};
+    for (const chips::EepromType &t : chips::kEepromTypes) {
+        if (&t != &chips::kDefaultEepromType)
+            names << QLatin1String(t.name);
+    }
+    return names;
+}
+
+// While a long read runs, the events it lets through (so that "Abbrechen"
+// can be clicked) reach that button only: other input and closing the
+// window are dropped, and so are the ticks of the pages' periodic timers,
+// whose bus work would cut into the transfer; repainting goes on.
+class OnlyTheCancelButton : public QObject {
+public:
+    explicit OnlyTheCancelButton(QWidget *button) : m_button(button) { qApp->installEventFilter(this); }
+    ~OnlyTheCancelButton() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Timer:
+            return qobject_cast<QTimer *>(watched) != nullptr;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::Close:
+            return watched != m_button;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QWidget *m_button;
+};
+
 } // namespace
 
-EEPROMPage::EEPROMPage(QWidget *parent) : QWidget(parent)
+EEPROMPage::EEPROMPage(I2CBus &bus, QWidget *parent) : QWidget(parent), m_bus(bus)
 {
     setObjectName(QStringLiteral("TS_EEPROM"));
 
@@ -33,8 +92,17 @@ EEPROMPage::EEPROMPage(QWidget *parent) : QWidget(parent)
     CB_EEPROM_ADR = newAddressSelector(QStringLiteral("CB_EEPROM_ADR"), 64, this);
     addressLabel->setBuddy(CB_EEPROM_ADR);
 
+    auto *typeLabel = new QLabel(QStringLiteral("Typ:"), this);
+    CB_EEPROMType = new QComboBox(this);
+    CB_EEPROMType->setObjectName(QStringLiteral("CB_EEPROMType"));
+    CB_EEPROMType->addItems(typeNames());
+    typeLabel->setBuddy(CB_EEPROMType);
+
     PB_ReadEEProm = new QPushButton(QStringLiteral("Lesen"), this);
     PB_ReadEEProm->setObjectName(QStringLiteral("PB_ReadEEProm"));
+    PB_CancelEEProm = new QPushButton(QStringLiteral("Abbrechen"), this);
+    PB_CancelEEProm->setObjectName(QStringLiteral("PB_CancelEEProm"));
+    PB_CancelEEProm->hide();
     PB_WriteEEProm = new QPushButton(QStringLiteral("Schreiben"), this);
     PB_WriteEEProm->setObjectName(QStringLiteral("PB_WriteEEProm"));
 
@@ -71,8 +139,14 @@ EEPROMPage::EEPROMPage(QWidget *parent) : QWidget(parent)
         addressRow->addWidget(CB_EEPROM_ADR);
         addressRow->addStretch(1);
         controls->addLayout(addressRow);
+        auto *typeRow = new QHBoxLayout;
+        typeRow->addWidget(typeLabel);
+        typeRow->addWidget(CB_EEPROMType);
+        typeRow->addStretch(1);
+        controls->addLayout(typeRow);
     }
     controls->addWidget(PB_ReadEEProm);
+    controls->addWidget(PB_CancelEEProm);
     controls->addWidget(PB_WriteEEProm);
     controls->addSpacing(12);
     controls->addWidget(labeledEditBox(ED_EEPROMLength));
@@ -89,6 +163,8 @@ EEPROMPage::EEPROMPage(QWidget *parent) : QWidget(parent)
     page->addWidget(ME_EEProm, 1);
 
     connect(PB_ReadEEProm, &QPushButton::clicked, this, guarded([this] { PB_ReadEEPromClick(); }));
+    // The stop is honoured after the byte in progress, with a stop.
+    connect(PB_CancelEEProm, &QPushButton::clicked, this, [] { chips::requestStop(); });
     connect(PB_WriteEEProm, &QPushButton::clicked, this, guarded([this] { PB_WriteEEPromClick(); }));
     connect(PB_SaveContentsOfEEPROM, &QPushButton::clicked, this,
             guarded([this] { PB_SaveContentsOfEEPROMClick(); }));
@@ -147,13 +223,31 @@ QByteArray EEPROMPage::contentsFileBytes(const QString &memoText)
     return toWindows1252(text);
 }
 
+void EEPROMPage::loadSettings(const TIniFile &ini)
+{
+    const QString stored = ini.ReadString(kSection, kTypeKey, QString());
+    const chips::EepromType *type = chips::findEepromType(stored.toStdString());
+    CB_EEPROMType->setCurrentText(QLatin1String(type ? type->name : chips::kDefaultEepromType.name));
+}
+
+void EEPROMPage::saveSettings(IniFileUpdate &update) const
+{
+    update.WriteOptionalSection(kSection, {OptionalKey::text(kTypeKey, CB_EEPROMType->currentText(),
+                                                             QLatin1String(chips::kDefaultEepromType.name))});
+}
+
 void EEPROMPage::PB_ReadEEPromClick()
 {
+    const QString typeName = CB_EEPROMType->currentText();
+    if (typeName != QLatin1String(chips::kDefaultEepromType.name)) {
+        readLargerType(typeName);
+        return;
+    }
     ME_EEProm->clear();
     chips::Outcome read;
     {
         LongWorkProgress progress(m_progressViews, QStringLiteral("Lese EEPROM"));
-        read = chips::eeprom24c02::readContents(countsAsPercent(progress.reporter()));
+        read = chips::eeprom24c02::readContents(m_bus, countsAsPercent(progress.reporter()));
     }
     showStatus(outcomeText(read));
     if (!read.ok())
@@ -162,11 +256,55 @@ void EEPROMPage::PB_ReadEEPromClick()
     ME_EEProm->setPlainText(contentsLines(read.bytes, hexadecimal).join(QLatin1Char('\n')));
 }
 
+void EEPROMPage::readLargerType(const QString &typeName)
+{
+    const chips::EepromType *type = chips::findEepromType(typeName.toStdString());
+    if (!type)
+        return;
+    const chips::eeprom::Eeprom chip{type, chips::eeprom24c02::kAddress};
+    chips::eeprom::MemoryOutcome read;
+    {
+        LongWorkProgress progress(m_progressViews, QStringLiteral("Lese EEPROM"));
+        const auto percent = countsAsPercent(progress.reporter());
+        PB_CancelEEProm->show();
+        PB_CancelEEProm->setEnabled(true);
+        OnlyTheCancelButton exclusive(PB_CancelEEProm);
+        read = chips::eeprom::read(m_bus, chip, 0, type->size, [&](int done, int total) {
+            if (percent)
+                percent(done, total);
+            // Where "Abbrechen" can be clicked.
+            QCoreApplication::processEvents();
+        });
+        PB_CancelEEProm->hide();
+    }
+    chips::clearStopRequest();
+    // Stopped: the memo stays as it was.
+    if (read.outcome.interrupted) {
+        showStatus(QStringLiteral("Abgebrochen"));
+        return;
+    }
+    showStatus(outcomeText(read.outcome));
+    if (!read.ok())
+        return;
+    const bool hexadecimal = RG_EEPromFormat->ItemIndex() == kHexadecimalFormat;
+    ME_EEProm->setPlainText(contentsLines(read.outcome.bytes, hexadecimal).join(QLatin1Char('\n')));
+}
+
 void EEPROMPage::PB_WriteEEPromClick()
 {
     // A chip that never answered again after a write cycle is not there:
     // its address is what went unanswered.
-    showStatus(outcomeText(chips::eeprom24c02::writeTestPattern()));
+    const chips::EepromType *type = chips::findEepromType(CB_EEPROMType->currentText().toStdString());
+    if (!type || type == &chips::kDefaultEepromType) {
+        showStatus(outcomeText(chips::eeprom24c02::writeTestPattern(m_bus)));
+        return;
+    }
+    // A larger type takes the same cells with its own word address bytes;
+    // the 24C02's two writes would put their second byte into its cells.
+    const chips::eeprom::Eeprom chip{type, chips::eeprom24c02::kAddress};
+    const chips::eeprom::MemoryOutcome written =
+        chips::eeprom::writeImage(m_bus, chip, chips::eeprom24c02::testPatternImage());
+    showStatus(outcomeText(written.stillBusy ? chips::Outcome::failed(chips::Nack::Address) : written.outcome));
 }
 
 void EEPROMPage::PB_SaveContentsOfEEPROMClick()

@@ -59,7 +59,7 @@ QImage drawIoPointImage(int index)
     return image;
 }
 
-IOPage::IOPage(QWidget *parent) : QWidget(parent)
+IOPage::IOPage(I2CBus &bus, QWidget *parent) : QWidget(parent), m_bus(bus)
 {
     setObjectName(QStringLiteral("TS_IO1"));
     m_il1 = {QIcon(QPixmap::fromImage(drawIoPointImage(kIoInputImage))),
@@ -264,13 +264,13 @@ void IOPage::PB_SendtoIO1Click()
         const QTreeWidgetItem *row = LV_IO1->topLevelItem(n);
         pins[size_t(n)] = {imageIndex(row) == kIoOutputImage, row->checkState(0) == Qt::Checked};
     }
-    showStatus(outcomeText(chips::pcf8574::writePort(address, chips::pcf8574::outputByte(pins)), kExpanderWords));
+    showStatus(outcomeText(chips::pcf8574::writePort(m_bus, address, chips::pcf8574::outputByte(pins)), kExpanderWords));
 }
 
 void IOPage::PB_ReadFromIO1Click()
 {
     const uint8_t address = selectorAddress(CB_AdrIO1->currentText());
-    const chips::Outcome read = chips::pcf8574::readPort(address);
+    const chips::Outcome read = chips::pcf8574::readPort(m_bus, address);
     // The 255 written for the read released the outputs as well: they are
     // written again whether the read succeeded or not.
     PB_SendtoIO1Click();

@@ -23,10 +23,13 @@ inline constexpr int kIoInputImage = 0;
 inline constexpr int kIoOutputImage = 1;
 QImage drawIoPointImage(int index);
 
+class I2CBus;
+
 class IOPage : public QWidget {
     Q_OBJECT
 public:
-    explicit IOPage(QWidget *parent = nullptr);
+    // The page works on bus, which outlives it.
+    explicit IOPage(I2CBus &bus, QWidget *parent = nullptr);
 
     // Builds the eight rows of LV_IO1 afresh. Row n takes the name of record
     // n of IO_List and its kind (image index and kind text) when the record
@@ -73,6 +76,7 @@ public:
     TPageStatusBar *SB_IO1;
 
 private:
+    I2CBus &m_bus;
     // Row n of an IO point list as it starts: an unchecked output named "Bit"
     // and n.
     QTreeWidgetItem *newOutputRow(QTreeWidget *list, int n) const;

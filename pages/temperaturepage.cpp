@@ -98,7 +98,7 @@ ThresholdPanel newThresholdPanel(QWidget *parent, const QString &panelName, int 
 
 } // namespace
 
-TemperaturePage::TemperaturePage(QWidget *parent) : QWidget(parent)
+TemperaturePage::TemperaturePage(I2CBus &bus, QWidget *parent) : QWidget(parent), m_bus(bus)
 {
     setObjectName(QStringLiteral("TS_Temperature"));
 
@@ -327,7 +327,7 @@ uint8_t TemperaturePage::Temp_Config_Byte() const
 
 std::optional<double> TemperaturePage::readRegister(uint8_t pointer)
 {
-    const chips::Outcome read = chips::lm75::readRegister(sensorAddress(), pointer);
+    const chips::Outcome read = chips::lm75::readRegister(m_bus, sensorAddress(), pointer);
     showStatus(outcomeText(read));
     if (!read.ok())
         return std::nullopt;
@@ -376,7 +376,7 @@ void TemperaturePage::Write_Temp_Threshold(uint8_t pointer, int value)
     if (value < chips::lm75::kLowestDegrees || value > chips::lm75::kHighestDegrees)
         value = 80;
     const std::array<uint8_t, 2> bytes = chips::lm75::thresholdBytes(value);
-    const chips::Outcome written = chips::lm75::writeThreshold(sensorAddress(), pointer, bytes);
+    const chips::Outcome written = chips::lm75::writeThreshold(m_bus, sensorAddress(), pointer, bytes);
     showStatus(outcomeText(written));
     // A threshold the sensor did not take is not drawn as if it held it.
     if (written.ok()) {
@@ -399,7 +399,7 @@ void TemperaturePage::PB_WriteTempConfigClick()
     const uint8_t address = sensorAddress();
     const uint8_t b = Temp_Config_Byte();
     LB_Configbyte->setText(byteText(b));
-    showStatus(outcomeText(chips::lm75::writeConfiguration(address, b)));
+    showStatus(outcomeText(chips::lm75::writeConfiguration(m_bus, address, b)));
 }
 
 void TemperaturePage::CB_ContTempReadClick()

@@ -24,10 +24,13 @@ class TDigitalanzeige;
 class THLLabeledEdit;
 class TRadioGroup;
 
+class I2CBus;
+
 class TemperaturePage : public QWidget {
     Q_OBJECT
 public:
-    explicit TemperaturePage(QWidget *parent = nullptr);
+    // The page works on bus, which outlives it.
+    explicit TemperaturePage(I2CBus &bus, QWidget *parent = nullptr);
 
     // Where the page's bus results go (panel 0 of the window's SB1): "OK"
     // or what was not acknowledged. Until set, they go nowhere.
@@ -91,6 +94,7 @@ public:
     QPushButton *PB_ClearTempHistory;
 
 private:
+    I2CBus &m_bus;
     // The selector's address byte, refused before any traffic when it has
     // no read address.
     uint8_t sensorAddress() const;

@@ -3,7 +3,8 @@
 
 #include "python/smbus.h"
 
-#include "chips/eeprom24c02.h"
+#include "chips/eeprom.h"
+#include "cli/outcometext.h"
 #include "chips/lm75.h"
 #include "chips/pcf8574.h"
 #include "chips/pcf8576.h"
@@ -12,6 +13,7 @@
 #include <pybind11/stl.h>
 
 #include <QString>
+#include <cerrno>
 #include <string>
 
 namespace {
@@ -26,7 +28,7 @@ struct Chip {
     chips::Outcome run(Work &&work, const std::vector<uint8_t> &written = {})
     {
         PyBus &b = open_bus();
-        const chips::Outcome outcome = b.run([&](I2CBus &) { return work(); });
+        const chips::Outcome outcome = b.run([&](I2CBus &i2c) { return work(i2c); });
         b.check(outcome, address, written);
         return outcome;
     }
@@ -39,7 +41,7 @@ struct Lm75 : Chip {
     using Chip::Chip;
     double temperature()
     {
-        const auto o = run([&] { return chips::lm75::readRegister(addressByte(), chips::lm75::kTemperature); },
+        const auto o = run([&](I2CBus &i2c) { return chips::lm75::readRegister(i2c, addressByte(), chips::lm75::kTemperature); },
                            {chips::lm75::kTemperature});
         return chips::lm75::toDegrees(o.bytes[0], o.bytes[1]);
     }
@@ -58,7 +60,7 @@ struct Pcf8591 : Chip {
         if (code < 0 || code > 255)
             throw py::value_error("code must be 0 to 255");
         const std::vector<uint8_t> sent{converterControl(), uint8_t(code)};
-        run([&] { return chips::pcf8591::writeControl(addressByte(), sent[0], sent[1]); }, sent);
+        run([&](I2CBus &i2c) { return chips::pcf8591::writeControl(i2c, addressByte(), sent[0], sent[1]); }, sent);
     }
 };
 
@@ -66,14 +68,14 @@ struct Pcf8574 : Chip {
     using Chip::Chip;
     int read()
     {
-        const auto o = run([&] { return chips::pcf8574::readPort(addressByte()); }, {chips::pcf8574::kAllPinsReleased});
+        const auto o = run([&](I2CBus &i2c) { return chips::pcf8574::readPort(i2c, addressByte()); }, {chips::pcf8574::kAllPinsReleased});
         return o.bytes[0];
     }
     void write(int value)
     {
         if (value < 0 || value > 255)
             throw py::value_error("value must be 0 to 255");
-        run([&] { return chips::pcf8574::writePort(addressByte(), uint8_t(value)); }, {uint8_t(value)});
+        run([&](I2CBus &i2c) { return chips::pcf8574::writePort(i2c, addressByte(), uint8_t(value)); }, {uint8_t(value)});
     }
 };
 
@@ -88,48 +90,85 @@ struct Pcf8576 : Chip {
             throw py::value_error("the display cannot show a character of this text");
         const auto &commands = lcd::kOpeningCommands;
         const auto display = lcd::displayBytes(*pairs, 0, 0);
-        run([&] { return lcd::sendFrame(addressByte(), commands, display); },
+        run([&](I2CBus &i2c) { return lcd::sendFrame(i2c, addressByte(), commands, display); },
             std::vector<uint8_t>(commands.begin(), commands.end()));
     }
 };
 
-// The EEPROM types the chip layer reads and writes.
-int eepromSize(const std::string &type)
+// The type of this name, in any case; ValueError naming the family else.
+const chips::EepromType &eepromType(const std::string &name)
 {
-    if (QString::fromStdString(type).compare(QLatin1String("24c02"), Qt::CaseInsensitive) == 0)
-        return chips::eeprom24c02::kSize;
-    throw py::value_error("unknown EEPROM type: " + type + " (known: 24c02)");
+    if (const chips::EepromType *type = chips::findEepromType(name))
+        return *type;
+    std::string known;
+    for (const chips::EepromType &t : chips::kEepromTypes)
+        known += std::string(known.empty() ? "" : ", ") + t.name;
+    throw py::value_error("unknown EEPROM type: " + name + " (known: " + known + ")");
 }
 
 struct Eeprom : Chip {
-    Eeprom(py::object bus, int address, const std::string &type) : Chip(std::move(bus), address), size(eepromSize(type)) {}
-
-    py::bytes read(const py::object &progress)
+    Eeprom(py::object bus, int address, const std::string &type, int page)
+        : Chip(std::move(bus), address), chip{&eepromType(type), addressByte(), page}
     {
-        PyBus &b = open_bus();
-        const chips::Progress counts = b.callback(progress);
-        const chips::Outcome o = b.run([&](I2CBus &) { return chips::eeprom24c02::readMemory(addressByte(), size, counts); });
-        b.check(o, address, {chips::eeprom24c02::kFirstWordAddress});
-        return py::bytes(reinterpret_cast<const char *>(o.bytes.data()), o.bytes.size());
+        if (!chip.type->takesAddressByte(chip.address))
+            throw py::value_error(QStringLiteral("a %1 cannot be at 0x%2: its pins do not allow it")
+                                      .arg(QLatin1String(chip.type->name))
+                                      .arg(this->address, 2, 16, QLatin1Char('0'))
+                                      .toStdString());
+        if (page < 0)
+            throw py::value_error("page must be at least 1 (0: the type's page)");
     }
 
-    void write(const py::handle &data, const py::object &progress)
+    // offset and length inside the chip, or ValueError.
+    int lengthOf(int offset, const py::object &length) const
+    {
+        const int n = length.is_none() ? chip.size() - offset : length.cast<int>();
+        if (offset < 0 || offset >= chip.size() || n < 1 || n > chip.size() - offset)
+            throw py::value_error("offset and length must lie inside the EEPROM (" + std::to_string(chip.size()) +
+                                  " bytes)");
+        return n;
+    }
+
+    // Raises what work that stopped in the middle found: Ctrl-C, an address
+    // (ENXIO) or a data byte (EIO) not acknowledged, a write cycle that
+    // never ended (ETIMEDOUT).
+    void check(PyBus &b, const chips::eeprom::MemoryOutcome &o, int first) const
+    {
+        if (o.ok())
+            return;
+        if (o.outcome.interrupted)
+            b.check(o.outcome, address);
+        const int error = o.stillBusy ? ETIMEDOUT : o.outcome.nack == chips::Nack::Data ? EIO : ENXIO;
+        raiseOSError(error, memoryStopText(chip, o, first));
+    }
+
+    py::bytes read(int offset, const py::object &length, const py::object &progress)
+    {
+        const int n = lengthOf(offset, length);
+        PyBus &b = open_bus();
+        const chips::Progress counts = b.callback(progress);
+        const chips::eeprom::MemoryOutcome o =
+            b.run([&](I2CBus &i2c) { return chips::eeprom::read(i2c, chip, offset, n, counts); });
+        check(b, o, offset);
+        return py::bytes(reinterpret_cast<const char *>(o.outcome.bytes.data()), o.outcome.bytes.size());
+    }
+
+    void write(const py::handle &data, int offset, const py::object &progress)
     {
         const std::vector<uint8_t> bytes = bytesOf(data, "data");
-        if (bytes.size() > size_t(size))
-            throw py::value_error("data is larger than the EEPROM (" + std::to_string(size) + " bytes)");
-        chips::eeprom24c02::Image image(bytes.begin(), bytes.end());
+        if (bytes.empty())
+            return;
+        lengthOf(offset, py::int_(bytes.size()));
+        chips::eeprom::Image image(static_cast<size_t>(offset));
+        image.insert(image.end(), bytes.begin(), bytes.end());
         PyBus &b = open_bus();
         const chips::Progress counts = b.callback(progress);
-        const chips::eeprom24c02::ImageOutcome o =
-            b.run([&](I2CBus &) { return chips::eeprom24c02::writeImage(addressByte(), image, counts); });
-        b.check(o.outcome, address, o.written);
-        if (o.stillBusy)
-            raiseOSError(ETIMEDOUT, QStringLiteral("0x%1: das EEPROM antwortet nach dem Schreiben nicht wieder")
-                                        .arg(address, 2, 16, QLatin1Char('0')));
+        const chips::eeprom::MemoryOutcome o =
+            b.run([&](I2CBus &i2c) { return chips::eeprom::writeImage(i2c, chip, image, counts); });
+        check(b, o, offset);
     }
 
-    int size;
+    chips::eeprom::Eeprom chip;
 };
 
 } // namespace
@@ -147,9 +186,9 @@ void bindChips(py::module_ &module)
         .def("read", [](Pcf8591 &chip) {
             PyBus &b = chip.open_bus();
             const std::vector<uint8_t> control{converterControl()};
-            const chips::Outcome o = b.run([&](I2CBus &) {
-                chips::Outcome w = chips::writeTransfer(chip.addressByte(), control);
-                return w.ok() ? chips::pcf8591::readInputs(chip.addressByte()) : w;
+            const chips::Outcome o = b.run([&](I2CBus &i2c) {
+                chips::Outcome w = chips::writeTransfer(i2c, chip.addressByte(), control);
+                return w.ok() ? chips::pcf8591::readInputs(i2c, chip.addressByte()) : w;
             });
             b.check(o, chip.address, control);
             return std::vector<int>(o.bytes.begin(), o.bytes.end());
@@ -165,13 +204,20 @@ void bindChips(py::module_ &module)
         .def(py::init<py::object, int>(), py::arg("bus"), py::arg("address") = 0x38)
         .def("show", &Pcf8576::show, py::arg("text"), "Shows text right-aligned on the eight positions.");
 
-    py::class_<Eeprom>(m, "EEPROM", "Serial EEPROM (24C02 kind).")
-        .def(py::init<py::object, int, const std::string &>(), py::arg("bus"), py::arg("address") = 0x50,
-             py::kw_only(), py::arg("type") = "24c02")
-        .def_readonly("size", &Eeprom::size, "The bytes it holds.")
-        .def("read", &Eeprom::read, py::arg("progress") = py::none(),
-             "All of its bytes; progress(done, total) is called on the way.")
-        .def("write", &Eeprom::write, py::arg("data"), py::arg("progress") = py::none(),
-             "Writes data from address 0 page by page, waiting out each write cycle; progress(done, total) is "
-             "called after each page.");
+    py::class_<Eeprom>(m, "EEPROM",
+                       "Serial EEPROM of the 24C family, 24C01 to 24C1024 and 24LC1025. Its type cannot be detected "
+                       "without writing; writing with the wrong type is destructive (a 24C02 written as a 24C32 "
+                       "takes the second address byte as data).")
+        .def(py::init<py::object, int, const std::string &, int>(), py::arg("bus"), py::arg("address") = 0x50,
+             py::kw_only(), py::arg("type") = chips::kDefaultEepromType.name, py::arg("page") = 0)
+        .def_property_readonly("size", [](const Eeprom &e) { return e.chip.size(); }, "The bytes it holds.")
+        .def_property_readonly("page", [](const Eeprom &e) { return e.chip.pageSize(); },
+                               "The bytes one write may take at most.")
+        .def_property_readonly("type", [](const Eeprom &e) { return e.chip.type->name; })
+        .def("read", &Eeprom::read, py::arg("offset") = 0, py::arg("length") = py::none(),
+             py::arg("progress") = py::none(),
+             "length bytes (by default to the end) from offset on; progress(done, total) is called on the way.")
+        .def("write", &Eeprom::write, py::arg("data"), py::arg("offset") = 0, py::arg("progress") = py::none(),
+             "Writes data from offset on page by page, waiting out each write cycle; progress(done, total) is "
+             "called after each write.");
 }

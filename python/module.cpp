@@ -66,8 +66,8 @@ std::vector<uint8_t> exchange(SMBus &self, int address, std::vector<uint8_t> wri
     const uint8_t a = address7(address);
     PyBus &bus = self.open_bus();
     const bool pec = self.pec && pecApplies;
-    const chips::smbus::Reply reply = bus.run([&](I2CBus &) {
-        return chips::smbus::transaction(uint8_t(a << 1), written, read, pec);
+    const chips::smbus::Reply reply = bus.run([&](I2CBus &i2c) {
+        return chips::smbus::transaction(i2c, uint8_t(a << 1), written, read, pec);
     });
     bus.check(reply, a, written);
     return reply.outcome.bytes;
@@ -114,7 +114,7 @@ void i2cRdwr(SMBus &self, const py::args &args)
     if (messages.empty())
         return;
     PyBus &bus = self.open_bus();
-    const chips::Outcome outcome = bus.run([&](I2CBus &) { return chips::transfer(messages); });
+    const chips::Outcome outcome = bus.run([&](I2CBus &i2c) { return chips::transfer(i2c, messages); });
     if (!outcome.ok()) {
         const size_t failed = outcome.message >= 0 ? size_t(outcome.message) : 0;
         bus.check(outcome, address7(msgs[failed]->addr), messages[failed].data);

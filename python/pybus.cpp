@@ -1,22 +1,26 @@
 #include "python/pybus.h"
 
 #include "bus/buscheck.h"
-#include "bus/lineobserver.h"
-#include "bus/transferlog.h"
-#include "bus/vcdtrace.h"
+#include "capture/transferlog.h"
+#include "capture/vcdtrace.h"
 #include "cli/outcometext.h"
+#include "files/filesfolder.h"
+#include "files/privateprofile.h"
+#include "port/lineobserver.h"
+#include "setup/adaptersetting.h"
+#include "setup/filesink.h"
 #include "setup/portfaulttext.h"
 #include "sim/simulatedbus.h"
 #include "sim/simulation.h"
 
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <cerrno>
+#include <dlfcn.h>
 
 namespace {
-// The chip layer reaches the bus it is handed through the default bus: one
-// transaction at a time in the whole process puts its own bus there.
-std::mutex g_defaultBus;
-
 // Python's main thread, the only one its signal handlers run in.
 unsigned long mainThread()
 {
@@ -25,6 +29,31 @@ unsigned long mainThread()
         return py::module_::import("threading").attr("main_thread")().attr("ident").cast<unsigned long>();
     }();
     return id;
+}
+
+// The folder of the programs beside which this module was built or
+// installed: the build tree (the module in its python/ folder), else the
+// prefix's bin/ (the module in lib/python3.../dist-packages); empty when
+// neither holds brevatel-i2c.
+QString programFolder()
+{
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void *>(&programFolder), &info) || !info.dli_fname)
+        return {};
+    const QDir module = QFileInfo(QFile::decodeName(info.dli_fname)).absoluteDir();
+    for (const char *relative : {"..", "../../../bin"}) {
+        const QString folder = QDir::cleanPath(module.filePath(QLatin1String(relative)));
+        if (QFileInfo(folder + QStringLiteral("/brevatel-i2c")).isExecutable())
+            return folder;
+    }
+    return {};
+}
+
+// QUORAN.ini as both programs of this build or installation read it.
+QString configFile()
+{
+    const QString programs = programFolder();
+    return (programs.isEmpty() ? userConfigFolder() : filesFolder(programs)) + QStringLiteral("QUORAN.ini");
 }
 } // namespace
 
@@ -142,22 +171,19 @@ PyBus::PyBus(const BusOptions &options) : m_options(options), m_watch(std::make_
         // its chips saw; a long run turns this off (Simulation.recording).
         m_simulation->setRecording(true);
     }
-    QString problem;
-    {
-        const std::lock_guard lock(g_defaultBus);
-        const UseBus use(m_bus);
-        problem = setUpBus(options, m_setup, m_simulation);
-    }
+    // The wiring by the rule of both programs: the option, else the one the
+    // window stored, else the default.
+    const WiringChoice wiring = chooseWiring(options.wiring, TIniFile(configFile()));
+    if (!wiring.problem.isEmpty() && PyErr_WarnEx(PyExc_RuntimeWarning, wiring.problem.toUtf8().constData(), 1) < 0)
+        throw py::error_already_set();
+    m_bus.setWiring(wiring.wiring);
+    const QString problem = setUpBus(m_bus, options, m_setup, m_simulation);
     if (!problem.isEmpty())
         raiseOSError(EIO, problem);
     m_bus.Open_COM(1);
     if (!m_bus.handle()) {
         const OpenFault fault = m_bus.fault().open;
-        {
-            const std::lock_guard lock(g_defaultBus);
-            const UseBus use(m_bus);
-            m_setup.finish();
-        }
+        m_setup.finish();
         raiseOSError(fault.error ? fault.error : EIO, openFaultMessage(options, fault),
                      fault.device.isEmpty() ? options.port : fault.device);
     }
@@ -192,8 +218,6 @@ void PyBus::close()
         m_watch->trace.reset();
         m_watch->log.reset();
         m_watch->relist();
-        const std::lock_guard global(g_defaultBus);
-        const UseBus use(m_bus);
         problems << m_setup.finish();
         return 0;
     });
@@ -202,9 +226,8 @@ void PyBus::close()
         raiseOSError(EIO, problems.join(QLatin1Char('\n')));
 }
 
-PyBus::Transaction::Transaction(PyBus &bus, Findings &found) : bus(bus), found(found), global(g_defaultBus)
+PyBus::Transaction::Transaction(PyBus &bus, Findings &found) : bus(bus), found(found)
 {
-    use.emplace(bus.m_bus);
     bus.m_holder = std::this_thread::get_id();
     bus.m_current = &found;
     if (!bus.m_open) {
@@ -323,7 +346,7 @@ void PyBus::trace(const QString &path)
         if (m_simulation)
             probe = [bus = m_simulation.get()] { return std::pair(bus->sdaLevel(), bus->sclLevel()); };
         QString error;
-        trace = VcdTrace::create(path, &error, probe);
+        trace = VcdTrace::create(FileSink::open(path, &error), probe, m_bus.adapter().wiring);
         if (!trace)
             raiseOSError(EIO, error, path);
     }
@@ -348,7 +371,8 @@ void PyBus::transferLog(const py::object &callable)
             py::gil_scoped_acquire gil;
             delete o;
         });
-        log = std::make_shared<TransferLog>([this, keep](const QString &line) {
+        log = std::make_shared<TransferLog>(
+            [this, keep](const QString &line) {
             py::gil_scoped_acquire gil;
             if (pythonErrorPending())
                 return;
@@ -359,7 +383,8 @@ void PyBus::transferLog(const py::object &callable)
             else if (!result)
                 PyErr_WriteUnraisable(keep->ptr());
             Py_XDECREF(result);
-        });
+            },
+            m_bus.adapter().wiring);
     }
     locked([&] {
         std::swap(m_watch->log, log);

@@ -21,7 +21,6 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <vector>
 
@@ -125,8 +124,6 @@ private:
         ~Transaction();
         PyBus &bus;
         Findings &found;
-        std::unique_lock<std::mutex> global;
-        std::optional<UseBus> use;
         bool usable = false;
     };
     // With the global lock held: before the transaction a RuntimeError for

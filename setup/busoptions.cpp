@@ -1,9 +1,11 @@
 #include "setup/busoptions.h"
+#include "setup/filesink.h"
 
-#include "bus/lineobserver.h"
-#include "bus/ports.h"
-#include "bus/transferlog.h"
-#include "bus/vcdtrace.h"
+#include "bus/i2cbus.h"
+#include "port/lineobserver.h"
+#include "port/ports.h"
+#include "capture/transferlog.h"
+#include "capture/vcdtrace.h"
 #include "files/filewriter.h"
 #include "sim/simulatedbus.h"
 #include "sim/simulation.h"
@@ -12,10 +14,13 @@
 
 namespace {
 const QString kSimulationFile = QStringLiteral("simulation-description");
-const QString kPortMessage = QStringLiteral("--port braucht ein Gerät, zum Beispiel /dev/ttyUSB0");
-
-QString fileMessage(const QString &option)
+// What an option given without its value is told.
+QString missingValueMessage(const QString &option)
 {
+    if (option == QLatin1String("port"))
+        return QStringLiteral("--port braucht ein Gerät, zum Beispiel /dev/ttyUSB0");
+    if (option == QLatin1String("wiring"))
+        return QStringLiteral("--wiring braucht eine Verdrahtung, zum Beispiel sda=dtr,scl=rts,invert=sda");
     return QStringLiteral("--%1 braucht einen Dateinamen").arg(option);
 }
 
@@ -25,9 +30,10 @@ QString fileMessage(const QString &option)
 class LogOutput : public LineObserver {
 public:
     using Sink = std::function<void(const QString &)>;
-    static std::shared_ptr<LogOutput> create(const QString &path, Sink verbose, Sink failed, QString *error)
+    static std::shared_ptr<LogOutput> create(const QString &path, Sink verbose, Sink failed, const AdapterWiring &wiring,
+                                             QString *error)
     {
-        auto out = std::shared_ptr<LogOutput>(new LogOutput(std::move(verbose), std::move(failed)));
+        auto out = std::shared_ptr<LogOutput>(new LogOutput(std::move(verbose), std::move(failed), wiring));
         if (!path.isEmpty()) {
             out->m_file = std::make_unique<FileWriter>(path, FileWriter::Dash::StandardOutput);
             if (!out->m_file->open()) {
@@ -60,9 +66,9 @@ public:
     }
 
 private:
-    LogOutput(Sink verbose, Sink failed)
+    LogOutput(Sink verbose, Sink failed, const AdapterWiring &wiring)
         : m_verbose(std::move(verbose)), m_failed(std::move(failed)),
-          m_log([this](const QString &line) { write(line); })
+          m_log([this](const QString &line) { write(line); }, wiring)
     {
     }
     void write(const QString &line)
@@ -83,14 +89,17 @@ private:
 
 void addBusOptions(QCommandLineParser &parser)
 {
-    parser.addOption({QStringLiteral("simulate"), QString()});
+    for (const BusOptionSpec &spec : busOptionTable()) {
+        if (!spec.name)
+            continue;
+        QStringList names{QLatin1String(spec.name)};
+        if (spec.longName)
+            names << QLatin1String(spec.longName);
+        parser.addOption(QCommandLineOption(names, QString(), spec.valueName ? QLatin1String(spec.valueName) : QString()));
+    }
     QCommandLineOption file(kSimulationFile, QString(), QStringLiteral("FILE"));
     file.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(file);
-    parser.addOption({QStringLiteral("port"), QString(), QStringLiteral("DEVICE")});
-    parser.addOption({QStringLiteral("trace"), QString(), QStringLiteral("FILE")});
-    parser.addOption({QStringLiteral("log"), QString(), QStringLiteral("FILE")});
-    parser.addOption({{QStringLiteral("v"), QStringLiteral("verbose")}, QString()});
 }
 
 QStringList prepareBusArguments(const QStringList &args, QString *error)
@@ -118,14 +127,19 @@ BusOptions busOptions(const QCommandLineParser &parser, QString *error)
     const struct {
         const char *name;
         QString *value;
-    } valued[] = {{"port", &o.port}, {"trace", &o.trace}, {"log", &o.log}};
+    } valued[] = {{"port", &o.port}, {"trace", &o.trace}, {"log", &o.log}, {"wiring", &o.wiring}};
     for (const auto &v : valued) {
         const QString name = QLatin1String(v.name);
         if (!parser.isSet(name))
             continue;
         *v.value = parser.value(name);
         if (v.value->isEmpty() && error->isEmpty())
-            *error = name == QLatin1String("port") ? kPortMessage : fileMessage(name);
+            *error = missingValueMessage(name);
+    }
+    if (!o.wiring.isEmpty() && error->isEmpty()) {
+        QString why;
+        if (!parseWiring(o.wiring, &why))
+            *error = QStringLiteral("--wiring: %1").arg(why);
     }
     if (error->isEmpty())
         *error = conflictingBusOptions(o);
@@ -151,25 +165,46 @@ QString parserError(const QCommandLineParser &parser)
         return QStringLiteral("unbekannte Option: %1").arg(optionText(unknown.first()));
     // The only other refusal: a value option at the end without its value.
     const QString text = parser.errorText();
-    for (const char *name : {"port", "trace", "log"}) {
-        if (text.contains(QStringLiteral("'--%1'").arg(QLatin1String(name))) ||
-            text.contains(QStringLiteral("'%1'").arg(QLatin1String(name))))
-            return QLatin1String(name) == QLatin1String("port") ? kPortMessage : fileMessage(QLatin1String(name));
+    for (const BusOptionSpec &spec : busOptionTable()) {
+        if (!spec.name || !spec.valueName)
+            continue;
+        const QString name = QLatin1String(spec.name);
+        if (text.contains(QStringLiteral("'--%1'").arg(name)) || text.contains(QStringLiteral("'%1'").arg(name)))
+            return missingValueMessage(name);
     }
     return text;
 }
 
+std::span<const BusOptionSpec> busOptionTable()
+{
+    // The help's lines are written out whole: the column the texts start in
+    // is part of how they read.
+    static const BusOptionSpec table[] = {
+        {"simulate", nullptr, nullptr,
+         "  --simulate         simulierter Adapter mit simulierten Bausteinen an COM1;\n"
+         "                     keine echte Schnittstelle wird geöffnet\n"},
+        {nullptr, nullptr, nullptr, "  --simulate=DATEI   simulierter Adapter mit dem Bus, den DATEI beschreibt\n"},
+        {"port", nullptr, "DEVICE", "  --port GERÄT       GERÄT (etwa /dev/ttyUSB0) steht für COM1\n"},
+        {"wiring", nullptr, "WIRING",
+         "  --wiring LEITUNGEN die Verdrahtung des Adapters, sonst die in QUORAN.ini\n"
+         "                     ([Adapter]) oder sda=dtr,scl=rts,sense-sda=cts,sense-scl=dcd;\n"
+         "                     invert=LEITUNG+... kehrt Leitungen um (dtr, rts, cts, dcd,\n"
+         "                     dsr, ri; sda und scl für beide ihrer Leitungen)\n"},
+        {"trace", nullptr, "FILE",
+         "  --trace DATEI.vcd  jede Flanke auf dem Bus als Value Change Dump\n"
+         "                     (PulseView, sigrok-cli)\n"},
+        {"log", nullptr, "FILE", "  --log DATEI        jede Übertragung als Zeile in DATEI (-: Standardausgabe)\n"},
+        {"v", "verbose", nullptr, "  -v                 jede Übertragung als Zeile auf die Standardfehlerausgabe\n"},
+    };
+    return table;
+}
+
 QString busOptionsUsage()
 {
-    return QStringLiteral(
-        "  --simulate         simulierter Adapter mit simulierten Bausteinen an COM1;\n"
-        "                     keine echte Schnittstelle wird geöffnet\n"
-        "  --simulate=DATEI   simulierter Adapter mit dem Bus, den DATEI beschreibt\n"
-        "  --port GERÄT       GERÄT (etwa /dev/ttyUSB0) steht für COM1\n"
-        "  --trace DATEI.vcd  jede Flanke auf dem Bus als Value Change Dump\n"
-        "                     (PulseView, sigrok-cli)\n"
-        "  --log DATEI        jede Übertragung als Zeile in DATEI (-: Standardausgabe)\n"
-        "  -v                 jede Übertragung als Zeile auf die Standardfehlerausgabe\n");
+    QString text;
+    for (const BusOptionSpec &spec : busOptionTable())
+        text += QString::fromUtf8(spec.usage);
+    return text;
 }
 
 BusSetup::~BusSetup()
@@ -192,13 +227,13 @@ QStringList BusSetup::finish()
     }
     m_observers.clear();
     if (m_replaced) {
-        setPortMap(std::move(m_previous));
+        m_bus->setPorts(std::move(m_previous));
         m_replaced = false;
     }
     return problems;
 }
 
-QString setUpBus(const BusOptions &options, BusSetup &setup, std::shared_ptr<SimulatedBus> simulation,
+QString setUpBus(I2CBus &bus, const BusOptions &options, BusSetup &setup, std::shared_ptr<SimulatedBus> simulation,
                  std::function<void(const QString &)> verbose)
 {
     std::unique_ptr<PortMap> ports;
@@ -230,7 +265,7 @@ QString setUpBus(const BusOptions &options, BusSetup &setup, std::shared_ptr<Sim
         if (simulation)
             probe = [bus = simulation.get()] { return std::pair(bus->sdaLevel(), bus->sclLevel()); };
         QString error;
-        auto trace = VcdTrace::create(options.trace, &error, probe);
+        auto trace = VcdTrace::create(FileSink::open(options.trace, &error), probe, bus.adapter().wiring);
         if (!trace)
             return error;
         trace->setFailureHandler(failed);
@@ -244,7 +279,7 @@ QString setUpBus(const BusOptions &options, BusSetup &setup, std::shared_ptr<Sim
                 std::fflush(stderr);
             };
         }
-        auto log = LogOutput::create(options.log, options.verbose ? verbose : nullptr, failed, &error);
+        auto log = LogOutput::create(options.log, options.verbose ? verbose : nullptr, failed, bus.adapter().wiring, &error);
         if (!log)
             return error;
         observers.push_back(log);
@@ -252,7 +287,8 @@ QString setUpBus(const BusOptions &options, BusSetup &setup, std::shared_ptr<Sim
 
     if (!ports && observers.empty())
         return {};
-    setup.m_previous = takePortMap();
+    setup.m_previous = bus.takePorts();
+    setup.m_bus = &bus;
     setup.m_replaced = true;
     if (!ports) {
         // The map that was in use, watched while it stays in setup's keeping.
@@ -269,7 +305,7 @@ QString setUpBus(const BusOptions &options, BusSetup &setup, std::shared_ptr<Sim
     }
     if (!observers.empty())
         ports = std::make_unique<ObservedPortMap>(std::move(ports), observers);
-    setPortMap(std::move(ports));
+    bus.setPorts(std::move(ports));
     setup.m_observers = std::move(observers);
     return {};
 }

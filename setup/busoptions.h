@@ -3,15 +3,17 @@
 // choose behind COM1: the simulated adapter or a device, watched by the
 // waveform trace and the transfer log when asked for.
 
-#include "bus/ports.h"
+#include "port/ports.h"
 
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
+class I2CBus;
 class LineObserver;
 class SimulatedBus;
 
@@ -22,10 +24,23 @@ struct BusOptions {
     QString trace;           // --trace FILE.vcd
     QString log;             // --log FILE
     bool verbose = false;    // -v: the transfer log on standard error
+    QString wiring;          // --wiring SPEC, as given (bus/adapter.h's form); checked
 };
 
-// Declares --simulate[=FILE], --port DEVICE, --trace FILE, --log FILE and -v
-// on parser. QCommandLineParser knows no optional values, so
+// One bus option: its name for the parser (null: a help line only), its
+// long name, the name of its value (null: none), and its help lines. The
+// help, the parser and the tests that hold the manual pages and the
+// completion to it all read this one table.
+struct BusOptionSpec {
+    const char *name;
+    const char *longName;
+    const char *valueName;
+    const char *usage; // UTF-8
+};
+std::span<const BusOptionSpec> busOptionTable();
+
+// Declares the options of busOptionTable() (--simulate[=FILE], --port
+// DEVICE, --wiring SPEC, --trace FILE, --log FILE, -v) on parser. QCommandLineParser knows no optional values, so
 // "--simulate=FILE" is first turned into a hidden option by
 // prepareBusArguments.
 void addBusOptions(QCommandLineParser &parser);
@@ -63,19 +78,21 @@ public:
     void setFailureHandler(std::function<void(const QString &)> handler) { m_failed = std::move(handler); }
 
 private:
-    friend QString setUpBus(const BusOptions &, BusSetup &, std::shared_ptr<SimulatedBus>,
+    friend QString setUpBus(I2CBus &, const BusOptions &, BusSetup &, std::shared_ptr<SimulatedBus>,
                             std::function<void(const QString &)>);
     std::vector<std::shared_ptr<LineObserver>> m_observers;
     std::unique_ptr<PortMap> m_previous;
+    I2CBus *m_bus = nullptr; // whose map m_previous was; outlives this
     bool m_replaced = false;
     std::function<void(const QString &)> m_failed;
 };
 
-// Puts the bus the options choose behind COM1 (the simulated adapter, a
+// Puts the bus the options choose behind bus's COM1 (its wiring set first:
+// the trace and the log decode the lines by it) (the simulated adapter, a
 // device, or the port map as it is), with the trace and the log watching
 // it. The German reason when it cannot (a refused bus description, a trace
 // or log file that cannot be created). simulation stands in for the default
 // simulated bus of --simulate (tests); verbose takes the -v lines (standard
 // error when empty).
-QString setUpBus(const BusOptions &options, BusSetup &setup, std::shared_ptr<SimulatedBus> simulation = nullptr,
+QString setUpBus(I2CBus &bus, const BusOptions &options, BusSetup &setup, std::shared_ptr<SimulatedBus> simulation = nullptr,
                  std::function<void(const QString &)> verbose = {});

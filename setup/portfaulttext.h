@@ -4,7 +4,7 @@
 // each with the system's own words for the error.
 
 #include "bus/i2cbus.h"
-#include "bus/ports.h"
+#include "port/ports.h"
 #include "setup/busoptions.h"
 
 #include <QString>

@@ -14,6 +14,11 @@
 //   latency TIME                     each line call takes TIME (at most one
 //                                    line), such as 0.5ms or 125us: a USB
 //                                    serial converter; 0 to 100 ms
+//   adapter wiring SPEC              the simulated adapter wires the bus as
+//                                    SPEC says, in the form of --wiring
+//                                    (sda=dtr,scl=rts,sense-sda=cts,
+//                                    sense-scl=dcd,invert=sda); at most one
+//                                    line
 //
 // ADDRESS and byte values are hexadecimal with 0x (0x40) or decimal (64).
 // Voltages and temperatures are decimal numbers with a point or a comma.
@@ -34,6 +39,7 @@
 
 #include "sim/busdescription.h"
 
+#include "bus/adapter.h"
 #include "files/filereader.h"
 
 #include "sim/chipkinds.h"
@@ -85,6 +91,7 @@ struct ParseState {
     int faultLine = 0;
     int latencyLine = 0;
     int unplugLine = 0;
+    int adapterLine = 0;
 };
 
 // The after=N of a fault from words[from] on: a count of at least 1.
@@ -154,6 +161,23 @@ void parseLine(SimulatedBus &bus, const QStringList &words, int lineNumber, Pars
                                 .arg(state.latencyLine));
         state.latencyLine = lineNumber;
         bus.setLatency(*latency);
+        return;
+    }
+    if (first == QLatin1String("adapter")) {
+        if (words.size() < 3 || words[1].toLower() != QLatin1String("wiring"))
+            throw LineError(QStringLiteral("nach adapter folgt wiring und die Verdrahtung (etwa adapter wiring invert=sda)"));
+        if (words.size() > 3)
+            throw LineError(QStringLiteral("nach adapter wiring %1 folgt nichts mehr, hier steht aber %2")
+                                .arg(words[2], quotedWord(words[3])));
+        QString error;
+        const std::optional<AdapterWiring> wiring = parseWiring(words[2], &error);
+        if (!wiring)
+            throw LineError(error);
+        if (state.adapterLine != 0)
+            throw LineError(QStringLiteral("nur eine Verdrahtung je Bus; die erste steht in Zeile %1")
+                                .arg(state.adapterLine));
+        state.adapterLine = lineNumber;
+        bus.setWiring(*wiring);
         return;
     }
     if (first == QLatin1String("fault")) {

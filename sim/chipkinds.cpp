@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -74,7 +75,15 @@ QString setInput(SimChip &chip, const QString &value)
     return QString();
 }
 
-// --- 24C02 -------------------------------------------------------------
+// --- The 24C EEPROMs ---------------------------------------------------
+// Each type of chips/eepromtypes.h is a kind of its own, named as the table
+// names it ("24C256 0xA0").
+template <size_t type>
+std::unique_ptr<SimChip> makeEeprom()
+{
+    return std::make_unique<SimEeprom>(chips::kEepromTypes[type]);
+}
+
 // fill=BYTE: every cell (default 0xFF).
 QString setFill(SimChip &chip, const QString &value)
 {
@@ -85,13 +94,15 @@ QString setFill(SimChip &chip, const QString &value)
     return QString();
 }
 
-// data=ADDRESS:HH,HH,...: bytes (hex) from ADDRESS on, within the 256 cells.
+// data=ADDRESS:HH,HH,...: bytes (hex) from ADDRESS on, within the cells.
 QString setData(SimChip &chip, const QString &value)
 {
+    SimEeprom &rom = as<SimEeprom>(chip);
     const qsizetype colon = value.indexOf(QLatin1Char(':'));
     const std::optional<int> start = colon > 0 ? parseDescriptionInteger(value.left(colon)) : std::nullopt;
-    if (!start || *start < 0 || *start >= SimEeprom::kSize)
-        return QStringLiteral("data braucht die Form ADRESSE:HH,HH,... mit einer Adresse von 0 bis 255, nicht %1")
+    if (!start || *start < 0 || *start >= rom.size())
+        return QStringLiteral("data braucht die Form ADRESSE:HH,HH,... mit einer Adresse von 0 bis %1, nicht %2")
+            .arg(rom.size() - 1)
             .arg(quotedWord(value));
     QByteArray bytes;
     const QStringList items = value.mid(colon + 1).split(QLatin1Char(','));
@@ -104,13 +115,14 @@ QString setData(SimChip &chip, const QString &value)
             return QStringLiteral("%1 in data ist kein Byte aus zwei Hexadezimalziffern").arg(quotedWord(item));
         bytes.append(char(b));
     }
-    if (*start + bytes.size() > SimEeprom::kSize)
-        return QStringLiteral("data reicht über das Ende des EEPROM (Adresse 255) hinaus");
-    as<SimEeprom>(chip).load(*start, bytes);
+    if (*start + bytes.size() > rom.size())
+        return QStringLiteral("data reicht über das Ende des EEPROM (Adresse %1) hinaus").arg(rom.size() - 1);
+    rom.load(*start, bytes);
     return QString();
 }
 
-// write_cycle_ms=MS: how long a write keeps the chip busy (default 5).
+// write_cycle_ms=MS: how long a write keeps the chip busy (default: the
+// type's longest write cycle, 5 ms for most).
 QString setWriteCycle(SimChip &chip, const QString &value)
 {
     QString refusal;
@@ -163,11 +175,18 @@ QString setSwingPeriod(SimChip &chip, const QString &value)
     return refusal;
 }
 
-} // namespace
-
-const std::vector<ChipKind> &chipKinds()
+template <size_t... type>
+void addEepromKinds(std::vector<ChipKind> &kinds, std::index_sequence<type...>)
 {
-    static const std::vector<ChipKind> kinds = {
+    (kinds.push_back({chips::kEepromTypes[type].name,
+                      makeEeprom<type>,
+                      {{"fill", setFill}, {"data", setData}, {"write_cycle_ms", setWriteCycle}}}),
+     ...);
+}
+
+std::vector<ChipKind> allKinds()
+{
+    std::vector<ChipKind> kinds = {
         {SimIoExpander::kPartName, make<SimIoExpander>, {{"outside", setOutside}}},
         {SimAddaConverter::kPartName,
          make<SimAddaConverter>,
@@ -176,14 +195,20 @@ const std::vector<ChipKind> &chipKinds()
           {"ain1", setInput<1>},
           {"ain2", setInput<2>},
           {"ain3", setInput<3>}}},
-        {SimEeprom::kPartName,
-         make<SimEeprom>,
-         {{"fill", setFill}, {"data", setData}, {"write_cycle_ms", setWriteCycle}}},
-        {SimLcdDriver::kPartName, make<SimLcdDriver>, {{"subaddress", setSubaddress}}},
-        {SimTemperatureSensor::kPartName,
-         make<SimTemperatureSensor>,
-         {{"temperature", setTemperature}, {"swing", setSwing}, {"swing_period_s", setSwingPeriod}}},
     };
+    addEepromKinds(kinds, std::make_index_sequence<chips::kEepromTypes.size()>());
+    kinds.push_back({SimLcdDriver::kPartName, make<SimLcdDriver>, {{"subaddress", setSubaddress}}});
+    kinds.push_back({SimTemperatureSensor::kPartName,
+                     make<SimTemperatureSensor>,
+                     {{"temperature", setTemperature}, {"swing", setSwing}, {"swing_period_s", setSwingPeriod}}});
+    return kinds;
+}
+
+} // namespace
+
+const std::vector<ChipKind> &chipKinds()
+{
+    static const std::vector<ChipKind> kinds = allKinds();
     return kinds;
 }
 

@@ -86,7 +86,7 @@ void ChipSide::clockFell(const I2cDecoder::NextClock &next)
     case BusEvent::Kind::Address: {
         m_address = next.value;
         SimChip *chip = m_route[m_address >> 1];
-        m_selected = chip && chip->addressed((m_address & 1) != 0);
+        m_selected = chip && chip->addressed(m_address);
         m_pullLow = m_selected;
         break;
     }

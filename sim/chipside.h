@@ -1,6 +1,6 @@
 #pragma once
 // The chips' side of SDA: takes the decoder's events and clock slots
-// (bus/i2cdecoder.h), routes them to the chip at the transfer's address and
+// (capture/i2cdecoder.h), routes them to the chip at the transfer's address and
 // drives SDA from the chip's answers, as every I2C slave does:
 // - it changes SDA only while SCL is low, at the falling edge: it pulls SDA
 //   low for its acknowledge after the eighth clock and releases it after the
@@ -10,7 +10,7 @@
 //   the transfer and releases SDA, so the chip is ready for the next start.
 // The chips never see a level, only calls at byte boundaries (simchip.h).
 
-#include "bus/i2cdecoder.h"
+#include "capture/i2cdecoder.h"
 #include "sim/simchip.h"
 
 #include <array>

@@ -1,45 +1,53 @@
 #pragma once
-// 24C02-kind serial EEPROM, 256 bytes, address bytes 0xA0 to 0xAE.
+// A serial EEPROM of the 24C family (chips/eepromtypes.h), by default the
+// 24C02: 256 bytes at one of the address bytes 0xA0 to 0xAE.
 //
-// The first byte of a write is the word address; the data bytes after it
-// go into an 8-byte page buffer whose address rolls over inside the page.
-// Nothing reaches the cells until a stop right after a whole byte: then the
-// internally timed write cycle runs (5 ms unless set), during which the chip
-// ignores the bus and acknowledges nothing, not even its own address. A stop
-// inside a byte or a repeated start drops the buffered bytes. Reads send the
-// byte at the address counter and advance it once the byte has gone out,
-// rolling over from 255 to 0. The cells keep their contents without supply
-// and are 0xFF when new.
+// The first byte or two of a write are the word address; the address bits
+// beyond it come from the address byte the chip was addressed with, so a
+// 24C16 answers at all eight of 0xA0 to 0xAE and a 24LC1025 at its base and
+// base + 8. The data bytes after the word address go into a page buffer
+// whose address rolls over inside the page. Nothing reaches the cells until
+// a stop right after a whole byte: then the internally timed write cycle runs
+// (the type's longest unless set), during which the chip ignores the bus and
+// acknowledges nothing at any of its addresses. A stop inside a byte or a
+// repeated start drops the buffered bytes. Reads send the byte at the address
+// counter and advance it once the byte has gone out, rolling over at the end
+// of the chip (of the 64 KiB block for the 24LC1025). The cells keep their
+// contents without supply and are 0xFF when new.
 
+#include "chips/eepromtypes.h"
 #include "sim/simchip.h"
 
 #include <QByteArray>
-#include <array>
 #include <chrono>
+#include <vector>
 
 class SimEeprom : public SimChip {
 public:
-    static constexpr int kSize = 256;
-    static constexpr int kPageSize = 8;
+    explicit SimEeprom(const chips::EepromType &type = chips::kDefaultEepromType);
 
-    static constexpr const char *kPartName = "24C02";
-    const char *partName() const override { return kPartName; }
+    const chips::EepromType &type() const { return m_type; }
+    int size() const { return m_type.size; }
+
+    const char *partName() const override { return m_type.name; }
     uint8_t firstAddress() const override { return 0xA0; }
-    uint8_t lastAddress() const override { return 0xAE; }
+    uint8_t lastAddress() const override { return uint8_t(0xA0 | m_type.pinBits); }
+    uint8_t addressStep() const override;
+    uint8_t alsoAnswersAt() const override { return m_type.highBits(); }
 
     // The cells as they stand (a write cycle under way counts as done).
     QByteArray contents() const;
-    uint8_t at(int wordAddress) const { return m_cells[size_t(wordAddress & 0xFF)]; }
-    // Puts bytes into the cells from wordAddress on, wrapping at 256.
-    void load(int wordAddress, const QByteArray &bytes);
-    void fill(uint8_t value) { m_cells.fill(value); }
+    uint8_t at(int address) const { return m_cells[size_t(address & (size() - 1))]; }
+    // Puts bytes into the cells from address on, wrapping at the end.
+    void load(int address, const QByteArray &bytes);
+    void fill(uint8_t value);
 
     std::chrono::nanoseconds writeCycle() const { return m_writeCycle; }
     void setWriteCycle(std::chrono::nanoseconds t) { m_writeCycle = t; }
     // Inside a write cycle now (by the bus's clock)?
     bool busy() const;
     // The internal address counter: where the next read starts.
-    uint8_t addressCounter() const { return m_counter; }
+    int addressCounter() const { return m_counter; }
     // Write cycles started since attaching.
     int writeCycles() const { return m_cycles; }
 
@@ -52,22 +60,18 @@ protected:
     void onPowerOn() override;
 
 private:
-    std::array<uint8_t, kSize> m_cells = filled();
-    std::array<uint8_t, kPageSize> m_page{}; // page buffer, by address & 7
-    uint8_t m_pageLoaded = 0;        // which page buffer bytes were written (bit mask)
-    uint8_t m_pageBase = 0;          // word address of the buffered page
-    uint8_t m_counter = 0;           // address counter
-    bool m_wordAddressNext = false;  // the next byte written is the word address
+    const chips::EepromType &m_type;
+    std::vector<uint8_t> m_cells;    // by chip address
+    std::vector<uint8_t> m_page;     // page buffer, by address within the page
+    std::vector<bool> m_pageLoaded;  // which page buffer bytes were written
+    bool m_anyLoaded = false;        // some were
+    int m_pageBase = 0;              // chip address of the buffered page
+    int m_counter = 0;               // address counter
+    int m_wordAddressBytesLeft = 0;  // word address bytes still to come in this write
+    int m_wordAddress = 0;           // the word address so far, block bits included
     bool m_readByteOut = false;      // a byte from onRead() is on its way
     std::chrono::nanoseconds m_busyUntil{0};
-    std::chrono::nanoseconds m_writeCycle = std::chrono::milliseconds(5);
+    std::chrono::nanoseconds m_writeCycle;
     bool m_everWritten = false;      // m_busyUntil means something
     int m_cycles = 0;
-
-    static std::array<uint8_t, kSize> filled()
-    {
-        std::array<uint8_t, kSize> a;
-        a.fill(0xFF);
-        return a;
-    }
 };

@@ -30,10 +30,17 @@ public:
     // The address bytes (write address, even) its address pins can select.
     virtual uint8_t firstAddress() const = 0;
     virtual uint8_t lastAddress() const = 0;
+    // The distance between two of those: 2 unless some pins are missing.
+    virtual uint8_t addressStep() const { return 2; }
     bool fitsAddress(uint8_t addressByte) const
     {
-        return (addressByte & 1) == 0 && addressByte >= firstAddress() && addressByte <= lastAddress();
+        return (addressByte & 1) == 0 && addressByte >= firstAddress() && addressByte <= lastAddress()
+               && (addressByte - firstAddress()) % addressStep() == 0;
     }
+    // Address-byte bits that carry data rather than the pins' levels: the
+    // chip answers at its address with any of them set as well (an EEPROM's
+    // block bits); 0 for none.
+    virtual uint8_t alsoAnswersAt() const { return 0; }
 
     // The write address byte it is attached at; 0 before attaching.
     uint8_t address() const { return m_address; }
@@ -44,8 +51,13 @@ public:
     void clearReceived() { m_received.clear(); }
 
     // --- Called by the chips' side of the bus only ----------------------
-    // A start or repeated start carried this chip's address; true = ACK.
-    bool addressed(bool read) { return onStart(read); }
+    // A start or repeated start carried one of this chip's address bytes
+    // (with the direction in bit 0); true = ACK.
+    bool addressed(uint8_t addressByte)
+    {
+        m_addressedBy = addressByte;
+        return onStart((addressByte & 1) != 0);
+    }
     // A byte written to the chip, taken at the end of its eighth clock;
     // true = ACK.
     bool receive(uint8_t byte)
@@ -75,10 +87,13 @@ protected:
 
     // The bus's clock; the steady clock while the chip is not attached.
     const Clock &clock() const;
+    // The address byte of the transfer the chip takes part in now.
+    uint8_t addressedBy() const { return m_addressedBy; }
 
 private:
     friend class SimulatedBus;
     uint8_t m_address = 0;
+    uint8_t m_addressedBy = 0;
     bool m_recordReceived = true;
     const Clock *m_clock = nullptr;
     QByteArray m_received;

@@ -1,7 +1,8 @@
 #include "sim/simulatedbus.h"
 
-#include "bus/transcript.h"
+#include "capture/transcript.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
@@ -9,6 +10,7 @@ SimulatedBus::SimulatedBus(std::shared_ptr<const Clock> clock)
     : m_clock(clock ? std::move(clock) : std::make_shared<SteadyClock>())
 {
     m_route.fill(nullptr);
+    m_owner.fill(kNoOwner);
     m_events.reserve(4096);
     m_decoder.reset(m_sda, m_scl);
     m_chipSide.reset();
@@ -44,6 +46,15 @@ bool SimulatedBus::pulled(const char *call)
     return true;
 }
 
+void SimulatedBus::setWiring(const AdapterWiring &wiring)
+{
+    m_wiring = wiring;
+    // The serial driver leaves both outputs asserted on open.
+    m_dtr = wiring.sda.releasedBy(true);
+    m_rts = wiring.scl.releasedBy(true);
+    settle(eventTime());
+}
+
 void SimulatedBus::setOutput(ModemOutput line, bool asserted)
 {
     if (m_closed)
@@ -54,10 +65,10 @@ void SimulatedBus::setOutput(ModemOutput line, bool asserted)
     }
     if (m_latency.count() > 0)
         m_clock->pass(m_latency);
-    if (line == kSdaWiring.output)
-        m_dtr = asserted;
+    if (m_wiring.drivesSda(line))
+        m_dtr = m_wiring.sda.releasedBy(asserted);
     else
-        m_rts = asserted;
+        m_rts = m_wiring.scl.releasedBy(asserted);
     settle(eventTime());
 }
 
@@ -78,7 +89,7 @@ uint32_t SimulatedBus::status()
         m_clock->pass(m_latency);
     if (m_fault == BusFault::NoAdapter)
         return 0;
-    return (m_sda ? kSdaWiring.senseBit : 0) | (m_scl ? kSclWiring.senseBit : 0);
+    return m_wiring.statusFor(m_sda, m_scl);
 }
 
 void SimulatedBus::close()
@@ -172,19 +183,52 @@ const SimulatedBus::Slot *SimulatedBus::slot(uint8_t address) const
     return &m_slots[address >> 1];
 }
 
+std::vector<uint8_t> SimulatedBus::answeredAt(uint8_t address, const SimChip &chip)
+{
+    // Every combination of the bits the chip also answers with.
+    const uint8_t extra = chip.alsoAnswersAt();
+    std::vector<uint8_t> out;
+    for (int bits = extra;; bits = (bits - 1) & extra) {
+        out.push_back(uint8_t(address | bits));
+        if (bits == 0)
+            break;
+    }
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+void SimulatedBus::route(uint8_t address, SimChip *chip)
+{
+    const Slot &s = *slot(address);
+    for (uint8_t at : answeredAt(address, *s.chip)) {
+        if (!chip)
+            m_chipSide.chipRemoved(at);
+        m_route[at >> 1] = chip;
+    }
+}
+
 QString SimulatedBus::attachRefusal(uint8_t address, const SimChip &chip) const
 {
     if (!chip.fitsAddress(address)) {
         if (chip.firstAddress() == chip.lastAddress())
             return QStringLiteral("der %1 kann nur an der Adresse %2 sitzen, nicht an %3")
                 .arg(QLatin1String(chip.partName()), transcriptByte(chip.firstAddress()), transcriptByte(address));
+        if (chip.addressStep() != 2) {
+            QStringList fitting;
+            for (int a = chip.firstAddress(); a <= chip.lastAddress(); a += chip.addressStep())
+                fitting << transcriptByte(uint8_t(a));
+            return QStringLiteral("der %1 kann nur an den Adressen %2 sitzen, nicht an %3")
+                .arg(QLatin1String(chip.partName()), fitting.join(QLatin1String(", ")), transcriptByte(address));
+        }
         return QStringLiteral("der %1 kann nur an den geraden Adressen %2 bis %3 sitzen, nicht an %4")
             .arg(QLatin1String(chip.partName()), transcriptByte(chip.firstAddress()),
                  transcriptByte(chip.lastAddress()), transcriptByte(address));
     }
-    if (const SimChip *other = slot(address)->chip.get())
-        return QStringLiteral("die Adresse %1 ist schon vom %2 belegt")
-            .arg(transcriptByte(address), QLatin1String(other->partName()));
+    for (uint8_t at : answeredAt(address, chip)) {
+        if (m_owner[at >> 1] != kNoOwner)
+            return QStringLiteral("die Adresse %1 ist schon vom %2 belegt")
+                .arg(transcriptByte(at), QLatin1String(slot(m_owner[at >> 1])->chip->partName()));
+    }
     return QString();
 }
 
@@ -204,7 +248,9 @@ SimChip &SimulatedBus::attachChip(uint8_t address, std::unique_ptr<SimChip> chip
     s.chip->m_recordReceived = m_recording;
     if (m_fault != BusFault::NoSupply)
         s.chip->powerOn();
-    m_route[address >> 1] = s.chip.get();
+    for (uint8_t at : answeredAt(address, *s.chip))
+        m_owner[at >> 1] = address;
+    route(address, s.chip.get());
     return *s.chip;
 }
 
@@ -213,8 +259,9 @@ void SimulatedBus::detach(uint8_t address)
     Slot &s = *slot(address & 0xFE);
     if (!s.chip)
         return;
-    m_chipSide.chipRemoved(address & 0xFE);
-    m_route[address >> 1] = nullptr;
+    route(address & 0xFE, nullptr);
+    for (uint8_t at : answeredAt(address & 0xFE, *s.chip))
+        m_owner[at >> 1] = kNoOwner;
     s = Slot();
     settle(eventTime());
 }
@@ -244,10 +291,9 @@ void SimulatedBus::setChipPresent(uint8_t address, bool present)
     if (present) {
         if (m_fault != BusFault::NoSupply)
             s.chip->powerOn();
-        m_route[address >> 1] = s.chip.get();
+        route(address & 0xFE, s.chip.get());
     } else {
-        m_route[address >> 1] = nullptr;
-        m_chipSide.chipRemoved(address & 0xFE);
+        route(address & 0xFE, nullptr);
         settle(eventTime());
     }
 }
@@ -273,13 +319,13 @@ void SimulatedBus::busEvent(const BusEvent &event)
         m_events.push_back(event);
     if (event.kind == BusEvent::Kind::Address || event.kind == BusEvent::Kind::Write
         || event.kind == BusEvent::Kind::Read) {
-        Slot &s = m_slots[event.address >> 1];
-        if (s.vanishCountdown > 0 && s.present && --s.vanishCountdown == 0) {
+        const uint8_t owner = m_owner[event.address >> 1];
+        Slot *s = owner != kNoOwner ? slot(owner) : nullptr;
+        if (s && s->vanishCountdown > 0 && s->present && --s->vanishCountdown == 0) {
             // Called from inside the decoder: only tell the chips' side, the
             // caller settles.
-            s.present = false;
-            m_route[event.address >> 1] = nullptr;
-            m_chipSide.chipRemoved(event.address & 0xFE);
+            s->present = false;
+            route(owner, nullptr);
         }
     }
     m_chipSide.busEvent(event);

@@ -5,7 +5,7 @@
 // Electrically SDA and SCL are wired-AND: a line is high only while the
 // master's output (DTR for SDA, RTS for SCL; asserted = released) and every
 // chip release it. CTS reads the SDA level and DCD the SCL level. The bus
-// feeds each change of a level to the bus decoder (bus/i2cdecoder.h), the
+// feeds each change of a level to the bus decoder (capture/i2cdecoder.h), the
 // one the transfer log reads the master's operations with; its events go to
 // the chips' side (chipside.h), which drives the chip side of SDA and calls
 // the chips (simchip.h); the chips never see a level. A line call costs a few
@@ -27,7 +27,7 @@
 //     bus->clearTranscript();
 //     clock->advance(std::chrono::milliseconds(5)); // let an EEPROM write finish
 //
-// Transcript lines, one per event of a transfer (see bus/busevent.h; stray
+// Transcript lines, one per event of a transfer (see capture/busevent.h; stray
 // clocks between transfers are not recorded):
 //     START                  start condition on an idle bus
 //     RESTART                start condition inside a transfer
@@ -41,9 +41,10 @@
 // The ACK/NACK is the level seen on SDA in the ninth clock, so with SDA stuck
 // low every address shows ACK.
 
-#include "bus/busevent.h"
-#include "bus/i2cdecoder.h"
-#include "bus/modemlines.h"
+#include "capture/busevent.h"
+#include "capture/i2cdecoder.h"
+#include "bus/adapter.h"
+#include "port/modemlines.h"
 #include "sim/chipside.h"
 #include "sim/simchip.h"
 #include "support/clock.h"
@@ -75,6 +76,12 @@ public:
     SimulatedBus &operator=(const SimulatedBus &) = delete;
 
     // --- ModemLines -----------------------------------------------------
+    // How the simulated adapter wires the bus to the port; by default as
+    // the real one (bus/adapter.h). The outputs start asserted, as the
+    // serial driver leaves them on open.
+    void setWiring(const AdapterWiring &wiring);
+    const AdapterWiring &wiring() const { return m_wiring; }
+
     void setOutput(ModemOutput line, bool asserted) override;
     uint32_t status() override;
     // The first call that failed once the adapter was unplugged.
@@ -146,8 +153,8 @@ public:
     // --- Levels, for tests ---------------------------------------------
     bool sdaLevel() const { return m_sda; }
     bool sclLevel() const { return m_scl; }
-    bool masterSda() const { return m_dtr; } // DTR: released
-    bool masterScl() const { return m_rts; } // RTS: released
+    bool masterSda() const { return m_dtr; } // SDA released (by default DTR asserted)
+    bool masterScl() const { return m_rts; } // SCL released (by default RTS asserted)
 
     // --- Transcript -----------------------------------------------------
     const std::vector<BusEvent> &rawEvents() const { return m_events; }
@@ -179,10 +186,18 @@ private:
     void powerUpChips();
     Slot *slot(uint8_t address);
     const Slot *slot(uint8_t address) const;
+    // The address bytes a chip at this address answers at, its own first.
+    static std::vector<uint8_t> answeredAt(uint8_t address, const SimChip &chip);
+    // Routes every address the chip in the slot at `address` answers at to
+    // `chip` (null: to nobody, and the chips' side lets go of it).
+    void route(uint8_t address, SimChip *chip);
+
+    static constexpr uint8_t kNoOwner = 0xFF;
 
     std::shared_ptr<const Clock> m_clock;
     std::array<Slot, 128> m_slots; // by address byte / 2
     ChipSide::Route m_route;       // present chips only: the fast path
+    std::array<uint8_t, 128> m_owner; // by address byte / 2: the address of the slot whose chip answers there
     ChipSide m_chipSide{m_route};
     I2cDecoder m_decoder{*this};
     std::vector<BusEvent> m_events;
@@ -193,7 +208,8 @@ private:
     LineFault m_lineFault;
     bool m_recording = true;
     bool m_closed = false;
-    bool m_dtr = true; // the port's outputs as the serial driver leaves them on open
+    AdapterWiring m_wiring;
+    bool m_dtr = true; // SDA and SCL released by the master: the outputs as the serial driver leaves them on open
     bool m_rts = true;
     bool m_sda = true; // the bus levels now (what CTS and DCD report)
     bool m_scl = true;

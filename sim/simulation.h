@@ -3,7 +3,7 @@
 // simulated chips on them, seen by the program only through the four modem
 // lines. The bus itself, its chips and its transcript: simulatedbus.h.
 
-#include "bus/modemlines.h"
+#include "port/modemlines.h"
 
 #include <QString>
 #include <memory>

@@ -14,6 +14,7 @@ public:
         return defaultText;
     }
     QString saveFileName(const SaveFileKind &) override { return {}; }
+    void about(const QString &, const QString &text) override { message(text); }
 };
 
 std::unique_ptr<Dialogs> &current()

@@ -25,6 +25,8 @@ public:
                              const QString &defaultText) = 0;
     // A save-file dialog: the path chosen, or the empty text when cancelled.
     virtual QString saveFileName(const SaveFileKind &kind) = 0;
+    // The program's "about" box: a title and a text of several lines.
+    virtual void about(const QString &title, const QString &text) = 0;
 };
 
 // The dialogs in use. Until something is installed, messages go to standard

@@ -21,8 +21,8 @@
 //                     after it, so this is what a failed port costs
 
 #include "app/busscan.h"
-#include "bus/i2csiou.h"
-#include "bus/seriallines.h"
+#include "bus/i2cbus.h"
+#include "port/seriallines.h"
 #include "sim/simulation.h"
 
 #include <benchmark/benchmark.h>
@@ -54,10 +54,11 @@ void BusPause(benchmark::State &state)
     constexpr int kPauses = 200000;
     std::vector<double> pauses(kPauses);
     std::vector<double> brackets(kPauses / 10);
+    const I2CBus i2c(nullptr);
     for (auto _ : state) {
         for (double &ns : pauses) {
             const auto begin = Clock::now();
-            Bus_Delay(10);
+            i2c.Bus_Delay(10);
             ns = nsBetween(begin, Clock::now());
         }
         for (double &ns : brackets) {
@@ -68,7 +69,7 @@ void BusPause(benchmark::State &state)
     }
     std::sort(pauses.begin(), pauses.end());
     std::sort(brackets.begin(), brackets.end());
-    const auto shortOnes = std::lower_bound(pauses.begin(), pauses.end(), 4700.0) - pauses.begin();
+    const auto shortOnes = std::lower_bound(pauses.begin(), pauses.end(), double(kStandardTiming.sclLow.count())) - pauses.begin();
     state.counters["min_us"] = pauses.front() / 1000;
     state.counters["median_us"] = quantile(pauses, 0.5) / 1000;
     state.counters["p99_us"] = quantile(pauses, 0.99) / 1000;
@@ -100,12 +101,12 @@ private:
 
 // The mean of a long run of back-to-back pauses: timing each one alone
 // would add the timing itself to the sum.
-double meanPauseNs()
+double meanPauseNs(const I2CBus &i2c)
 {
     constexpr int kPauses = 20000;
     const auto begin = Clock::now();
     for (int i = 0; i < kPauses; ++i)
-        Bus_Delay(10);
+        i2c.Bus_Delay(10);
     return nsBetween(begin, Clock::now()) / kPauses;
 }
 
@@ -115,17 +116,16 @@ void ScanTraffic(benchmark::State &state)
     auto counting = std::make_shared<CountingLines>(sim.lines);
     I2CBus i2c(nullptr);
     i2c.setHandle(counting);
-    const UseBus use(i2c);
-    I2C_Start(10); // the cable test pauses with the factor of the last start
-    I2C_Stop();
-    const double pauseBefore = meanPauseNs();
+    i2c.I2C_Start(10); // the cable test pauses with the factor of the last start
+    i2c.I2C_Stop();
+    const double pauseBefore = meanPauseNs(i2c);
     counting->calls = 0;
     long rows = 0;
     const auto begin = Clock::now();
     for (auto _ : state)
-        rows = Scan_Bus(nullptr).rows.size();
+        rows = Scan_Bus(i2c, nullptr).rows.size();
     const double wallNs = nsBetween(begin, Clock::now());
-    const double pause = (pauseBefore + meanPauseNs()) / 2;
+    const double pause = (pauseBefore + meanPauseNs(i2c)) / 2;
     const double callsPerScan = double(counting->calls) / double(state.iterations());
     state.counters["rows"] = double(rows);
     state.counters["line_calls"] = callsPerScan;
@@ -154,14 +154,14 @@ struct PseudoTerminal {
 };
 
 // The six line operations of the driver in turn.
-void sixLineOperations()
+void sixLineOperations(I2CBus &i2c)
 {
-    SDA_Low();
-    SDA_High();
-    SCL_Low();
-    SCL_High();
-    benchmark::DoNotOptimize(Read_SDA());
-    benchmark::DoNotOptimize(Read_SCL());
+    i2c.SDA_Low();
+    i2c.SDA_High();
+    i2c.SCL_Low();
+    i2c.SCL_High();
+    benchmark::DoNotOptimize(i2c.Read_SDA());
+    benchmark::DoNotOptimize(i2c.Read_SCL());
 }
 
 // Lines that cost nothing, so only the driver's own work is timed.
@@ -176,9 +176,8 @@ void DriverLineOperation(benchmark::State &state)
     I2CBus i2c(nullptr);
     i2c.setHandle(std::make_shared<NullLines>());
     i2c.setTurnLength(BusTurnLength::zero());
-    const UseBus use(i2c);
     for (auto _ : state)
-        sixLineOperations();
+        sixLineOperations(i2c);
     state.counters["per_operation_ns"] =
         benchmark::Counter(double(state.iterations()) * 6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -216,9 +215,8 @@ int runPtyLineOps(long count)
     I2CBus i2c(nullptr);
     i2c.setHandle(pty.lines);
     i2c.setTurnLength(BusTurnLength::zero());
-    const UseBus use(i2c);
     for (long done = 0; done < count; done += 6)
-        sixLineOperations();
+        sixLineOperations(i2c);
     return 0;
 }
 

@@ -2,7 +2,8 @@
 // side by side: the scan (cable test and 256 probes, about 12,000 line
 // operations with the real 5.5 us pauses) with the monitor hidden, as it is
 // at start, and shown, recording every operation and taking the scan's
-// 257 rows into its list. The shown scan may take at most 5 % longer.
+// 257 transfers into its list (one row that opens to them). The shown scan
+// may take at most 5 % longer.
 //
 //   bench_monitor --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 //
@@ -10,9 +11,9 @@
 // FullRing reports the recording's memory with its ring full.
 
 #include "app/busscan.h"
-#include "bus/busrecorder.h"
+#include "capture/busrecorder.h"
 #include "bus/i2cbus.h"
-#include "bus/ports.h"
+#include "port/ports.h"
 #include "monitor/busmonitor.h"
 #include "sim/simulatedbus.h"
 #include "sim/simulation.h"
@@ -33,17 +34,16 @@ QList<TICDef> definitions()
 
 void scan(benchmark::State &state, bool shown)
 {
-    I2CBus &bus = defaultBus();
-    bus.setTurnLength(kBusTurnLength);
+    I2CBus bus(nullptr);
     bus.setPorts(std::make_unique<SinglePortMap>(createDefaultBus()));
     bus.Open_COM(1);
     const QList<TICDef> defs = definitions();
-    TBusMonitor monitor([](uint8_t) { return QStringLiteral("Baustein"); });
+    TBusMonitor monitor(bus, [](uint8_t) { return QStringLiteral("Baustein"); });
     monitor.toggleAction()->setChecked(shown);
     uint64_t operations = 0;
     for (auto _ : state) {
         const uint64_t before = monitor.recorder().endOperation();
-        const BusScanResult result = Scan_Bus(&defs);
+        const BusScanResult result = Scan_Bus(bus, &defs);
         benchmark::DoNotOptimize(result.rows.size());
         monitor.refresh();
         operations += monitor.recorder().endOperation() - before;
@@ -63,7 +63,7 @@ void scan(benchmark::State &state, bool shown)
 // pauses, far beyond the ring's 500,000 operations.
 void FullRing(benchmark::State &state)
 {
-    I2CBus &bus = defaultBus();
+    I2CBus bus(nullptr);
     bus.setTurnLength(BusTurnLength::zero());
     bus.setPorts(std::make_unique<SinglePortMap>(createDefaultBus()));
     bus.Open_COM(1);
@@ -92,7 +92,6 @@ void FullRing(benchmark::State &state)
     bus.setLineObserver(nullptr);
     bus.Close_COM();
     bus.setHandle(nullptr);
-    bus.setTurnLength(kBusTurnLength);
     state.counters["memory_MB"] = double(most) / 1e6;
     state.counters["transfers_kept"] = double(recorder->transfers().size());
 }

@@ -15,7 +15,7 @@
 //
 // Run: build/bench/bench_plots (the offscreen platform is chosen here).
 
-#include "bus/i2csiou.h"
+#include "bus/i2cbus.h"
 #include "controls/combobox_save.h"
 #include "pages/addapage.h"
 #include "pages/temperaturepage.h"
@@ -67,7 +67,6 @@ struct Bench {
     std::shared_ptr<ManualClock> clock;
     std::shared_ptr<SimulatedBus> bus;
     I2CBus i2c{nullptr};
-    UseBus use{i2c}; // the default bus while the benchmark runs
     qint64 now = QDateTime::currentMSecsSinceEpoch();
 };
 
@@ -96,7 +95,7 @@ struct TemperatureBench : Bench {
     }
     QComboBox *span() const { return page.CB_TempHistorySpan; }
     SimTemperatureSensor *sensor;
-    TemperaturePage page;
+    TemperaturePage page{i2c};
 };
 
 struct AddaBench : Bench {
@@ -120,7 +119,7 @@ struct AddaBench : Bench {
     }
     QComboBox *span() const { return page.CB_ADDAHistorySpan; }
     SimAddaConverter *converter;
-    ADDAPage page;
+    ADDAPage page{i2c};
 };
 
 template <class PageBench>

@@ -24,8 +24,8 @@
 // (DISPLAY=:N, or QT_QPA_PLATFORM=offscreen).
 
 #include "app/busscan.h"
-#include "bus/i2csiou.h"
-#include "bus/ports.h"
+#include "bus/i2cbus.h"
+#include "port/ports.h"
 #include "files/filehandling.h"
 #include "sim/simulation.h"
 #include "support/dialogs.h"
@@ -80,17 +80,17 @@ double shownAfter(const QString &program, const QStringList &arguments)
 double scanMs(const QString &definitions)
 {
     Simulation simulation = createSimulation(QString());
-    setPortMap(std::make_unique<SinglePortMap>(simulation.lines));
+    I2CBus i2c(std::make_unique<SinglePortMap>(simulation.lines));
     QList<TICDef> list;
     Read_ICDef_File(definitions, list);
-    Open_COM(1);
+    i2c.Open_COM(1);
     std::vector<double> times;
     for (int i = 0; i < 5; ++i) {
         const long long begin = nowNs();
-        Scan_Bus(&list);
+        Scan_Bus(i2c, &list);
         times.push_back((nowNs() - begin) / 1e6);
     }
-    Close_COM();
+    i2c.Close_COM();
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }

@@ -4,10 +4,11 @@
 // transfer log observing it. "per_line_op" is the time of one line
 // operation; the difference between the runs is the observers' share.
 
-#include "bus/i2csiou.h"
-#include "bus/lineobserver.h"
-#include "bus/transferlog.h"
-#include "bus/vcdtrace.h"
+#include "setup/filesink.h"
+#include "bus/i2cbus.h"
+#include "port/lineobserver.h"
+#include "capture/transferlog.h"
+#include "capture/vcdtrace.h"
 #include "sim/simulatedbus.h"
 #include "sim/simulation.h"
 
@@ -16,16 +17,16 @@
 
 namespace {
 
-void registerRead()
+void registerRead(I2CBus &i2c)
 {
-    I2C_Start(10);
-    I2C_WriteByte(0x9E);
-    I2C_WriteByte(0x00);
-    I2C_Start(10);
-    I2C_WriteByte(0x9F);
-    I2C_ReadByte_Ack();
-    I2C_ReadByte_NoAck();
-    I2C_Stop();
+    i2c.I2C_Start(10);
+    i2c.I2C_WriteByte(0x9E);
+    i2c.I2C_WriteByte(0x00);
+    i2c.I2C_Start(10);
+    i2c.I2C_WriteByte(0x9F);
+    i2c.I2C_ReadByte_Ack();
+    i2c.I2C_ReadByte_NoAck();
+    i2c.I2C_Stop();
 }
 
 constexpr int kLineOpsPerRead = 5 + 37 + 37 + 5 + 37 + 52 + 52 + 4;
@@ -34,14 +35,13 @@ void run(benchmark::State &state, bool trace, bool log)
 {
     I2CBus i2c(nullptr);
     i2c.setTurnLength(BusTurnLength::zero());
-    const UseBus use(i2c);
     std::shared_ptr<SimulatedBus> bus = createDefaultBus();
     bus->setRecording(false);
     QTemporaryDir dir;
     std::vector<std::shared_ptr<LineObserver>> observers;
     if (trace) {
         QString error;
-        observers.push_back(VcdTrace::create(dir.filePath("bench.vcd"), &error,
+        observers.push_back(VcdTrace::create(FileSink::open(dir.filePath("bench.vcd"), &error),
                                              [b = bus.get()] { return std::pair(b->sdaLevel(), b->sclLevel()); }));
     }
     int lines = 0;
@@ -50,7 +50,7 @@ void run(benchmark::State &state, bool trace, bool log)
     i2c.setHandle(observers.empty() ? std::shared_ptr<ModemLines>(bus)
                                     : std::make_shared<ObservedLines>(bus, observers));
     for (auto _ : state)
-        registerRead();
+        registerRead(i2c);
     i2c.Close_COM();
     state.counters["per_line_op"] = benchmark::Counter(double(state.iterations()) * kLineOpsPerRead,
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -2,7 +2,7 @@
 
 #include "app/fo_i2c.h"
 #include "app/systempage.h"
-#include "bus/i2csiou.h"
+#include "bus/i2cbus.h"
 #include "files/filehandling.h"
 
 #include <QFile>
@@ -10,11 +10,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-FakePortScope::FakePortScope(std::shared_ptr<ModemLines> lines)
+FakePortScope::FakePortScope(I2CBus &bus, std::shared_ptr<ModemLines> lines) : m_bus(bus)
 {
     auto map = std::make_unique<FakePortMap>(std::move(lines));
     m_map = map.get();
-    setPortMap(std::move(map));
+    bus.setPorts(std::move(map));
 }
 
 QString systemRows(const TFO_I2C &window)
@@ -43,7 +43,7 @@ void writeProgramFile(const QTemporaryDir &dir, const QString &name, const QByte
 
 FakePortScope::~FakePortScope()
 {
-    setPortMap(std::make_unique<FakePortMap>(nullptr));
+    m_bus.setPorts(std::make_unique<FakePortMap>(nullptr));
 }
 
 FakeChips::FakeChips(RecordingLines &lines, QSet<int> acknowledging)
@@ -60,7 +60,7 @@ uint32_t FakeChips::answer(bool dtr, bool rts)
     bool sda = dtr;
     if (m_bits == 9 && rts && m_acknowledging.contains(m_byte))
         sda = false;
-    return (sda ? kSdaWiring.senseBit : 0) | (rts ? kSclWiring.senseBit : 0);
+    return AdapterWiring{}.statusFor(sda, rts);
 }
 
 void FakeChips::follow()

@@ -3,7 +3,7 @@
 // (or none), and chips that acknowledge chosen address bytes, played on a
 // RecordingLines port by following the master's line operations.
 
-#include "bus/ports.h"
+#include "port/ports.h"
 #include "tests/common/programbus.h"
 #include "tests/common/recordinglines.h"
 
@@ -66,15 +66,16 @@ private:
     std::shared_ptr<ModemLines> m_lines;
 };
 
-// Installs a FakePortMap for its scope; afterwards no port can be opened, so
-// no test ever reaches a real serial port.
+// Puts a FakePortMap behind bus for its scope; afterwards no port can be
+// opened, so no test ever reaches a real serial port. bus outlives it.
 class FakePortScope {
 public:
-    explicit FakePortScope(std::shared_ptr<ModemLines> lines);
+    FakePortScope(I2CBus &bus, std::shared_ptr<ModemLines> lines);
     ~FakePortScope();
     FakePortMap &map() { return *m_map; }
 
 private:
+    I2CBus &m_bus;
     FakePortMap *m_map;
 };
 

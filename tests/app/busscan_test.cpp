@@ -2,7 +2,7 @@
 // and the traffic it puts on the bus.
 
 #include "app/busscan.h"
-#include "bus/i2csiou.h"
+#include "bus/i2cbus.h"
 #include "sim/simulatedbus.h"
 #include "sim/temperaturesensor.h"
 #include "tests/app/busfakes.h"
@@ -43,7 +43,7 @@ BusScanResult scanWith(const QSet<int> &acknowledging, const QList<TICDef> *defi
 {
     RecordingBus bus;
     FakeChips chips(bus.lines(), acknowledging);
-    return Scan_Bus(definitions);
+    return Scan_Bus(bus.bus(), definitions);
 }
 
 struct ScanCase {
@@ -111,7 +111,7 @@ TEST(BusScan, ProbesEveryAddressByteAndStopsAfterEach)
 {
     RecordingBus bus;
     FakeChips chips(bus.lines(), {0x40, 0x41});
-    Scan_Bus(&kDefinitions);
+    Scan_Bus(bus.bus(), &kDefinitions);
 
     // The cable test ends by pulling SDA low while SCL is high.
     QStringList expected{QStringLiteral("START")};
@@ -135,7 +135,7 @@ TEST(BusScan, AStopRequestEndsTheScanAfterTheProbeInProgress)
     RecordingBus bus;
     FakeChips chips(bus.lines(), {0x40, 0x41});
     int asked = 0;
-    const BusScanResult result = Scan_Bus(&kDefinitions, {}, [&] { return ++asked > 0x42; });
+    const BusScanResult result = Scan_Bus(bus.bus(), &kDefinitions, {}, [&] { return ++asked > 0x42; });
 
     EXPECT_EQ(asked, 0x43);
     EXPECT_EQ(describe(result), QStringLiteral("1 | PCF8574 IO-Erweiterung | 64 | 40\nCB_AdrIO1: 40"));
@@ -149,7 +149,7 @@ TEST(BusScan, FailedCableTestProbesNothing)
     RecordingBus bus;
     FakeChips chips(bus.lines(), allAddresses());
     chips.setPowered(false);
-    const BusScanResult result = Scan_Bus(&kDefinitions);
+    const BusScanResult result = Scan_Bus(bus.bus(), &kDefinitions);
 
     EXPECT_FALSE(result.cableOk);
     EXPECT_EQ(scanOutcome(result), ScanOutcome::CableFailed);
@@ -163,7 +163,7 @@ TEST(BusScan, ReportsEveryPercentOfTheProbesRisingToHundred)
     FakeChips chips(bus.lines(), {0x40, 0x41});
     std::vector<int> percents;
     std::vector<qsizetype> lineOpsAt; // how far the traffic was at each report
-    const BusScanResult result = Scan_Bus(&kDefinitions, [&](int p) {
+    const BusScanResult result = Scan_Bus(bus.bus(), &kDefinitions, [&](int p) {
         percents.push_back(p);
         lineOpsAt.push_back(bus.lines().log().size());
     });
@@ -179,7 +179,7 @@ TEST(BusScan, ReportsEveryPercentOfTheProbesRisingToHundred)
     FakeChips none(dead.lines());
     none.setPowered(false);
     bool told = false;
-    Scan_Bus(&kDefinitions, [&](int) { told = true; });
+    Scan_Bus(dead.bus(), &kDefinitions, [&](int) { told = true; });
     EXPECT_FALSE(told) << "a failed cable test probes nothing";
 }
 
@@ -208,8 +208,7 @@ TEST(BusScan, AChipThatAnswersItsReadAddressIsReleasedBeforeTheStop)
     I2CBus i2c(nullptr);
     i2c.setTurnLength(BusTurnLength::zero());
     i2c.setHandle(bus);
-    const UseBus use(i2c);
-    const BusScanResult result = Scan_Bus(&kDefinitions);
+    const BusScanResult result = Scan_Bus(i2c, &kDefinitions);
 
     EXPECT_EQ(describe(result), QStringLiteral("1 | LM75 Temperatursensor | 158 | 9E\n"
                                                "CB_AdrTemp: 9E"));

@@ -4,9 +4,9 @@
 // map knows only the devices a test gives it.
 
 #include "app/comcb.h"
-#include "bus/i2csiou.h"
-#include "bus/ports.h"
-#include "bus/seriallines.h"
+#include "bus/i2cbus.h"
+#include "port/ports.h"
+#include "port/seriallines.h"
 #include "tests/common/programbus.h"
 #include "tests/common/pseudoterminal.h"
 #include "tests/controls/fieldtesting.h"
@@ -51,24 +51,24 @@ protected:
     void TearDown() override
     {
         w.reset();
-        Close_COM();
+        programBus.bus().Close_COM();
     }
 
     MappedPorts &mapPorts(const QStringList &devices)
     {
         auto map = std::make_unique<MappedPorts>(devices);
         MappedPorts &mapped = *map;
-        setPortMap(std::move(map));
+        programBus.bus().setPorts(std::move(map));
         return mapped;
     }
     QStringList threePorts() const { return {ptys[0].slave(), ptys[1].slave(), ptys[2].slave()}; }
     // The bus holds COM1, as from start-up on.
     void holdCom1()
     {
-        Open_COM(1);
-        ASSERT_TRUE(defaultBus().handle());
+        programBus.bus().Open_COM(1);
+        ASSERT_TRUE(programBus.bus().handle());
     }
-    void create() { w = std::make_unique<FieldWindow<TCOMCB>>(); }
+    void create() { w = std::make_unique<FieldWindow<TCOMCB>>(programBus.bus()); }
     TCOMCB *chooser() { return w->field; }
 
     QStringList entries()

@@ -6,20 +6,23 @@
 #include "app/fo_i2c.h"
 #include "app/pagecontrol.h"
 #include "app/systempage.h"
-#include "bus/i2csiou.h"
+#include "bus/i2cbus.h"
 #include "files/filehandling.h"
+#include "pages/eeprompage.h"
 #include "pages/pagewidgets.h"
 #include "tests/app/busfakes.h"
 #include "tests/common/filesizelimit.h"
 #include "tests/common/scripteddialogs.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QRadioButton>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace {
@@ -42,7 +45,7 @@ const QByteArray kDesignFile = "[Configuration]\r\n"
 class Config : public ::testing::Test {
 protected:
     ProgramBus programBus; // first: everything below runs on it
-    Config() : ports(nullptr)
+    Config() : ports(programBus.bus(), nullptr)
     {
         write(QStringLiteral("I2CDef.txt"), "\"24C02 EEPROM\",\"160\",\"175\"\r\n");
         write(QStringLiteral("IOs.txt"), "\"1\",\"Taster\"\r\n");
@@ -69,7 +72,7 @@ protected:
     QString configPath() const { return dir.filePath(QStringLiteral("QUORAN.ini")); }
 
     // Start-up, without showing the window: the place is the window's own.
-    void start() { window = std::make_unique<TFO_I2C>(dir.path() + QLatin1Char('/')); }
+    void start() { window = std::make_unique<TFO_I2C>(programBus.bus(), dir.path() + QLatin1Char('/')); }
     void stop()
     {
         window->close();
@@ -227,8 +230,8 @@ TEST_F(Config, TheUsersSettingsComeBackAfterARestart)
 
 TEST_F(Config, AFailedWriteKeepsTheOldFileAndShutDownEnds)
 {
-    // The first key fits, the second does not: one message, and the keys
-    // after the failing one are not tried.
+    // Room for the first key's change, not for all ten: one message, and
+    // the file as it was, byte for byte.
     const QByteArray old = "[Configuration]\r\nCOMPort=2\r\n" + QByteArray(40, ';') + "\r\n";
     writeConfig(old);
     start();
@@ -239,11 +242,91 @@ TEST_F(Config, AFailedWriteKeepsTheOldFileAndShutDownEnds)
     }
     EXPECT_EQ(dialogs->messages,
               QStringList{QStringLiteral("In %1 kann nicht geschrieben werden").arg(configPath())});
-    EXPECT_EQ(config(), "[Configuration]\r\nCOMPort=1\r\n" + QByteArray(40, ';') + "\r\n")
-        << "the file as the last whole write left it";
+    EXPECT_EQ(config(), old);
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*")}, QDir::Files | QDir::Hidden),
               (QStringList{"I2CDef.txt", "IOs.txt", "QUORAN.ini"}));
     EXPECT_FALSE(IC_List) << "the shut-down steps before it ran";
+}
+
+// The names that took the place of QUORAN.ini in the folder while it was
+// watched: each is one replacement of the file, seen as a rename onto it.
+class Renames {
+public:
+    explicit Renames(const QString &folder) : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_MOVED_TO);
+    }
+    ~Renames() { ::close(m_fd); }
+    Renames(const Renames &) = delete;
+    Renames &operator=(const Renames &) = delete;
+
+    QStringList onto()
+    {
+        QStringList names;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(m_fd, buffer, sizeof buffer)) > 0;)
+            for (char *at = buffer; at < buffer + n;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(at);
+                names << QString::fromLocal8Bit(event->name);
+                at += sizeof(inotify_event) + event->len;
+            }
+        return names;
+    }
+
+private:
+    int m_fd;
+};
+
+TEST_F(Config, TheCloseReplacesTheFileOnceKeepingEveryForeignByte)
+{
+    // The twelve keys (the monitor's section is there from an earlier run)
+    // among hand-written content in LF lines.
+    const QByteArray edited = "; von Hand\n"
+                              "[Fremd]\n"
+                              "Wert = M\xfcller \n"
+                              "\n"
+                              "[Busmonitor]\n"
+                              "Visible=0\n"
+                              "[ADDA]\n"
+                              "UREF=3\n";
+    writeConfig(edited);
+    start();
+    Renames renames(dir.path());
+    stop();
+    EXPECT_EQ(renames.onto(), QStringList{"QUORAN.ini"});
+    EXPECT_EQ(config().toStdString(), QByteArray("; von Hand\n"
+                                                 "[Fremd]\n"
+                                                 "Wert = M\xfcller \n"
+                                                 "\n"
+                                                 "[Busmonitor]\n"
+                                                 "Visible=0\n"
+                                                 "Height=260\n"
+                                                 "[ADDA]\n"
+                                                 "UREF=3\n"
+                                                 "AIConfig=0\n"
+                                                 "AOut=0\n"
+                                                 "UOUT=1\n"
+                                                 "Autoincrement=0\n"
+                                                 "[Configuration]\n"
+                                                 "COMPort=1\n"
+                                                 "[View]\n"
+                                                 "Left=-4\n"
+                                                 "Top=-4\n"
+                                                 "Width=1032\n"
+                                                 "Height=746\n")
+                                          .toStdString());
+}
+
+TEST_F(Config, APlainRunWritesTheTenKeysAlone)
+{
+    // Shown, the monitor not opened: nothing of the program's own sections.
+    start();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    stop();
+    const QByteArray written = config();
+    EXPECT_EQ(written.count('['), 3) << written.toStdString();
+    EXPECT_EQ(written.count('='), 10) << written.toStdString();
 }
 
 TEST_F(Config, AReadOnlyProgramFolder)
@@ -260,5 +343,26 @@ TEST_F(Config, AReadOnlyProgramFolder)
               QStringList{QStringLiteral("In %1 kann nicht geschrieben werden").arg(configPath())});
     EXPECT_EQ(config(), kDesignFile);
 }
+
+TEST_F(Config, TheEepromTypeIsWrittenOnceChosenAndComesBack)
+{
+    start();
+    EXPECT_EQ(window->TS_EEPROM->CB_EEPROMType->currentText(), QStringLiteral("24C02"));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->Enable_Pages(true);
+    window->PC1->setCurrentWidget(window->TS_EEPROM);
+    QComboBox *type = window->TS_EEPROM->CB_EEPROMType;
+    type->setFocus();
+    while (type->currentText() != QLatin1String("24C1024"))
+        QTest::keyClick(type, Qt::Key_Down);
+    stop();
+    EXPECT_EQ(config(), kDesignFile + "[EEPROM]\r\nType=24C1024\r\n");
+
+    start();
+    EXPECT_EQ(window->TS_EEPROM->CB_EEPROMType->currentText(), QStringLiteral("24C1024"));
+    EXPECT_EQ(dialogs->messages, QStringList());
+}
+
 
 } // namespace

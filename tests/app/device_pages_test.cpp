@@ -5,8 +5,8 @@
 #include "app/fo_i2c.h"
 #include "app/statuspanels.h"
 #include "app/systempage.h"
-#include "bus/i2csiou.h"
-#include "bus/ports.h"
+#include "bus/i2cbus.h"
+#include "port/ports.h"
 #include "controls/digitalanzeige.h"
 #include "files/filehandling.h"
 #include "chips/pcf8576.h"
@@ -44,8 +44,8 @@ protected:
                                                 "\"unbekannt\",\"-1\",\"-1\"\r\n");
         writeFile(QStringLiteral("IOs.txt"), "");
         bus = createDefaultBus(std::make_shared<ManualClock>());
-        setPortMap(std::make_unique<SinglePortMap>(bus));
-        window = std::make_unique<TFO_I2C>(dir.path() + QLatin1Char('/'));
+        programBus.bus().setPorts(std::make_unique<SinglePortMap>(bus));
+        window = std::make_unique<TFO_I2C>(programBus.bus(), dir.path() + QLatin1Char('/'));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         ASSERT_EQ(dialogs->messages, QStringList());

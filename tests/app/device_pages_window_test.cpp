@@ -9,8 +9,8 @@
 #include "app/systempage.h"
 #include "controls/combobox_save.h"
 #include "controls/digitalanzeige.h"
-#include "bus/i2csiou.h"
-#include "bus/ports.h"
+#include "bus/i2cbus.h"
+#include "port/ports.h"
 #include "files/filehandling.h"
 #include "sim/ioexpander.h"
 #include "sim/simulatedbus.h"
@@ -44,7 +44,7 @@ const QByteArray kDefinitionFile = "\"PCF8574 IO-Erweiterung\",\"64\",\"78\"\r\n
 class DevicePagesInTheWindow : public ::testing::Test {
 protected:
     ProgramBus programBus; // first: everything below runs on it
-    void SetUp() override { setPortMap(std::make_unique<SinglePortMap>(bus)); }
+    void SetUp() override { programBus.bus().setPorts(std::make_unique<SinglePortMap>(bus)); }
 
     void TearDown() override
     {
@@ -69,7 +69,7 @@ protected:
         window.reset();
         IO_List.reset();
         IC_List.reset();
-        window = std::make_unique<TFO_I2C>(dir.path() + QLatin1Char('/'));
+        window = std::make_unique<TFO_I2C>(programBus.bus(), dir.path() + QLatin1Char('/'));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -103,7 +103,7 @@ protected:
     QTemporaryDir dir;
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     std::shared_ptr<SimulatedBus> bus = createDefaultBus(clock);
-    ManualPollClockScope pollClock{clock};
+    ManualPollClockScope pollClock{programBus.bus(), clock};
     ScriptedDialogsScope dialogs;
     std::unique_ptr<TFO_I2C> window;
 };
@@ -359,11 +359,11 @@ TEST(IoPageOnAFakeBus, AReadRefusedAtItsReadAddressIsReportedDespiteTheSendsOk)
     ProgramBus programBus;
     auto lines = std::make_shared<RecordingLines>();
     FakeChips chips(*lines, {0x40, 0xFF, 0x00});
-    FakePortScope ports(lines);
+    FakePortScope ports(programBus.bus(), lines);
     struct Cleanup {
         ~Cleanup() { resetProgramState(); }
     } cleanup;
-    auto window = std::make_unique<TFO_I2C>(dir.path() + QLatin1Char('/'));
+    auto window = std::make_unique<TFO_I2C>(programBus.bus(), dir.path() + QLatin1Char('/'));
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     ASSERT_EQ(window->TS_IO1->CB_AdrIO1->currentText(), "40");

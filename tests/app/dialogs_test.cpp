@@ -67,6 +67,21 @@ TEST_F(RealDialogs, MessageBoxOverTheWindow)
     EXPECT_EQ(parent, &window);
 }
 
+TEST_F(RealDialogs, AboutBoxShowsItsTitleAndLines)
+{
+    QString text, title;
+    whenDialogOpens([&](QWidget *dialog) {
+        auto *box = qobject_cast<QMessageBox *>(dialog);
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        title = box->windowTitle();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    real.about(QStringLiteral("Über Brevatel"), QStringLiteral("Brevatel 0.1\n\nQt <6>"));
+    EXPECT_EQ(title, QStringLiteral("Über Brevatel"));
+    EXPECT_EQ(text, QStringLiteral("Brevatel 0.1\n\nQt <6>"));
+}
+
 TEST_F(RealDialogs, InputBoxGivesTheTypedTextOrTheDefault)
 {
     QString prompt;

@@ -6,9 +6,10 @@
 // takes no ten minutes. Run it on a real display (or Xvfb).
 
 #include "app/fo_i2c.h"
+#include "bus/i2cbus.h"
 #include "app/pagecontrol.h"
 #include "controls/hllabelededit.h"
-#include "bus/ports.h"
+#include "port/ports.h"
 #include "pages/addapage.h"
 #include "pages/temperaturepage.h"
 #include "sim/addaconverter.h"
@@ -38,7 +39,7 @@ int main(int argc, char *argv[])
     }
     auto clock = std::make_shared<ManualClock>();
     const std::shared_ptr<SimulatedBus> bus = createDefaultBus(clock);
-    setPortMap(std::make_unique<SinglePortMap>(bus));
+    I2CBus i2c(std::make_unique<SinglePortMap>(bus));
     SimTemperatureSensor *sensor = bus->chip<SimTemperatureSensor>(0x9E);
     SimAddaConverter *converter = bus->chip<SimAddaConverter>(0x90);
     if (!sensor || !converter)
@@ -47,7 +48,7 @@ int main(int argc, char *argv[])
     sensor->setSwing(3, 300s);
 
     const QString folder = args.size() > 2 ? args[2] + QLatin1Char('/') : QString();
-    TFO_I2C window(folder);
+    TFO_I2C window(i2c, folder);
     window.move(0, 0);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))

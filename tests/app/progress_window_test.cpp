@@ -8,7 +8,7 @@
 #include "app/progressviews.h"
 #include "app/statuspanels.h"
 #include "app/systempage.h"
-#include "bus/i2csiou.h"
+#include "bus/i2cbus.h"
 #include "files/filehandling.h"
 #include "sim/simulatedbus.h"
 #include "sim/simulation.h"
@@ -107,7 +107,7 @@ protected:
         file.close();
         bus = createDefaultBus(clock);
         bus->setRecording(false);
-        setPortMap(std::make_unique<SinglePortMap>(bus));
+        programBus.bus().setPorts(std::make_unique<SinglePortMap>(bus));
         setProgressClock(clock);
     }
     void TearDown() override
@@ -117,7 +117,7 @@ protected:
         resetProgramState();
     }
 
-    void create() { window = std::make_unique<TFO_I2C>(dir.path() + QLatin1Char('/')); }
+    void create() { window = std::make_unique<TFO_I2C>(programBus.bus(), dir.path() + QLatin1Char('/')); }
     void show()
     {
         window->show();

@@ -5,9 +5,10 @@
 // real display so that the first display scales as it does for a user.
 
 #include "app/fo_i2c.h"
+#include "bus/i2cbus.h"
 #include "app/pagecontrol.h"
 #include "app/systempage.h"
-#include "bus/ports.h"
+#include "port/ports.h"
 #include "sim/simulation.h"
 
 #include <QAbstractButton>
@@ -28,10 +29,10 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", qPrintable(simulation.error));
         return 1;
     }
-    setPortMap(std::make_unique<SinglePortMap>(simulation.lines));
+    I2CBus i2c(std::make_unique<SinglePortMap>(simulation.lines));
 
     const QString folder = args.size() > 2 ? args[2] + QLatin1Char('/') : QString();
-    TFO_I2C window(folder);
+    TFO_I2C window(i2c, folder);
     window.move(0, 0);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))

@@ -6,7 +6,7 @@
 // link stays a link and the file it names is written.
 
 #include "app/fo_i2c.h"
-#include "bus/ports.h"
+#include "port/ports.h"
 #include "files/filehandling.h"
 #include "pages/eeprompage.h"
 #include "sim/simulatedbus.h"
@@ -56,7 +56,7 @@ const TargetCase kTargets[] = {
 class WindowFiles : public ::testing::TestWithParam<std::tuple<WriterCase, TargetCase>> {
 protected:
     ProgramBus programBus; // first: everything below runs on it
-    void SetUp() override { setPortMap(std::make_unique<SinglePortMap>(bus)); }
+    void SetUp() override { programBus.bus().setPorts(std::make_unique<SinglePortMap>(bus)); }
     void TearDown() override
     {
         window.reset();
@@ -71,7 +71,7 @@ protected:
     // What the writer writes, into what the program folder holds.
     void write(Writer writer, const QString &path)
     {
-        window = std::make_unique<TFO_I2C>(dir.path() + QLatin1Char('/'));
+        window = std::make_unique<TFO_I2C>(programBus.bus(), dir.path() + QLatin1Char('/'));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         dialogs->messages.clear(); // what the start-up said of IOs.txt
@@ -94,7 +94,7 @@ protected:
     QTemporaryDir dir;
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     std::shared_ptr<SimulatedBus> bus = createDefaultBus(clock);
-    ManualPollClockScope pollClock{clock};
+    ManualPollClockScope pollClock{programBus.bus(), clock};
     ScriptedDialogsScope dialogs;
     std::unique_ptr<TFO_I2C> window;
     const QByteArray old = "[Alt]\r\n\"1\",\"alt\"\r\n";

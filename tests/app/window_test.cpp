@@ -8,8 +8,8 @@
 #include "app/statuspanels.h"
 #include "app/systempage.h"
 #include "controls/digitalanzeige.h"
-#include "bus/i2csiou.h"
-#include "bus/seriallines.h"
+#include "bus/i2cbus.h"
+#include "port/seriallines.h"
 #include "files/filehandling.h"
 #include "chips/pcf8576.h"
 #include "sim/simulation.h"
@@ -107,13 +107,13 @@ protected:
     {
         lines = std::make_shared<RecordingLines>();
         chips = std::make_unique<FakeChips>(*lines, acknowledging);
-        ports = std::make_unique<FakePortScope>(lines);
+        ports = std::make_unique<FakePortScope>(programBus.bus(), lines);
         startWindow();
     }
 
     void startWindow()
     {
-        window = std::make_unique<TFO_I2C>(dir.path() + QLatin1Char('/'));
+        window = std::make_unique<TFO_I2C>(programBus.bus(), dir.path() + QLatin1Char('/'));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -135,7 +135,7 @@ protected:
         writeFile(QStringLiteral("IOs.txt"), kIoFile);
         Simulation simulation = createSimulation(QString());
         ASSERT_TRUE(simulation.lines) << simulation.error.toStdString();
-        setPortMap(std::make_unique<SinglePortMap>(simulation.lines));
+        programBus.bus().setPorts(std::make_unique<SinglePortMap>(simulation.lines));
         startWindow();
     }
 
@@ -240,7 +240,7 @@ TEST_F(Window, WithoutAdapterTheDevicePagesAreDisabled)
 {
     writeFile(QStringLiteral("I2CDef.txt"), kDefinitionFile);
     writeFile(QStringLiteral("IOs.txt"), kIoFile);
-    ports = std::make_unique<FakePortScope>(nullptr); // COM1 cannot be opened
+    ports = std::make_unique<FakePortScope>(programBus.bus(), nullptr); // COM1 cannot be opened
     startWindow();
 
     EXPECT_EQ(pages(), kAllDisabled);
@@ -259,7 +259,7 @@ TEST_F(Window, WithoutSupplyNothingIsProbed)
     lines = std::make_shared<RecordingLines>();
     chips = std::make_unique<FakeChips>(*lines, kChips);
     chips->setPowered(false);
-    ports = std::make_unique<FakePortScope>(lines);
+    ports = std::make_unique<FakePortScope>(programBus.bus(), lines);
     startWindow();
 
     EXPECT_EQ(lines->transcript(), kFailedCableTest);
@@ -507,8 +507,8 @@ TEST_F(Window, ErrorInAHandlerIsShownAndTheProgramGoesOn)
     const QString folder = dir.filePath(QStringLiteral("fehlt")) + QLatin1Char('/');
     window.reset();
     ports.reset();
-    ports = std::make_unique<FakePortScope>(lines);
-    window = std::make_unique<TFO_I2C>(folder);
+    ports = std::make_unique<FakePortScope>(programBus.bus(), lines);
+    window = std::make_unique<TFO_I2C>(programBus.bus(), folder);
     dialogs->messages.clear();
 
     window->MI_Save->trigger();
@@ -569,10 +569,51 @@ TEST_F(Window, LayoutOfTheFixedParts)
         }
         menu << top->text() + QStringLiteral(": ") + items.join(QStringLiteral(", "));
     }
-    EXPECT_EQ(menu.join(QLatin1Char('\n')), QStringLiteral("Datei: &Speichern\n"
+    EXPECT_EQ(menu.join(QLatin1Char('\n')), QStringLiteral("Datei: &Speichern, , Beenden\n"
                                                            "IO1: Neu, I/O-Punkt (Typ ändern, Name)\n"
                                                            "Test: Anschalten\n"
-                                                           "Ansicht: Busmonitor"));
+                                                           "Ansicht: Busmonitor\n"
+                                                           "Hilfe: Über Brevatel"));
+}
+
+TEST_F(Window, CtrlQClosesTheWindowAsItsFrameDoesAndSavesTheSettings)
+{
+    startOn(kChips);
+    const QString ini = dir.filePath(QStringLiteral("QUORAN.ini"));
+    ASSERT_FALSE(QFile::exists(ini));
+    window->resize(1100, 760);
+    lines->clearLog();
+
+    QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(IC_List);
+    EXPECT_EQ(lines->transcript(), QStringLiteral("close"));
+    QFile saved(ini);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray settings = saved.readAll();
+    EXPECT_TRUE(settings.contains("Width=1100\r\n")) << settings.toStdString();
+    EXPECT_TRUE(settings.contains("Height=760\r\n")) << settings.toStdString();
+}
+
+TEST_F(Window, TheAboutBoxNamesTheVersionTheLicenceAndQt)
+{
+    startOn(kChips);
+    // Clicked as a person clicks it: the menu bar, then the item.
+    QMenuBar *bar = window->menuBar();
+    QAction *help = bar->actions().last();
+    ASSERT_EQ(help->text(), QStringLiteral("Hilfe"));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(help).center());
+    QMenu *menu = help->menu();
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(window->MI_About).center());
+
+    ASSERT_EQ(dialogs->abouts.size(), 1);
+    const QString about = dialogs->abouts[0];
+    EXPECT_TRUE(about.startsWith(QStringLiteral("Über Brevatel|Brevatel %1\n").arg(QStringLiteral(BREVATEL_VERSION))))
+        << about.toStdString();
+    EXPECT_TRUE(about.contains(QStringLiteral("GNU GPL Version 3 oder später"))) << about.toStdString();
+    EXPECT_TRUE(about.endsWith(QStringLiteral("\nQt ") + QString::fromLatin1(qVersion()))) << about.toStdString();
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(Window, SwitchingOnTheDisplayPageAlone)
@@ -630,9 +671,9 @@ TEST_F(Window, StartUpOnTheSimulatedAdapter)
     EXPECT_EQ(dialogs->messages, QStringList());
 
     // While the window holds COM1 nobody else gets it; closing frees it.
-    EXPECT_FALSE(portMap().open(1));
+    EXPECT_FALSE(programBus.bus().ports().open(1));
     window->close();
-    EXPECT_TRUE(portMap().open(1));
+    EXPECT_TRUE(programBus.bus().ports().open(1));
 }
 
 // With the simulated adapter the chooser lists the simulated COM1 alone,
@@ -730,13 +771,13 @@ TEST_F(Window, AStartUpOnAPseudoTerminalListsThePortsOnce)
     ASSERT_FALSE(pty.slave().isEmpty());
     auto map = std::make_unique<PortsOnAPseudoTerminal>(pty.slave());
     const PortsOnAPseudoTerminal &ports = *map;
-    setPortMap(std::move(map));
+    programBus.bus().setPorts(std::move(map));
     writeFile(QStringLiteral("I2CDef.txt"), kDefinitionFile);
     writeFile(QStringLiteral("IOs.txt"), kIoFile);
     ASSERT_NO_FATAL_FAILURE(startWindow());
 
     EXPECT_EQ(ports.listings, 1);
-    EXPECT_TRUE(defaultBus().handle()) << "the bus holds the pseudo-terminal";
+    EXPECT_TRUE(programBus.bus().handle()) << "the bus holds the pseudo-terminal";
     EXPECT_EQ(window->TS_System->COMCB1->COMCount(), 1);
 }
 
@@ -772,7 +813,7 @@ TEST_F(Window, APortThatFailsSaysWhyInTheStatusLine)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.device.toStdString());
-        setPortMap(std::make_unique<PortsOnAPseudoTerminal>(c.device));
+        programBus.bus().setPorts(std::make_unique<PortsOnAPseudoTerminal>(c.device));
         ASSERT_NO_FATAL_FAILURE(startWindow());
         EXPECT_EQ(statusLine(), c.status);
         EXPECT_EQ(window->SB1->background(), QColor(Qt::red));

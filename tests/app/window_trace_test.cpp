@@ -3,7 +3,7 @@
 // bus takes the port; that trial open must not end them.
 
 #include "app/fo_i2c.h"
-#include "bus/i2csiou.h"
+#include "bus/i2cbus.h"
 #include "setup/busoptions.h"
 #include "files/filehandling.h"
 #include "tests/app/busfakes.h"
@@ -33,10 +33,10 @@ TEST(WindowTrace, TraceAndLogHoldTheStartUpScanAndTheShutDown)
     options.trace = dir.filePath(QStringLiteral("run.vcd"));
     options.log = dir.filePath(QStringLiteral("run.log"));
     BusSetup setup;
-    ASSERT_EQ(setUpBus(options, setup), QString());
+    ASSERT_EQ(setUpBus(programBus.bus(), options, setup), QString());
 
     {
-        TFO_I2C window(dir.path() + QLatin1Char('/'));
+        TFO_I2C window(programBus.bus(), dir.path() + QLatin1Char('/'));
         window.close();
     }
     EXPECT_EQ(setup.finish(), QStringList());

@@ -5,9 +5,9 @@
 
 #include "bus/buscheck.h"
 #include "bus/i2cbus.h"
-#include "bus/lineobserver.h"
-#include "bus/ports.h"
-#include "bus/seriallines.h"
+#include "port/lineobserver.h"
+#include "port/ports.h"
+#include "port/seriallines.h"
 #include "setup/portfaulttext.h"
 #include "tests/common/pseudoterminal.h"
 #include "tests/common/recordinglines.h"

@@ -1,7 +1,7 @@
 // The bus decoder's events for each shape a transfer can take, fed as raw
 // level changes with their times: every event names the change that made it.
 
-#include "bus/i2cdecoder.h"
+#include "capture/i2cdecoder.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The I2C operations as sequences of line operations, compared whole.
 
 #include "bus/buscheck.h"
-#include "bus/i2csiou.h"
+#include "bus/i2cbus.h"
 #include "support/clock.h"
 #include "tests/common/recordinglines.h"
 
@@ -47,20 +47,20 @@ TEST(I2CProtocol, EachOperationIsItsFixedLineSequence)
 {
     const struct {
         const char *name;
-        std::function<void()> run;
+        std::function<void(I2CBus &)> run;
         QString transcript;
     } cases[] = {
-        {"I2C_Start", [] { I2C_Start(10); },
+        {"I2C_Start", [](I2CBus &b) { b.I2C_Start(10); },
          lines({"SCL low", "SDA high", "SCL high", "SDA low", "SCL low"})},
-        {"I2C_Stop", [] { I2C_Stop(); }, lines({"SCL low", "SDA low", "SCL high", "SDA high"})},
-        {"Send_One", [] { Send_One(); }, lines({"SCL low", "SDA high", "SCL high", "SCL low"})},
-        {"Send_Zero", [] { Send_Zero(); }, lines({"SCL low", "SDA low", "SCL high", "SCL low"})},
-        {"Read_Bit", [] { Read_Bit(); }, readBitLines(1).join('\n')},
+        {"I2C_Stop", [](I2CBus &b) { b.I2C_Stop(); }, lines({"SCL low", "SDA low", "SCL high", "SDA high"})},
+        {"Send_One", [](I2CBus &b) { b.Send_One(); }, lines({"SCL low", "SDA high", "SCL high", "SCL low"})},
+        {"Send_Zero", [](I2CBus &b) { b.Send_Zero(); }, lines({"SCL low", "SDA low", "SCL high", "SCL low"})},
+        {"Read_Bit", [](I2CBus &b) { b.Read_Bit(); }, readBitLines(1).join('\n')},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         RecordingBus bus;
-        c.run();
+        c.run(bus.bus());
         EXPECT_EQ(bus.lines().transcript(), c.transcript);
     }
 }
@@ -78,7 +78,7 @@ TEST(I2CProtocol, WriteByteSendsMsbFirstThenTheAcknowledgeClock)
     for (const auto &c : cases) {
         SCOPED_TRACE(int(c.byte));
         RecordingBus bus;
-        I2C_WriteByte(c.byte);
+        bus.bus().I2C_WriteByte(c.byte);
         QStringList expected = bits(c.bits);
         expected << "SDA high" << "SCL high" << "sense SDA=1 SCL=1" << "SCL low" << "SDA low";
         EXPECT_EQ(bus.lines().log(), expected);
@@ -92,24 +92,24 @@ TEST(I2CProtocol, AcknowledgeIsSdaSensedLowInTheNinthClock)
         RecordingBus bus;
         // The slave's answer to the ninth clock is the only status query.
         bus.lines().queueStatus({slaveHoldsSda ? ModemStatus::Dcd : kBothHigh});
-        I2C_WriteByte(0x90);
+        bus.bus().I2C_WriteByte(0x90);
         EXPECT_EQ(bus.bus().Ack_Received, slaveHoldsSda);
     }
 }
 
 TEST(I2CProtocol, OnlyWriteByteTouchesTheAcknowledge)
 {
-    const std::function<void()> others[] = {
-        [] { I2C_Start(10); }, [] { I2C_Stop(); },         [] { Send_One(); },
-        [] { Send_Zero(); },   [] { Read_Bit(); },         [] { I2C_ReadByte_Ack(); },
-        [] { I2C_ReadByte_NoAck(); }, [] { Check_Cable(); },
+    const std::function<void(I2CBus &)> others[] = {
+        [](I2CBus &b) { b.I2C_Start(10); }, [](I2CBus &b) { b.I2C_Stop(); },         [](I2CBus &b) { b.Send_One(); },
+        [](I2CBus &b) { b.Send_Zero(); },   [](I2CBus &b) { b.Read_Bit(); },         [](I2CBus &b) { b.I2C_ReadByte_Ack(); },
+        [](I2CBus &b) { b.I2C_ReadByte_NoAck(); }, [](I2CBus &b) { b.Check_Cable(); },
     };
     for (const bool before : {true, false}) {
         RecordingBus bus;
         bus.lines().setResponder([](bool, bool) { return ModemStatus::Dcd; }); // SDA low throughout
         bus.bus().Ack_Received = before;
         for (const auto &op : others)
-            op();
+            op(bus.bus());
         EXPECT_EQ(bus.bus().Ack_Received, before);
     }
 }
@@ -122,7 +122,7 @@ TEST(I2CProtocol, ReadByteAssemblesMsbFirstThenAcknowledgesOrNot)
         RecordingBus bus;
         for (int b : pattern)
             bus.lines().queueStatus({b ? kBothHigh : ModemStatus::Dcd});
-        const uint8_t value = ack ? I2C_ReadByte_Ack() : I2C_ReadByte_NoAck();
+        const uint8_t value = ack ? bus.bus().I2C_ReadByte_Ack() : bus.bus().I2C_ReadByte_NoAck();
         EXPECT_EQ(value, 0x90);
 
         QStringList expected;
@@ -138,11 +138,11 @@ TEST(I2CProtocol, StartStoresTheDelayFactorAndServesAsRepeatedStart)
 {
     RecordingBus bus;
     EXPECT_EQ(bus.bus().Delay_Factor, 0);
-    I2C_Start(10);
+    bus.bus().I2C_Start(10);
     EXPECT_EQ(bus.bus().Delay_Factor, 10);
-    I2C_WriteByte(0x90);
+    bus.bus().I2C_WriteByte(0x90);
     bus.lines().clearLog();
-    I2C_Start(7);
+    bus.bus().I2C_Start(7);
     EXPECT_EQ(bus.bus().Delay_Factor, 7);
     // From SCL low / SDA low: release SDA first, then raise SCL, then the start.
     EXPECT_EQ(bus.lines().transcript(),
@@ -152,10 +152,10 @@ TEST(I2CProtocol, StartStoresTheDelayFactorAndServesAsRepeatedStart)
 TEST(I2CProtocol, LinesAfterStopAndCableTest)
 {
     RecordingBus bus;
-    I2C_Stop();
+    bus.bus().I2C_Stop();
     EXPECT_TRUE(bus.lines().dtr());
     EXPECT_TRUE(bus.lines().rts());
-    EXPECT_TRUE(Check_Cable());
+    EXPECT_TRUE(bus.bus().Check_Cable());
     EXPECT_FALSE(bus.lines().dtr());
     EXPECT_FALSE(bus.lines().rts());
 }
@@ -191,7 +191,7 @@ TEST(CheckCable, EachLineMustFollowBothWays)
         SCOPED_TRACE(c.name);
         RecordingBus bus;
         bus.lines().setResponder(c.adapter);
-        EXPECT_EQ(Check_Cable(), c.result);
+        EXPECT_EQ(bus.bus().Check_Cable(), c.result);
         EXPECT_EQ(bus.lines().transcript(), c.transcript);
     }
 }
@@ -246,7 +246,7 @@ TEST(CheckCable, EveryLineCallIsFollowedByATransactionsPause)
             EXPECT_EQ(bus.Delay_Factor, factor);
             EXPECT_EQ(lines->log(), untimed.lines().log());
 
-            const std::chrono::nanoseconds least = bus.delayLength(std::max(factor, kTransferDelayFactor));
+            const std::chrono::nanoseconds least = bus.delayLength(std::max(factor, kStandardTiming.transferFactor));
             ASSERT_GE(lines->times.size(), 8u);
             for (size_t i = 1; i < lines->times.size(); ++i)
                 EXPECT_GE(lines->times[i] - lines->times[i - 1], least) << "before call " << i;

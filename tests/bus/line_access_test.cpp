@@ -1,7 +1,7 @@
 // The six line operations, the port handle and the pause.
 
-#include "bus/i2csiou.h"
-#include "bus/ports.h"
+#include "bus/i2cbus.h"
+#include "port/ports.h"
 #include "support/clock.h"
 #include "tests/common/recordinglines.h"
 
@@ -24,8 +24,8 @@ TEST(LineAccess, ReadsLookOnlyAtTheirOwnStatusBit)
     for (const auto &c : cases) {
         RecordingBus bus;
         bus.lines().queueStatus({c.status, c.status});
-        EXPECT_EQ(Read_SDA(), c.sda) << std::hex << c.status;
-        EXPECT_EQ(Read_SCL(), c.scl) << std::hex << c.status;
+        EXPECT_EQ(bus.bus().Read_SDA(), c.sda) << std::hex << c.status;
+        EXPECT_EQ(bus.bus().Read_SCL(), c.scl) << std::hex << c.status;
     }
 }
 
@@ -83,7 +83,7 @@ TEST(LineAccess, CloseReleasesThePortOnceAndKeepsTheHandle)
 {
     RecordingBus bus;
     const auto handle = bus.bus().handle();
-    Close_COM();
+    bus.bus().Close_COM();
     EXPECT_EQ(bus.lines().closeCount(), 1);
     EXPECT_EQ(bus.bus().handle(), handle);
 }
@@ -153,7 +153,7 @@ TEST(LineAccess, PauseLengthFollowsTheTurns)
 {
     using std::chrono::nanoseconds;
     const I2CBus bus(nullptr);
-    EXPECT_EQ(bus.turnLength(), kBusTurnLength);
+    EXPECT_EQ(bus.turnLength(), kStandardTiming.turnLength);
     EXPECT_EQ(bus.delayLength(10), nanoseconds(5506)) << "1001 turns of 5.5 ns, rounded up";
     EXPECT_GE(bus.delayLength(10), nanoseconds(5500));
     EXPECT_EQ(bus.delayLength(1), nanoseconds(556));
@@ -217,26 +217,25 @@ TEST(LineAccess, EveryLineOperationWaitsItsPause)
     EXPECT_EQ(paused.clock->readings, 3 * perPause);
 }
 
-// Two buses share nothing: a test's bus leaves the default bus as it was.
-TEST(LineAccess, ABusOfItsOwnLeavesTheDefaultBusAlone)
+// Two buses share nothing: driving one leaves the other as it was.
+TEST(LineAccess, ABusOfItsOwnLeavesAnotherAlone)
 {
-    I2CBus &program = defaultBus();
-    const auto handle = program.handle();
-    const int32_t factor = program.Delay_Factor;
-    const bool ack = program.Ack_Received;
+    RecordingBus program;
+    const auto handle = program.bus().handle();
+    const int32_t factor = program.bus().Delay_Factor;
+    const bool ack = program.bus().Ack_Received;
     {
         RecordingBus bus;
-        EXPECT_EQ(&defaultBus(), &bus.bus());
         bus.lines().setResponder([](bool, bool) { return 0u; });
-        I2C_Start(7);
-        I2C_WriteByte(0x40);
+        bus.bus().I2C_Start(7);
+        bus.bus().I2C_WriteByte(0x40);
         EXPECT_TRUE(bus.bus().Ack_Received);
         EXPECT_EQ(bus.bus().Delay_Factor, 7);
     }
-    EXPECT_EQ(&defaultBus(), &program);
-    EXPECT_EQ(program.handle(), handle);
-    EXPECT_EQ(program.Delay_Factor, factor);
-    EXPECT_EQ(program.Ack_Received, ack);
+    EXPECT_EQ(program.bus().handle(), handle);
+    EXPECT_EQ(program.bus().Delay_Factor, factor);
+    EXPECT_EQ(program.bus().Ack_Received, ack);
+    EXPECT_TRUE(program.lines().log().isEmpty());
 }
 
 } // namespace

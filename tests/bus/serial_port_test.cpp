@@ -2,9 +2,9 @@
 // so the line calls fail (ENOTTY); the layer must take that quietly and keep
 // it as the port's fault, like a port whose USB adapter was pulled out.
 
-#include "bus/i2csiou.h"
-#include "bus/ports.h"
-#include "bus/seriallines.h"
+#include "bus/i2cbus.h"
+#include "port/ports.h"
+#include "port/seriallines.h"
 #include "tests/common/pseudoterminal.h"
 
 #include <QTemporaryDir>

@@ -2,10 +2,10 @@
 // the simulated bus, whose decoder reads the wires, for every transfer shape;
 // and the levels of released lines as the master learns them.
 
-#include "bus/i2csiou.h"
-#include "bus/linelevels.h"
-#include "bus/lineobserver.h"
-#include "bus/transferlog.h"
+#include "bus/i2cbus.h"
+#include "capture/linelevels.h"
+#include "port/lineobserver.h"
+#include "capture/transferlog.h"
 #include "sim/eeprom.h"
 #include "sim/ioexpander.h"
 #include "sim/simulatedbus.h"
@@ -57,63 +57,60 @@ public:
     QStringList logged;
 
     I2CBus i2c{nullptr};
-
-private:
-    UseBus m_use{i2c};
 };
 
 struct Shape {
     const char *name;
-    void (*run)();
+    void (*run)(I2CBus &);
     const char *expected; // the log, lines joined by '\n'
 };
 
 const Shape kShapes[] = {
-    {"write", [] { writeTransfer(0x40, {0x5A}); }, "START / 0x40 W ACK / 0x5A ACK / STOP"},
-    {"nobody at the address", [] { writeTransfer(0x42, {0x01}); }, "START / 0x42 W NACK / 0x01 NACK / STOP"},
+    {"write", [](I2CBus &b) { writeTransfer(b, 0x40, {0x5A}); }, "START / 0x40 W ACK / 0x5A ACK / STOP"},
+    {"nobody at the address", [](I2CBus &b) { writeTransfer(b, 0x42, {0x01}); }, "START / 0x42 W NACK / 0x01 NACK / STOP"},
     {"register read with a repeated start",
-     [] {
-         I2C_Start(10);
-         I2C_WriteByte(0x9E);
-         I2C_WriteByte(0x00);
-         I2C_Start(10);
-         I2C_WriteByte(0x9F);
-         I2C_ReadByte_Ack();
-         I2C_ReadByte_NoAck();
-         I2C_Stop();
+     [](I2CBus &b) {
+         b.I2C_Start(10);
+         b.I2C_WriteByte(0x9E);
+         b.I2C_WriteByte(0x00);
+         b.I2C_Start(10);
+         b.I2C_WriteByte(0x9F);
+         b.I2C_ReadByte_Ack();
+         b.I2C_ReadByte_NoAck();
+         b.I2C_Stop();
      },
      "START / 0x9E W ACK / 0x00 ACK / RESTART / 0x9F R ACK / READ 0x19 ACK / READ 0x00 NACK / STOP"},
     {"read from nobody sees the released line",
-     [] {
-         I2C_Start(10);
-         I2C_WriteByte(0x45);
-         I2C_ReadByte_NoAck();
-         I2C_Stop();
+     [](I2CBus &b) {
+         b.I2C_Start(10);
+         b.I2C_WriteByte(0x45);
+         b.I2C_ReadByte_NoAck();
+         b.I2C_Stop();
      },
      "START / 0x45 R NACK / READ 0xFF NACK / STOP"},
     {"stop inside a byte",
-     [] {
-         I2C_Start(10);
-         I2C_WriteByte(0xA0);
-         Send_One();
-         Send_Zero();
-         Send_One();
-         I2C_Stop();
+     [](I2CBus &b) {
+         b.I2C_Start(10);
+         b.I2C_WriteByte(0xA0);
+         b.Send_One();
+         b.Send_Zero();
+         b.Send_One();
+         b.I2C_Stop();
      },
      "START / 0xA0 W ACK / PARTIAL 101 / STOP"},
     {"repeated start inside a byte",
-     [] {
-         I2C_Start(10);
-         I2C_WriteByte(0x40);
-         Send_Zero();
-         Send_One();
-         I2C_Start(10);
-         I2C_WriteByte(0x41);
-         I2C_ReadByte_NoAck();
-         I2C_Stop();
+     [](I2CBus &b) {
+         b.I2C_Start(10);
+         b.I2C_WriteByte(0x40);
+         b.Send_Zero();
+         b.Send_One();
+         b.I2C_Start(10);
+         b.I2C_WriteByte(0x41);
+         b.I2C_ReadByte_NoAck();
+         b.I2C_Stop();
      },
      "START / 0x40 W ACK / PARTIAL 01 / RESTART / 0x41 R ACK / READ 0xFF NACK / STOP"},
-    {"cable test", [] { Check_Cable(); writeTransfer(0x40, {}); },
+    {"cable test", [](I2CBus &b) { b.Check_Cable(); writeTransfer(b, 0x40, {}); },
      "START / STOP\nSTART / RESTART / 0x40 W ACK / STOP"},
 };
 
@@ -122,8 +119,8 @@ class LogShapes : public ::testing::TestWithParam<Shape> {};
 TEST_P(LogShapes, LogMatchesWhatTheWiresCarried)
 {
     LoggedBus logged;
-    GetParam().run();
-    Close_COM(); // settles the last stop
+    GetParam().run(logged.i2c);
+    logged.i2c.Close_COM(); // settles the last stop
     EXPECT_EQ(logged.logged.join(QLatin1Char('\n')), QString::fromUtf8(GetParam().expected));
     EXPECT_EQ(logged.logged, logged.wireTransfers());
 }
@@ -139,10 +136,10 @@ INSTANTIATE_TEST_SUITE_P(Shapes, LogShapes, ::testing::ValuesIn(kShapes),
 TEST(TransferLog, TransferOpenAtTheEndIsWrittenWhenTheLinesClose)
 {
     LoggedBus logged;
-    I2C_Start(10);
-    I2C_WriteByte(0x40);
+    logged.i2c.I2C_Start(10);
+    logged.i2c.I2C_WriteByte(0x40);
     EXPECT_TRUE(logged.logged.isEmpty());
-    Close_COM();
+    logged.i2c.Close_COM();
     EXPECT_EQ(logged.logged, QStringList{"START / 0x40 W ACK"});
 }
 

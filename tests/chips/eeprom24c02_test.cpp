@@ -20,7 +20,7 @@ namespace {
 class Eeprom24c02 : public ::testing::Test {
 protected:
     SimTestBus bus;
-    ManualPollClockScope pollClock{bus.clock};
+    ManualPollClockScope pollClock{bus.i2c, bus.clock};
 };
 
 QByteArray counting()
@@ -57,7 +57,7 @@ TEST_F(Eeprom24c02, ReadsTheWholeContentsFromWordAddressZero)
     SimEeprom &chip = bus->attach<SimEeprom>(0xA0);
     chip.load(0, counting());
     std::vector<std::pair<int, int>> progress;
-    const Outcome read = ee::readContents([&](int done, int total) { progress.emplace_back(done, total); });
+    const Outcome read = ee::readContents(bus.i2c, [&](int done, int total) { progress.emplace_back(done, total); });
 
     ASSERT_TRUE(read.ok());
     EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(read.bytes.data()), qsizetype(read.bytes.size())),
@@ -94,7 +94,7 @@ TEST_F(Eeprom24c02, AReadThatIsNotAnsweredReadsNothing)
             fresh->attach<SimEeprom>(0xA0);
             fresh->vanishAfter(0xA0, c.vanishAfter);
         }
-        const Outcome read = ee::readContents();
+        const Outcome read = ee::readContents(fresh.i2c);
         EXPECT_EQ(read.nack, c.nack);
         EXPECT_TRUE(read.bytes.empty());
         EXPECT_EQ(fresh->events(), c.transcript);
@@ -110,11 +110,11 @@ TEST_F(Eeprom24c02, PatternWaitsOutEachWriteCycleWithinTheBound)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.cycle.count());
         SimTestBus fresh;
-        ManualPollClockScope clock(fresh.clock);
+        ManualPollClockScope clock(fresh.i2c, fresh.clock);
         SimEeprom &chip = fresh->attach<SimEeprom>(0xA0);
         chip.setWriteCycle(c.cycle);
 
-        const Outcome written = ee::writeTestPattern();
+        const Outcome written = ee::writeTestPattern(fresh.i2c);
         ASSERT_TRUE(written.ok());
         EXPECT_EQ(chip.contents().left(8), QByteArray("\x01\x01\x01\x01\x04\x04\x04\xFF", 8));
         EXPECT_EQ(chip.writeCycles(), 2);
@@ -131,7 +131,7 @@ TEST_F(Eeprom24c02, AChipThatStaysBusyBeyondTheBoundIsAnAddressFault)
 {
     SimEeprom &chip = bus->attach<SimEeprom>(0xA0);
     chip.setWriteCycle(21ms);
-    const Outcome written = ee::writeTestPattern();
+    const Outcome written = ee::writeTestPattern(bus.i2c);
     EXPECT_EQ(written.nack, Nack::Address);
     // 20 ms of refused polls, the last at the bound; the second write never went out.
     EXPECT_EQ(bus->events(), write({"0x00 ACK", "0x01 ACK", "0x01 ACK", "0x01 ACK", "0x01 ACK"})
@@ -157,56 +157,14 @@ TEST_F(Eeprom24c02, PatternFaultsNameTheirByte)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         SimTestBus fresh;
-        ManualPollClockScope clock(fresh.clock);
+        ManualPollClockScope clock(fresh.i2c, fresh.clock);
         if (c.vanishAfter > 0) {
             fresh->attach<SimEeprom>(0xA0).setWriteCycle(0ms);
             fresh->vanishAfter(0xA0, c.vanishAfter);
         }
-        const Outcome written = ee::writeTestPattern();
+        const Outcome written = ee::writeTestPattern(fresh.i2c);
         EXPECT_EQ(written.nack, c.nack);
         EXPECT_EQ(written.dataIndex, c.dataIndex);
         EXPECT_EQ(fresh->events().last(), "STOP");
     }
-}
-
-TEST_F(Eeprom24c02, AnImageIsWrittenRunByRunInsideEachPageAndItsGapsAreLeft)
-{
-    SimEeprom &chip = bus->attach<SimEeprom>(0xA0);
-    chip.load(0, QByteArray(16, char(0x55)));
-    // Cells 6 to 9 cross a page boundary; cell 12 stands alone; the rest are gaps.
-    ee::Image image(16);
-    for (int at : {6, 7, 8, 9, 12})
-        image[size_t(at)] = uint8_t(at);
-    std::vector<std::pair<int, int>> progress;
-    const ee::ImageOutcome written =
-        ee::writeImage(0xA0, image, [&](int done, int total) { progress.emplace_back(done, total); });
-    ASSERT_TRUE(written.ok());
-    QStringList runs;
-    for (const QString &e : bus->events()) {
-        if (e.startsWith("0x") && !e.startsWith("0xA0"))
-            runs << e.left(4);
-        else if (e == "STOP" && !runs.isEmpty() && runs.last() != "/")
-            runs << "/";
-    }
-    EXPECT_EQ(runs.join(' '), "0x06 0x06 0x07 / 0x08 0x08 0x09 / 0x0C 0x0C /");
-    EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{2, 5}, {4, 5}, {5, 5}}));
-    bus.clock->advance(10ms);
-    EXPECT_EQ(chip.contents().left(16).toHex(), QByteArray("555555555555060708095555" "0c555555"));
-
-    EXPECT_TRUE(ee::verifyImage(0xA0, image).ok());
-    image[9] = 0x99;
-    const ee::ImageOutcome differs = ee::verifyImage(0xA0, image);
-    EXPECT_TRUE(differs.outcome.ok());
-    EXPECT_EQ(differs.mismatch, 9);
-    EXPECT_FALSE(differs.ok());
-}
-
-TEST_F(Eeprom24c02, AnImageWriteEndsAtTheFirstRefusedByteAndNamesTheWrite)
-{
-    ee::Image image(16);
-    image[3] = 1;
-    const ee::ImageOutcome missing = ee::writeImage(0xA0, image);
-    EXPECT_EQ(missing.outcome.nack, Nack::Address);
-    EXPECT_EQ(missing.written, (std::vector<uint8_t>{3, 1}));
-    EXPECT_FALSE(missing.stillBusy);
 }

@@ -62,13 +62,13 @@ TEST(Lm75, RegisterReadWithRepeatedStart)
     SimTestBus bus;
     auto &sensor = bus->attach<SimTemperatureSensor>(0x9E);
     sensor.setTemperature(-0.5);
-    const chips::Outcome read = lm75::readRegister(0x9E, lm75::kTemperature);
+    const chips::Outcome read = lm75::readRegister(bus.i2c, 0x9E, lm75::kTemperature);
     ASSERT_TRUE(read.ok());
     EXPECT_EQ(read.bytes, (std::vector<uint8_t>{0xFF, 0x80}));
     EXPECT_EQ(bus->transcript(), lines({"START", "0x9E W ACK", "0x00 ACK", "RESTART", "0x9F R ACK", "READ 0xFF ACK",
                                         "READ 0x80 NACK", "STOP"}));
 
-    const chips::Outcome alarm = lm75::readRegister(0x9E, lm75::kOverTemperature);
+    const chips::Outcome alarm = lm75::readRegister(bus.i2c, 0x9E, lm75::kOverTemperature);
     ASSERT_TRUE(alarm.ok());
     EXPECT_EQ(lm75::toDegrees(alarm.bytes[0], alarm.bytes[1]), 80);
 }
@@ -77,11 +77,11 @@ TEST(Lm75, WritesReachTheirRegisters)
 {
     SimTestBus bus;
     auto &sensor = bus->attach<SimTemperatureSensor>(0x90);
-    ASSERT_TRUE(lm75::writeThreshold(0x90, lm75::kHysteresis, lm75::thresholdBytes(-10)).ok());
-    ASSERT_TRUE(lm75::writeThreshold(0x90, lm75::kOverTemperature, lm75::thresholdBytes(-55)).ok());
+    ASSERT_TRUE(lm75::writeThreshold(bus.i2c, 0x90, lm75::kHysteresis, lm75::thresholdBytes(-10)).ok());
+    ASSERT_TRUE(lm75::writeThreshold(bus.i2c, 0x90, lm75::kOverTemperature, lm75::thresholdBytes(-55)).ok());
     EXPECT_EQ(sensor.hysteresis(), -10);
     EXPECT_EQ(sensor.overTemperature(), -55);
-    ASSERT_TRUE(lm75::writeConfiguration(0x90, 0x1A).ok());
+    ASSERT_TRUE(lm75::writeConfiguration(bus.i2c, 0x90, 0x1A).ok());
     EXPECT_EQ(sensor.configuration(), 0x1A);
     EXPECT_EQ(sensor.received(), QByteArray("\x02\xF6\x00\x03\xC9\x00\x01\x1A", 8));
 }
@@ -89,14 +89,14 @@ TEST(Lm75, WritesReachTheirRegisters)
 TEST(Lm75, EachMissingAcknowledgeEndsTheTransfer)
 {
     SimTestBus bus;
-    EXPECT_EQ(lm75::readRegister(0x9E, 0).nack, Nack::Address);
-    EXPECT_EQ(lm75::writeConfiguration(0x9E, 0).nack, Nack::Address);
+    EXPECT_EQ(lm75::readRegister(bus.i2c, 0x9E, 0).nack, Nack::Address);
+    EXPECT_EQ(lm75::writeConfiguration(bus.i2c, 0x9E, 0).nack, Nack::Address);
     EXPECT_EQ(bus->transcript(), lines({"START", "0x9E W NACK", "STOP", "START", "0x9E W NACK", "STOP"}));
 
     bus->attach<SimTemperatureSensor>(0x9E);
     bus->vanishAfter(0x9E, 1);
     bus->clearTranscript();
-    chips::Outcome out = lm75::readRegister(0x9E, 0);
+    chips::Outcome out = lm75::readRegister(bus.i2c, 0x9E, 0);
     EXPECT_EQ(out.nack, Nack::Data);
     EXPECT_EQ(out.dataIndex, 0);
     EXPECT_EQ(bus->transcript(), lines({"START", "0x9E W ACK", "0x00 NACK", "STOP"}));
@@ -104,14 +104,14 @@ TEST(Lm75, EachMissingAcknowledgeEndsTheTransfer)
     bus->setChipPresent(0x9E, true);
     bus->vanishAfter(0x9E, 2);
     bus->clearTranscript();
-    out = lm75::readRegister(0x9E, 0);
+    out = lm75::readRegister(bus.i2c, 0x9E, 0);
     EXPECT_EQ(out.nack, Nack::ReadAddress);
     EXPECT_TRUE(out.bytes.empty());
     EXPECT_EQ(bus->transcript(), lines({"START", "0x9E W ACK", "0x00 ACK", "RESTART", "0x9F R NACK", "STOP"}));
 
     bus->setChipPresent(0x9E, true);
     bus->vanishAfter(0x9E, 3); // address, pointer, MSB
-    out = lm75::writeThreshold(0x9E, lm75::kOverTemperature, lm75::thresholdBytes(75));
+    out = lm75::writeThreshold(bus.i2c, 0x9E, lm75::kOverTemperature, lm75::thresholdBytes(75));
     EXPECT_EQ(out.nack, Nack::Data);
     EXPECT_EQ(out.dataIndex, 2);
 }

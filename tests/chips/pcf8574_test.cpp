@@ -71,7 +71,7 @@ TEST(Pcf8574, WritePortLatchesTheByte)
 {
     SimTestBus bus;
     SimIoExpander &io = bus->attach<SimIoExpander>(0x40);
-    const Outcome sent = pcf::writePort(0x40, 0x5A);
+    const Outcome sent = pcf::writePort(bus.i2c, 0x40, 0x5A);
     EXPECT_TRUE(sent.ok());
     EXPECT_EQ(io.latch(), 0x5A);
     EXPECT_EQ(bus->transcript(), lines({"START", "0x40 W ACK", "0x5A ACK", "STOP"}));
@@ -83,10 +83,10 @@ TEST(Pcf8574, ReadPortReleasesThePinsAndEndsItsReadWithoutAcknowledge)
     SimIoExpander &io = bus->attach<SimIoExpander>(0x42);
     io.setPinPulledLow(7, true); // P7 reads 0: an acknowledged chip would hold SDA low for the stop
     io.setPinPulledLow(0, true);
-    pcf::writePort(0x42, 0x00);
+    pcf::writePort(bus.i2c, 0x42, 0x00);
     bus->clearTranscript();
 
-    const Outcome read = pcf::readPort(0x42);
+    const Outcome read = pcf::readPort(bus.i2c, 0x42);
     ASSERT_TRUE(read.ok());
     EXPECT_EQ(read.bytes, std::vector<uint8_t>{0x7E});
     EXPECT_EQ(bus->transcript(), lines({"START", "0x42 W ACK", "0xFF ACK", "STOP", "START", "0x43 R ACK",
@@ -96,7 +96,7 @@ TEST(Pcf8574, ReadPortReleasesThePinsAndEndsItsReadWithoutAcknowledge)
 
     // The bus is free: the next transfer reaches the chip.
     bus->clearTranscript();
-    EXPECT_TRUE(pcf::writePort(0x42, 0x0F).ok());
+    EXPECT_TRUE(pcf::writePort(bus.i2c, 0x42, 0x0F).ok());
     EXPECT_EQ(io.latch(), 0x0F);
     EXPECT_EQ(bus->transcript(), lines({"START", "0x42 W ACK", "0x0F ACK", "STOP"}));
 }
@@ -104,9 +104,9 @@ TEST(Pcf8574, ReadPortReleasesThePinsAndEndsItsReadWithoutAcknowledge)
 TEST(Pcf8574, MissingExpanderEndsEachTransactionAtItsAddress)
 {
     SimTestBus bus;
-    const Outcome sent = pcf::writePort(0x40, 0x01);
+    const Outcome sent = pcf::writePort(bus.i2c, 0x40, 0x01);
     EXPECT_EQ(sent.nack, Nack::Address);
-    const Outcome read = pcf::readPort(0x40);
+    const Outcome read = pcf::readPort(bus.i2c, 0x40);
     EXPECT_EQ(read.nack, Nack::Address);
     EXPECT_TRUE(read.bytes.empty());
     EXPECT_EQ(bus->transcript(), lines({"START", "0x40 W NACK", "STOP", "START", "0x40 W NACK", "STOP"}));
@@ -117,7 +117,7 @@ TEST(Pcf8574, ExpanderVanishingBeforeTheReadAddress)
     SimTestBus bus;
     bus->attach<SimIoExpander>(0x40);
     bus->vanishAfter(0x40, 2); // its address and the 0xFF, then gone
-    const Outcome read = pcf::readPort(0x40);
+    const Outcome read = pcf::readPort(bus.i2c, 0x40);
     EXPECT_EQ(read.nack, Nack::ReadAddress);
     EXPECT_TRUE(read.bytes.empty());
     EXPECT_EQ(bus->transcript(),

@@ -71,7 +71,7 @@ TEST(Pcf8576, OneFrameSetsTheDriverAndItsRam)
     const auto commands = lcd::commandBytes(lcd::modeSetByte(1, true, true, false), lcd::blinkByte(2, true));
     const std::vector<lcd::SegmentPair> one{{0x00, 0x09}};
     const auto display = lcd::displayBytes(one, 0x81, 0x42);
-    ASSERT_TRUE(lcd::sendFrame(0x70, commands, display).ok());
+    ASSERT_TRUE(lcd::sendFrame(bus.i2c, 0x70, commands, display).ok());
     EXPECT_EQ(driver.driveMode(), SimLcdDriver::DriveMode::Static);
     EXPECT_TRUE(driver.halfBias());
     EXPECT_TRUE(driver.displayEnabled());
@@ -90,13 +90,13 @@ TEST(Pcf8576, MissingDriverOrUnacknowledgedCommandEndsTheFrame)
     SimTestBus bus;
     const auto commands = lcd::commandBytes(0xC8, 0xF0);
     const auto display = lcd::displayBytes({}, 0, 0);
-    EXPECT_EQ(lcd::sendFrame(0x70, commands, display).nack, Nack::Address);
+    EXPECT_EQ(lcd::sendFrame(bus.i2c, 0x70, commands, display).nack, Nack::Address);
     EXPECT_EQ(bus->transcript(), lines({"START", "0x70 W NACK", "STOP"}));
 
     bus->attach<SimLcdDriver>(0x70);
     bus->vanishAfter(0x70, 2); // the address and E0 go through
     bus->clearTranscript();
-    const chips::Outcome out = lcd::sendFrame(0x70, commands, display);
+    const chips::Outcome out = lcd::sendFrame(bus.i2c, 0x70, commands, display);
     EXPECT_EQ(out.nack, Nack::Data);
     EXPECT_EQ(out.dataIndex, 1);
     EXPECT_EQ(bus->transcript(), lines({"START", "0x70 W ACK", "0xE0 ACK", "0xC8 NACK", "STOP"}));
@@ -108,7 +108,7 @@ TEST(Pcf8576, UnacknowledgedDisplayBytesAreSentAnyway)
     SimTestBus bus;
     bus->attach<SimLcdDriver>(0x70).setHardwareSubaddress(1);
     const auto display = lcd::displayBytes({}, 0, 0);
-    EXPECT_TRUE(lcd::sendFrame(0x70, lcd::commandBytes(0xC8, 0xF0), display).ok());
+    EXPECT_TRUE(lcd::sendFrame(bus.i2c, 0x70, lcd::commandBytes(0xC8, 0xF0), display).ok());
     EXPECT_EQ(bus->events().count(QStringLiteral("0x00 NACK")), lcd::kDisplayBytes);
     EXPECT_EQ(bus->events().last(), QStringLiteral("STOP"));
 }

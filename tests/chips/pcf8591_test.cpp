@@ -80,14 +80,14 @@ TEST(Pcf8591, WriteThenReadTheFourInputs)
         chip.setInput(i, inputs[i]);
 
     const uint8_t control = adda::controlByte(0, true, true);
-    ASSERT_TRUE(adda::writeControl(0x92, control, 51).ok());
+    ASSERT_TRUE(adda::writeControl(bus.i2c, 0x92, control, 51).ok());
     EXPECT_EQ(chip.control(), 0x44);
     EXPECT_EQ(chip.dacCode(), 51);
     ASSERT_TRUE(chip.outputVoltage());
     EXPECT_DOUBLE_EQ(*chip.outputVoltage(), 0.99609375);
 
     bus->clearTranscript();
-    const chips::Outcome read = adda::readInputs(0x92);
+    const chips::Outcome read = adda::readInputs(bus.i2c, 0x92);
     ASSERT_TRUE(read.ok());
     EXPECT_EQ(read.bytes, (std::vector<uint8_t>{0x80, 0x7F, 0x00, 0xFF}));
     // The first byte is the conversion before this read: dropped.
@@ -98,9 +98,9 @@ TEST(Pcf8591, WriteThenReadTheFourInputs)
 TEST(Pcf8591, MissingOrVanishingConverter)
 {
     SimTestBus bus;
-    chips::Outcome out = adda::writeControl(0x90, 0x40, 0x33);
+    chips::Outcome out = adda::writeControl(bus.i2c, 0x90, 0x40, 0x33);
     EXPECT_EQ(out.nack, Nack::Address);
-    out = adda::readInputs(0x90);
+    out = adda::readInputs(bus.i2c, 0x90);
     EXPECT_EQ(out.nack, Nack::ReadAddress);
     EXPECT_TRUE(out.bytes.empty());
     EXPECT_EQ(bus->transcript(), lines({"START", "0x90 W NACK", "STOP", "START", "0x91 R NACK", "STOP"}));
@@ -109,7 +109,7 @@ TEST(Pcf8591, MissingOrVanishingConverter)
     for (const int vanishAfter : {1, 2}) {
         bus->setChipPresent(0x90, true);
         bus->vanishAfter(0x90, vanishAfter);
-        out = adda::writeControl(0x90, 0x40, 0x33);
+        out = adda::writeControl(bus.i2c, 0x90, 0x40, 0x33);
         EXPECT_EQ(out.nack, Nack::Data);
         EXPECT_EQ(out.dataIndex, vanishAfter - 1) << "0 the control byte, 1 the output code";
     }

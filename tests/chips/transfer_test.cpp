@@ -15,13 +15,13 @@ TEST(Transfer, WriteStopsAtTheFirstUnacknowledgedByte)
     SimTestBus bus;
     const std::vector<uint8_t> data{0x12, 0x34};
 
-    const Outcome missing = chips::writeTransfer(0x42, data);
+    const Outcome missing = chips::writeTransfer(bus.i2c, 0x42, data);
     EXPECT_EQ(missing.nack, Nack::Address);
     EXPECT_EQ(bus->transcript(), lines({"START", "0x42 W NACK", "STOP"}));
 
     bus->clearTranscript();
     bus->attach<SimIoExpander>(0x40);
-    const Outcome sent = chips::writeTransfer(0x40, data);
+    const Outcome sent = chips::writeTransfer(bus.i2c, 0x40, data);
     EXPECT_TRUE(sent.ok());
     EXPECT_EQ(bus->transcript(), lines({"START", "0x40 W ACK", "0x12 ACK", "0x34 ACK", "STOP"}));
 }
@@ -30,13 +30,13 @@ TEST(Transfer, ReadAcknowledgesAllButTheLastByte)
 {
     SimTestBus bus;
     bus->attach<SimEeprom>(0xA0);
-    const Outcome read = chips::readTransfer(0xA0, 2);
+    const Outcome read = chips::readTransfer(bus.i2c, 0xA0, 2);
     ASSERT_TRUE(read.ok());
     EXPECT_EQ(read.bytes.size(), 2u);
     EXPECT_EQ(bus->transcript(), lines({"START", "0xA1 R ACK", "READ 0xFF ACK", "READ 0xFF NACK", "STOP"}));
 
     bus->clearTranscript();
-    const Outcome missing = chips::readTransfer(0xA2, 2);
+    const Outcome missing = chips::readTransfer(bus.i2c, 0xA2, 2);
     EXPECT_EQ(missing.nack, Nack::ReadAddress);
     EXPECT_TRUE(missing.bytes.empty());
     EXPECT_EQ(bus->transcript(), lines({"START", "0xA3 R NACK", "STOP"}));
@@ -52,7 +52,7 @@ TEST(MessageTransfer, MessagesAreJoinedByRepeatedStartsAndEndInOneStop)
     bus->attach<SimEeprom>(0xA0);
     const uint8_t pointer[] = {0x00};
     const Message messages[] = {Message::writeTo(0xA0, pointer), Message::readFrom(0xA0, 2), Message::readFrom(0xA0, 1)};
-    const Outcome out = chips::transfer(messages);
+    const Outcome out = chips::transfer(bus.i2c, messages);
     ASSERT_TRUE(out.ok());
     EXPECT_EQ(out.bytes, (std::vector<uint8_t>{0xFF, 0xFF, 0xFF}));
     EXPECT_EQ(bus->transcript(), lines({"START", "0xA0 W ACK", "0x00 ACK", "RESTART", "0xA1 R ACK", "READ 0xFF ACK",
@@ -82,7 +82,7 @@ TEST(MessageTransfer, TheFirstUnacknowledgedByteEndsItAndIsNamed)
         SimTestBus bus;
         bus->attach<SimEeprom>(0xA0);
         bus->attach<SimLcdDriver>(0x70);
-        const Outcome out = chips::transfer(c.messages);
+        const Outcome out = chips::transfer(bus.i2c, c.messages);
         EXPECT_EQ(out.nack, c.nack);
         EXPECT_EQ(out.message, c.message);
         EXPECT_EQ(out.dataIndex, c.dataIndex);
@@ -97,7 +97,7 @@ TEST(MessageTransfer, AStopRequestEndsAReadWithItsNextByteAndAStop)
     bus->attach<SimEeprom>(0xA0);
     int seen = 0;
     const Message read = Message::readFrom(0xA0, 8);
-    const Outcome out = chips::transfer(std::span(&read, 1), [&seen](int done, int) {
+    const Outcome out = chips::transfer(bus.i2c, std::span(&read, 1), [&seen](int done, int) {
         if (++seen == 2)
             chips::requestStop();
         (void)done;
@@ -114,9 +114,9 @@ TEST(MessageTransfer, AProbeOfAReadAddressEndsTheReadItBegins)
 {
     SimTestBus bus;
     bus->attach<SimEeprom>(0xA0);
-    EXPECT_TRUE(chips::probe(0xA0));
-    EXPECT_TRUE(chips::probe(0xA1));
-    EXPECT_FALSE(chips::probe(0xA3));
+    EXPECT_TRUE(chips::probe(bus.i2c, 0xA0));
+    EXPECT_TRUE(chips::probe(bus.i2c, 0xA1));
+    EXPECT_FALSE(chips::probe(bus.i2c, 0xA3));
     EXPECT_EQ(bus->transcript(), lines({"START", "0xA0 W ACK", "STOP", "START", "0xA1 R ACK", "READ 0xFF NACK", "STOP",
                                         "START", "0xA3 R NACK", "STOP"}));
 }

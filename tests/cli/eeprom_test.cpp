@@ -1,6 +1,7 @@
 // eeprom read|write|verify: round trips through both file forms, the page
 // writes with acknowledge polling, and files the memory cannot hold.
 
+#include "chips/eepromtypes.h"
 #include "cli/imagefile.h"
 #include "sim/eeprom.h"
 #include "tests/cli/tooltesting.h"
@@ -189,6 +190,150 @@ TEST(Eeprom, WriteAsksFirstAndAnUnreadableFileIsNamed)
     const ToolRun r = t.run({"eeprom", "write", "-y", "0x50", dir.filePath("missing.bin")});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains("missing.bin")) << qPrintable(r.err);
+}
+
+} // namespace
+
+namespace {
+
+// The default bus with an EEPROM of this type at 0xA0 in the 24C02's place.
+SimEeprom &useType(ToolBus &t, const char *type)
+{
+    t.bus->detach(0xA0);
+    return t.bus->attach<SimEeprom>(0xA0, *chips::findEepromType(type));
+}
+
+TEST(EepromTypes, EveryTypeWritesVerifiesAndReadsARangeAcrossItsBlocks)
+{
+    for (const chips::EepromType &type : chips::kEepromTypes) {
+        SCOPED_TRACE(type.name);
+        // A range across the middle, where the block bits change for the
+        // types that have them (the 24C1024 and 24LC1025 at 64 KiB).
+        const int length = std::min(type.size, 700);
+        const int offset = std::max(0, type.size / 2 - length / 2);
+        QTemporaryDir dir;
+        const bool hex = type.size > 0x10000 || type.size == 2048;
+        const QString in = dir.filePath(hex ? "in.hex" : "in.bin");
+        const QString out = dir.filePath(hex ? "out.hex" : "out.bin");
+        const QByteArray bytes = pattern(length + 1).mid(1);
+        writeFile(in, hex ? intelHex(bytes, offset) : bytes);
+        const QStringList range{"--type", QString::fromLatin1(type.name).toLower(), "--offset",
+                                QString::number(offset), "--length", QString::number(length)};
+
+        ToolBus t;
+        SimEeprom &rom = useType(t, type.name);
+        ToolRun r = t.run(QStringList{"eeprom", "write", "-y", "0x50", in} + range);
+        ASSERT_EQ(r.code, 0) << qPrintable(r.err);
+        EXPECT_EQ(rom.contents().mid(offset, length), bytes);
+        EXPECT_EQ(rom.contents().left(offset), QByteArray(offset, char(0xFF)));
+        EXPECT_EQ(t.run(QStringList{"eeprom", "verify", "0x50", in} + range).code, 0);
+        r = t.run(QStringList{"eeprom", "read", "0x50", out} + range);
+        ASSERT_EQ(r.code, 0) << qPrintable(r.err);
+        EXPECT_EQ(readFile(out), readFile(in));
+    }
+}
+
+TEST(EepromTypes, IntelHexBeyond64KiBTakesExtendedLinearAddresses)
+{
+    const QByteArray bytes = pattern(20);
+    const QByteArray text = intelHex(bytes, 0xFFF8);
+    // Eight bytes up to 0xFFFF, then the upper half 0x0001 and the rest.
+    EXPECT_EQ(text.count('\n'), 4) << text.constData();
+    EXPECT_TRUE(text.startsWith(":08FFF800")) << text.constData();
+    EXPECT_TRUE(text.contains(":020000040001F9\r\n:0C000000")) << text.constData();
+    QString error;
+    const auto image = parseIntelHex(text, &error);
+    ASSERT_TRUE(image) << qPrintable(error);
+    ASSERT_EQ(image->size(), size_t(0xFFF8 + 20));
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ((*image)[size_t(0xFFF8 + i)], uint8_t(bytes[i])) << i;
+    EXPECT_FALSE((*image)[0xFFF7]);
+    // A record beyond the memory is named by its line.
+    EXPECT_FALSE(parseIntelHex(text, &error, 0x10000));
+    EXPECT_EQ(error, QStringLiteral("Zeile 3: ein Byte an 0x10000, die Datei ist größer als der Speicher (65536 Bytes)"));
+}
+
+TEST(EepromTypes, BadInputIsRefusedBeforeAnythingIsSent)
+{
+    QTemporaryDir dir;
+    const QString beyond = dir.filePath("beyond.hex");
+    writeFile(beyond, intelHex(pattern(4), 0x100));
+    const QString low = dir.filePath("low.hex");
+    writeFile(low, intelHex(pattern(4), 0x10));
+    const QString big = dir.filePath("big.bin");
+    writeFile(big, pattern(101));
+    const struct {
+        QStringList args;
+        int code;
+        const char *error;
+    } cases[] = {
+        {{"read", "--type", "24C03", "0x50", "-"}, 2, "unbekannter EEPROM-Typ 24C03 (bekannt: 24C01, 24C02, 24C04,"},
+        {{"read", "--type", "24c16", "0x51", "-"}, 2, "der 24C16 sitzt nicht an 0x51 (seine Anschlüsse erlauben 0x50)"},
+        {{"read", "--type", "24C08", "0x52", "-"}, 2, "der 24C08 sitzt nicht an 0x52 (seine Anschlüsse erlauben 0x50, 0x54)"},
+        {{"read", "--type", "24lc1025", "0x54", "-"}, 2, "der 24LC1025 sitzt nicht an 0x54"},
+        {{"read", "-f", "--type", "24C16", "0x21", "-"}, 2, "0x21 hat Bits gesetzt, die beim 24C16 die Speicheradresse tragen"},
+        {{"read", "--offset", "256", "0x50", "-"}, 2, "--offset muss beim 24C02 0 bis 255 sein: 256"},
+        {{"read", "--offset", "200", "--length", "57", "0x50", "-"}, 2, "--length muss beim 24C02 1 bis 56 sein: 57"},
+        {{"read", "--type", "24c256", "--size", "32769", "0x50", "-"}, 2, "--size muss beim 24C256 1 bis 32768 sein"},
+        {{"read", "--size", "8", "--offset", "1", "0x50", "-"}, 2, "--size ist die Länge ab 0"},
+        {{"write", "-y", "--page", "24", "0x50", big}, 2, "--page muss eine Zweierpotenz von 1 bis 256 sein: 24"},
+        {{"write", "-y", "0x50", beyond}, 1, "beyond.hex: Zeile 1: ein Byte an 0x100, die Datei ist größer als der Speicher"},
+        {{"write", "-y", "--offset", "0x80", "0x50", low}, 1, "low.hex hält ein Byte an 0x10, außerhalb von 0x80 bis 0xff"},
+        {{"write", "-y", "--offset", "156", "0x50", big}, 1, "big.bin ist größer als der Speicher (100 Bytes)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        ToolBus t;
+        const QByteArray before = eeprom(t).contents();
+        t.bus->clearTranscript();
+        const ToolRun r = t.run(QStringList{"eeprom"} + c.args);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.error))) << qPrintable(r.err);
+        EXPECT_EQ(t.bus->transcript(), QString());
+        EXPECT_EQ(eeprom(t).contents(), before);
+    }
+}
+
+TEST(EepromTypes, AChipThatStopsAnsweringNamesTheByteAndLeavesTheFile)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath("out.bin");
+    writeFile(out, "before");
+    {
+        SCOPED_TRACE("a read: the 24C16 is gone at its second block");
+        ToolBus t;
+        useType(t, "24C16");
+        // Its first block: the address, the word address, the read address
+        // and 256 bytes; then the next block's address is not answered.
+        t.bus->vanishAfter(0xA0, 1 + 1 + 1 + 256);
+        const ToolRun r = t.run({"eeprom", "read", "--type", "24C16", "0x50", out});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, QStringLiteral("brevatel-i2c: 0x51 antwortet nicht: Adressbyte A2 nicht bestätigt; "
+                                        "stehen geblieben bei Byte 0x0100\n"));
+        EXPECT_EQ(readFile(out), QByteArray("before"));
+    }
+    {
+        SCOPED_TRACE("a 24C02 read as a 24C16: its second block's address byte goes unanswered");
+        ToolBus t;
+        const ToolRun r = t.run({"eeprom", "read", "--type", "24c16", "--offset", "0xfa", "--length", "20", "0x50", "-"});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, QStringLiteral("brevatel-i2c: 0x51 antwortet nicht: Adressbyte A2 nicht bestätigt; "
+                                        "stehen geblieben bei Byte 0x0100\n"));
+        EXPECT_EQ(r.out, QString());
+    }
+    {
+        SCOPED_TRACE("a write: the write cycle of the second page never ends");
+        ToolBus t;
+        SimEeprom &rom = useType(t, "24C64");
+        const QString in = dir.filePath("in.bin");
+        writeFile(in, pattern(64));
+        t.bus->vanishAfter(0xA0, 35 + 6 + 35);
+        const ToolRun r = t.run({"eeprom", "write", "-y", "--type", "24C64", "0x50", in});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, QStringLiteral("brevatel-i2c: 0x50 (Adressbytes A0/A1) meldet sich nach dem Schreiben ab "
+                                        "Byte 0x20 nicht zurück\n"));
+        EXPECT_EQ(rom.contents().left(32), pattern(32));
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // brevatel-i2c's commands against the simulated bus: what they print, how
 // they end, and what the chips received.
 
+#include "bus/adapter.h"
 #include "sim/eeprom.h"
 #include "readings/readings.h"
 #include "sim/ioexpander.h"
@@ -576,3 +577,23 @@ TEST(Program, RunsWithoutADisplayAndPrintsTheGrid)
 }
 
 } // namespace
+
+// The adapter's wiring from --wiring: the cable test names a wiring other
+// than the default, and the chips answer through it.
+TEST(Wiring, TheOptionWiresTheBusAndTheCableTestNamesIt)
+{
+    ToolBus t;
+    t.bus->setWiring(*parseWiring(QStringLiteral("invert=dtr")));
+    EXPECT_EQ(t.run({"cable"}).out, "Cable Not OK\n");
+    const ToolRun cable = t.run({"--wiring", "invert=dtr", "cable"});
+    EXPECT_EQ(cable.code, 0);
+    EXPECT_EQ(cable.out, "Cable OK (Verdrahtung: sda=dtr,scl=rts,sense-sda=cts,sense-scl=dcd,invert=dtr)\n");
+    const ToolRun get = t.run({"get", "--wiring", "invert=dtr", "0x4f", "0"});
+    EXPECT_EQ(get.code, 0) << get.err.toStdString();
+    EXPECT_EQ(get.out, "0x16\n");
+
+    const ToolRun refused = t.run({"--wiring", "sda=cts", "cable"});
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_TRUE(refused.err.startsWith("brevatel-i2c: --wiring: Verdrahtung nicht lesbar: sda=cts\n"))
+        << refused.err.toStdString();
+}

@@ -158,9 +158,10 @@ TEST(StandardOutput, AFullDiskIsAFailure)
         io.out = &out;
         io.err = &errors;
         io.simulation = bus.bus;
-        I2CBus i2c(nullptr);
-        i2c.setTurnLength(BusTurnLength::zero());
-        const UseBus use(i2c);
+        io.adjustBus = [](I2CBus &i2c) {
+            i2c.setPorts(nullptr);
+            i2c.setTurnLength(BusTurnLength::zero());
+        };
         int code = -1;
         {
             FileSizeLimit limit(0);

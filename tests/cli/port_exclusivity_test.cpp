@@ -2,7 +2,7 @@
 // second program (brevatel-i2c) that names it through a link is refused as
 // in use, told who holds it, and leaves the hold as it found it.
 
-#include "bus/seriallines.h"
+#include "port/seriallines.h"
 #include "tests/common/pseudoterminal.h"
 
 #include <QFile>

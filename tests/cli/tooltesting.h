@@ -3,7 +3,7 @@
 // manual clock: its output, its messages, its exit code, and what the chips
 // received.
 
-#include "bus/i2csiou.h"
+#include "bus/i2cbus.h"
 #include "chips/transfer.h"
 #include "cli/i2ctool.h"
 #include "sim/simulatedbus.h"
@@ -51,15 +51,16 @@ struct ToolBus {
         io.out = &out;
         io.err = &err;
         io.simulation = bus;
+        // Each run makes a bus of its own at its start-up state: no system
+        // ports, pauses of no length, the pause between acknowledge polls on
+        // the simulated bus's clock.
+        io.adjustBus = [this](I2CBus &i2c) {
+            i2c.setPorts(nullptr);
+            i2c.setTurnLength(BusTurnLength::zero());
+            i2c.setPollClock(clock);
+        };
         adjust(io);
-        // The pause between acknowledge polls passes on the bus's clock.
-        const std::shared_ptr<const Clock> previous = chips::setPollClock(clock);
-        // Each run a program of its own: a bus at its start-up state.
-        I2CBus i2c(nullptr);
-        i2c.setTurnLength(BusTurnLength::zero());
-        const UseBus use(i2c);
         result.code = runI2cTool(QStringList{"brevatel-i2c"} + (simulate ? QStringList{"--simulate"} : QStringList{}) + args, io);
-        chips::setPollClock(previous);
         out.flush();
         err.flush();
         return result;

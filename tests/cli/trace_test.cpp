@@ -3,7 +3,7 @@
 // repeated start; with the simulated wires' own levels and with the levels
 // a real adapter's master learns.
 
-#include "bus/ports.h"
+#include "port/ports.h"
 #include "setup/busoptions.h"
 #include "tests/cli/tooltesting.h"
 #include "tests/common/filesizelimit.h"
@@ -73,14 +73,15 @@ Traced traceOf(const QStringList &command, Levels levels, const QString &decoder
     if (levels == Levels::Wires) {
         traced.code = t.run(QStringList{"--trace", vcd} + command).code;
     } else {
-        I2CBus i2c(std::make_unique<SinglePortMap>(t.bus));
-        i2c.setTurnLength(BusTurnLength::zero());
-        const UseBus use(i2c);
         QString out, err;
         QTextStream o(&out), e(&err);
         ToolIo io;
         io.out = &o;
         io.err = &e;
+        io.adjustBus = [&t](I2CBus &i2c) {
+            i2c.setPorts(std::make_unique<SinglePortMap>(t.bus));
+            i2c.setTurnLength(BusTurnLength::zero());
+        };
         traced.code = runI2cTool(QStringList{"brevatel-i2c", "--trace", vcd} + command, io);
     }
     // The cable test's first start and stop come before any clock, where
@@ -183,20 +184,19 @@ TEST(Trace, AFullDiskStopsTheRecordingOnTheWayAndTheBusGoesOn)
         FileSizeLimit limit(200 * 1024);
         I2CBus i2c(nullptr);
         i2c.setTurnLength(BusTurnLength::zero());
-        const UseBus use(i2c);
         BusSetup setup;
-        ASSERT_EQ(setUpBus(options, setup, t.bus), QString());
+        ASSERT_EQ(setUpBus(i2c, options, setup, t.bus), QString());
         setup.setFailureHandler([&](const QString &m) { failures << m; });
-        Open_COM(1);
+        i2c.Open_COM(1);
         int reads = 0;
         for (; reads < 1000 && failures.isEmpty(); ++reads)
-            ASSERT_EQ(chips::readTransfer(0x9E, 2).bytes.size(), 2);
+            ASSERT_EQ(chips::readTransfer(i2c, 0x9E, 2).bytes.size(), 2);
         EXPECT_LT(reads, 1000);
         EXPECT_EQ(failures, QStringList{message});
         EXPECT_EQ(entries(), QStringList{"bus.vcd"});
         // The bus goes on without its trace.
-        EXPECT_EQ(chips::readTransfer(0x9E, 2).bytes, (std::vector<uint8_t>{0x16, 0x80}));
-        Close_COM();
+        EXPECT_EQ(chips::readTransfer(i2c, 0x9E, 2).bytes, (std::vector<uint8_t>{0x16, 0x80}));
+        i2c.Close_COM();
         EXPECT_EQ(setup.finish(), QStringList{message});
         EXPECT_EQ(failures.size(), 1);
     }

@@ -1,13 +1,12 @@
 #pragma once
-// The program's bus for one test of the window or a page: a bus of the
-// test's own.
+// The program's bus for one test of the window: a bus of the test's own.
 
 #include "bus/i2cbus.h"
 
-// The window's bus for one test: a bus of the test's own in the default
-// bus's place while it lives, at its start-up state with pauses of no
-// length, and without any port until the test maps one. Declared before
-// whatever the test builds on it, so it goes last.
+// The window's bus for one test: a bus of the test's own, handed to the
+// window, at its start-up state with pauses of no length, and without any
+// port until the test maps one. Declared before whatever the test builds on
+// it, so it goes last.
 class ProgramBus {
 public:
     ProgramBus() { m_bus.setTurnLength(BusTurnLength::zero()); }
@@ -15,5 +14,4 @@ public:
 
 private:
     I2CBus m_bus{nullptr};
-    UseBus m_use{m_bus};
 };

@@ -1,10 +1,11 @@
 #include "tests/common/recordinglines.h"
 
-#include "bus/i2csiou.h"
+#include "bus/adapter.h"
 
 void RecordingLines::setOutput(ModemOutput line, bool asserted)
 {
-    const bool sda = line == kSdaWiring.output;
+    const AdapterWiring wiring;
+    const bool sda = wiring.drivesSda(line);
     (sda ? m_dtr : m_rts) = asserted;
     m_log << QStringLiteral("%1 %2").arg(sda ? "SDA" : "SCL", asserted ? "high" : "low");
 }
@@ -18,11 +19,10 @@ uint32_t RecordingLines::status()
     } else if (m_responder) {
         word = m_responder(m_dtr, m_rts);
     } else {
-        word = (m_dtr ? kSdaWiring.senseBit : 0) | (m_rts ? kSclWiring.senseBit : 0);
+        word = AdapterWiring{}.statusFor(m_dtr, m_rts);
     }
-    m_log << QStringLiteral("sense SDA=%1 SCL=%2")
-                 .arg(int((word & kSdaWiring.senseBit) != 0))
-                 .arg(int((word & kSclWiring.senseBit) != 0));
+    const AdapterWiring wiring;
+    m_log << QStringLiteral("sense SDA=%1 SCL=%2").arg(int(wiring.sda.levelIn(word))).arg(int(wiring.scl.levelIn(word)));
     return word;
 }
 

@@ -3,7 +3,7 @@
 // line and answers status queries from a script of sensed levels.
 
 #include "bus/i2cbus.h"
-#include "bus/modemlines.h"
+#include "port/modemlines.h"
 
 #include <QString>
 #include <QStringList>
@@ -45,7 +45,7 @@ private:
 };
 
 // A bus of its own on a fresh RecordingLines, at its program-start state,
-// with pauses of no length; the default bus while it lives.
+// with pauses of no length.
 class RecordingBus {
 public:
     RecordingBus();
@@ -56,5 +56,4 @@ public:
 private:
     std::shared_ptr<RecordingLines> m_lines;
     I2CBus m_bus{nullptr};
-    UseBus m_use{m_bus};
 };

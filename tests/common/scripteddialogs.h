@@ -30,9 +30,11 @@ public:
         saveAnswers.pop_front();
         return answer;
     }
+    void about(const QString &title, const QString &text) override { abouts << title + QLatin1Char('|') + text; }
 
     QStringList messages;          // every message box, in order
     QStringList inputPrompts;      // "caption|prompt|default" of each input box
+    QStringList abouts;            // "title|text" of each about box
     int saveDialogs = 0;           // how often the save dialog was opened
     QStringList saveKinds;         // "filter;filter|suffix" of each save dialog
     std::deque<QString> inputAnswers; // texts "typed" into the next input boxes

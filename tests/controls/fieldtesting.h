@@ -38,10 +38,12 @@ inline QColor textColour(const QWidget *w) { return w->palette().color(QPalette:
 template <class Field>
 class FieldWindow {
 public:
-    FieldWindow()
+    // args go to the field's constructor before its parent.
+    template <class... Args>
+    explicit FieldWindow(Args &...args)
     {
         window.resize(300, 200);
-        field = new Field(&window);
+        field = new Field(args..., &window);
         field->setObjectName(QStringLiteral("ED_Field"));
         field->setGeometry(100, 40, 120, 24);
         other = new QLineEdit(&window);

@@ -253,6 +253,67 @@ TEST_F(ProfileFile, AShortWriteKeepsTheOldFile)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"QUORAN.ini"});
 }
 
+// The rule for sections of the program's own: in the file only once their
+// values left the defaults, or once the file had them when it was read.
+TEST_F(ProfileFile, AnOptionalSectionIsWrittenOnceChangedOrAlreadyThere)
+{
+    const struct {
+        const char *what;
+        const char *before;    // the file as the program read it; null: none
+        const char *meanwhile; // the file as someone else left it before the write; null: unchanged
+        bool visible;          // default false
+        int height;            // default 260
+        const char *after;
+    } cases[] = {
+        {"no file, defaults: none made", nullptr, nullptr, false, 260, "(keine Datei)"},
+        {"defaults: left out", "[A]\r\nx=1\r\n", nullptr, false, 260, "[A]\r\nx=1\r\n"},
+        {"one changed: every key", "[A]\r\nx=1\r\n", nullptr, false, 300,
+         "[A]\r\nx=1\r\n[Monitor]\r\nVisible=0\r\nHeight=300\r\n"},
+        {"already there: written back at its defaults", "[monitor]\nHeight=300\n; von Hand\n[A]\n", nullptr, false,
+         260, "[monitor]\nHeight=260\nVisible=0\n; von Hand\n[A]\n"},
+        {"added by someone else meanwhile: left alone", "[A]\n", "[A]\n[Monitor]\nVisible=1\n", false, 260,
+         "[A]\n[Monitor]\nVisible=1\n"},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(path);
+        if (c.before)
+            write(c.before);
+        TIniFile ini(path);
+        if (c.meanwhile)
+            write(c.meanwhile);
+        IniFileUpdate update(ini);
+        update.WriteOptionalSection(QStringLiteral("Monitor"),
+                                    {OptionalKey::flag(QStringLiteral("Visible"), c.visible, false),
+                                     OptionalKey::integer(QStringLiteral("Height"), c.height, 260)});
+        update.commit();
+        EXPECT_EQ(shown(content()), shown(c.after)) << c.what;
+    }
+}
+
+// Many keys, one replacement: a write that fails leaves none of them.
+TEST_F(ProfileFile, AnUpdateIsWrittenWholeOrNotAtAll)
+{
+    const QByteArray old = "; von Hand\r\n[A]\r\nx=1\r\n[B]\r\ny=2\r\n";
+    write(old);
+    TIniFile ini(path);
+    IniFileUpdate update(ini);
+    update.WriteInteger(QStringLiteral("A"), QStringLiteral("x"), 3);
+    update.WriteBool(QStringLiteral("B"), QStringLiteral("z"), true);
+    update.WriteString(QStringLiteral("C"), QStringLiteral("Ort"), QString(40, QLatin1Char('K')));
+    {
+        FileSizeLimit limit(old.size() + 8); // room for the first two keys, not the third
+        EXPECT_THROW(update.commit(), FileError);
+    }
+    EXPECT_EQ(content(), old);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("A"), QStringLiteral("x"), 0), 1) << "the reading is the file's";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"QUORAN.ini"});
+
+    update.commit(); // the same changes, once there is room
+    EXPECT_EQ(shown(content()),
+              shown("; von Hand\r\n[A]\r\nx=3\r\n[B]\r\ny=2\r\nz=1\r\n[C]\r\nOrt=" + QByteArray(40, 'K') + "\r\n"));
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("A"), QStringLiteral("x"), 0), 3);
+}
+
 TEST_F(ProfileFile, AFolderInItsPlaceReadsEmptyAndIsNotWritten)
 {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("QUORAN.ini")));

@@ -111,7 +111,10 @@ TEST_F(ShippedICDefFile, EveryRoutedAddressIsNamedAfterItsPagesChip)
     const auto eeprom = std::find_if(definitions.cbegin(), definitions.cend(),
                                      [](const TICDef &d) { return holds(d, 0xA0); });
     ASSERT_NE(eeprom, definitions.cend());
-    EXPECT_TRUE(eeprom->Name.startsWith("24C02"));
+    // The EEPROM page reads the whole 24C family, from 0xA0 on.
+    EXPECT_TRUE(eeprom->Name.startsWith("24Cxx"));
+    EXPECT_EQ(eeprom->AdrMin, 0xA0);
+    EXPECT_EQ(eeprom->AdrMax, 0xAF);
 }
 
 TEST_F(ShippedICDefFile, NoRangeReachesTwoPages)

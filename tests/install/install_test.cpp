@@ -7,8 +7,9 @@
 // option, the completion, and the files found in the configuration folder.
 
 #include "app/fo_i2c.h"
-#include "bus/i2csiou.h"
-#include "bus/ports.h"
+#include "bus/i2cbus.h"
+#include "port/ports.h"
+#include "chips/eepromtypes.h"
 #include "controls/hledit.h"
 #include "files/filehandling.h"
 #include "files/filesfolder.h"
@@ -333,6 +334,11 @@ TEST_F(Installed, TheCompletionOfBrevatelI2c)
         GTEST_SKIP() << "bash-completion is not installed";
     ASSERT_TRUE(QFile::copy(installed("usr/share/brevatel/I2CDef.txt"), tmp.filePath("image.hex")));
     const QString images = tmp.path() + QStringLiteral("/im");
+    QStringList types;
+    for (const chips::EepromType &t : chips::kEepromTypes)
+        types << QLatin1String(t.name);
+    types.sort();
+    const QByteArray typeNames = types.join(' ').toLatin1();
     const struct {
         QString line; // what is typed before the Tab
         const char *offered;
@@ -341,11 +347,17 @@ TEST_F(Installed, TheCompletionOfBrevatelI2c)
         {"brevatel-i2c --sim", "--simulate --simulate="},
         {"brevatel-i2c --simulate -v ee", "eeprom"},
         {"brevatel-i2c --port /dev/null e", "eeprom"},
+        {"brevatel-i2c --w", "--wiring"},
+        {"brevatel-i2c --wiring sda=dtr,sc", "sda=dtr,scl="},
+        {"brevatel-i2c --wiring invert=sda ca", "cable"},
         {"brevatel-i2c eeprom ", "read verify write"},
         {"brevatel-i2c eeprom read --s", "--size"},
         {"brevatel-i2c --simulate eeprom write -y 0x50 " + images, "image.hex"},
         {"brevatel-i2c detect -", "--help --list -a -r"},
-        {"brevatel-i2c eeprom -", "--help --size -f -y"},
+        {"brevatel-i2c eeprom -", "--help --length --offset --page --size --type -f -y"},
+        {"brevatel-i2c eeprom --type ", typeNames.constData()},
+        {"brevatel-i2c eeprom --type 24c25", "24c256"},
+        {"brevatel-i2c eeprom --type 24C512 --offset 0x100 r", "read"},
         {"brevatel-i2c adc 0x48 --watch --", "--csv --help --interval --watch"},
         {"brevatel-i2c temp 0x4f --interval 2 --w", "--watch"},
         {"brevatel-i2c dac 0x48 2.5 --u", "--uref"},
@@ -410,7 +422,7 @@ TEST_F(Installed, AUserWhoCannotWriteTheProgramFolderFindsTheFilesInTheConfigura
                                        "0x38  70/71  PCF8576 LCD-Treiber\n"
                                        "0x48  90/91  PCF8591 AD/DA-Wandler\n"
                                        "0x4f  9E/9F  LM75 Temperatursensor\n"
-                                       "0x50  A0/A1  24C02 EEPROM (24Cxx)\n"));
+                                       "0x50  A0/A1  24Cxx EEPROM (24C01 bis 24C1024)\n"));
     for (const char *name : {"I2CDef.txt", "IOs.txt"})
         EXPECT_EQ(fileBytes(folder + name), fileBytes(installed("usr/share/brevatel/") + name)) << name;
 
@@ -456,12 +468,12 @@ TEST_F(Installed, ARenamedPointAndAChangedSettingSurviveARestart)
     Simulation simulation = createSimulation(QString());
     ASSERT_TRUE(simulation.lines);
     const auto start = [&] {
-        auto window = std::make_unique<TFO_I2C>(folder);
+        auto window = std::make_unique<TFO_I2C>(programBus.bus(), folder);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         return window;
     };
-    setPortMap(std::make_unique<SinglePortMap>(simulation.lines));
+    programBus.bus().setPorts(std::make_unique<SinglePortMap>(simulation.lines));
     {
         std::unique_ptr<TFO_I2C> window = start();
         QTreeWidget *list = window->TS_IO1->LV_IO1;

@@ -2,11 +2,12 @@
 // into the transfers the transfer log writes, the ring's bound, and nothing
 // at all while recording is off.
 
-#include "bus/busrecorder.h"
-#include "bus/i2csiou.h"
-#include "bus/lineobserver.h"
-#include "bus/recordexport.h"
-#include "bus/transferlog.h"
+#include "capture/busrecorder.h"
+#include "bus/i2cbus.h"
+#include "port/lineobserver.h"
+#include "capture/recordexport.h"
+#include "capture/transferlog.h"
+#include "chips/transfer.h"
 #include "sim/simulatedbus.h"
 #include "sim/simulation.h"
 #include "tests/sim/simtestbus.h"
@@ -43,24 +44,23 @@ public:
     std::shared_ptr<TransferLog> log;
     QStringList logged;
     I2CBus i2c{nullptr};
-    UseBus use{i2c};
 };
 
 // The temperature register of the LM75 at 0x9E, read with a repeated start.
-void temperatureRead()
+void temperatureRead(I2CBus &bus)
 {
-    registerRead(0x9E, 0x00, 2);
+    registerRead(bus, 0x9E, 0x00, 2);
 }
 
 TEST(BusRecorder, TransfersAreTheTransferLogsLinesWithTheirOperations)
 {
     RecordedBus r;
-    Check_Cable();
-    writeTransfer(0x40, {0x5A});
-    writeTransfer(0x42, {0x01});
-    temperatureRead();
+    r.i2c.Check_Cable();
+    writeTransfer(r.i2c, 0x40, {0x5A});
+    writeTransfer(r.i2c, 0x42, {0x01});
+    temperatureRead(r.i2c);
     r.recorder->settle(); // the last stop, before any further operation
-    Close_COM();
+    r.i2c.Close_COM();
     ASSERT_EQ(r.recorded(), r.logged);
     ASSERT_EQ(r.recorded().size(), 4);
     EXPECT_EQ(r.recorded()[3], "START / 0x9E W ACK / 0x00 ACK / RESTART / 0x9F R ACK / READ 0x16 ACK / READ 0x80 NACK / STOP");
@@ -95,7 +95,7 @@ TEST(BusRecorder, TheRingKeepsTheLastOperationsAndMemoryStaysFlat)
     size_t memoryAfter[2] = {};
     for (int round = 0; round < 2; ++round) {
         for (int i = 0; i < 500; ++i)
-            temperatureRead();
+            temperatureRead(r.i2c);
         r.recorder->settle();
         memoryAfter[round] = r.recorder->memoryBytes();
     }
@@ -123,13 +123,13 @@ TEST(BusRecorder, NothingIsRecordedWhileOff)
 {
     RecordedBus r;
     r.recorder->setRecording(false);
-    temperatureRead();
-    writeTransfer(0x40, {0x00});
+    temperatureRead(r.i2c);
+    writeTransfer(r.i2c, 0x40, {0x00});
     EXPECT_EQ(r.recorder->endOperation(), 0u);
     EXPECT_TRUE(r.recorder->transfers().empty());
     // Back on between two transfers: it starts from the idle bus.
     r.recorder->setRecording(true);
-    temperatureRead();
+    temperatureRead(r.i2c);
     r.recorder->settle();
     ASSERT_EQ(r.recorded().size(), 1);
     EXPECT_EQ(r.recorded()[0], "START / 0x9E W ACK / 0x00 ACK / RESTART / 0x9F R ACK / READ 0x16 ACK / READ 0x80 NACK / STOP");
@@ -138,16 +138,71 @@ TEST(BusRecorder, NothingIsRecordedWhileOff)
 TEST(BusRecorder, ClearingDropsWhatWasRecordedAndGoesOn)
 {
     RecordedBus r;
-    temperatureRead();
+    temperatureRead(r.i2c);
     r.recorder->settle();
     r.recorder->clear();
     EXPECT_TRUE(r.recorder->transfers().empty());
     EXPECT_EQ(r.recorder->firstOperation(), r.recorder->endOperation());
-    writeTransfer(0x40, {0x12});
+    writeTransfer(r.i2c, 0x40, {0x12});
     r.recorder->settle();
     ASSERT_EQ(r.recorded().size(), 1);
     EXPECT_EQ(r.recorded()[0], "START / 0x40 W ACK / 0x12 ACK / STOP");
     EXPECT_EQ(r.recorder->transfers()[0].number, 2u);
+}
+
+TEST(BusRecorder, TheTransfersBetweenAScansMarksAreItsProbesUnansweredNoFailure)
+{
+    // The recorder as the bus's line observer, as the window sets it.
+    auto recorder = std::make_shared<BusRecorder>();
+    recorder->setRecording(true);
+    I2CBus i2c{nullptr};
+    i2c.setTurnLength(BusTurnLength::zero());
+    i2c.setHandle(createDefaultBus(std::make_shared<ManualClock>()));
+    i2c.setLineObserver(recorder);
+
+    chips::probe(i2c, 0x42); // nobody there, outside a scan: a failure
+    {
+        const ScanSpan span(i2c);
+        chips::probe(i2c, 0x40);
+        chips::probe(i2c, 0x42);
+        chips::probe(i2c, 0x43);
+    }
+    {
+        const ScanSpan span(i2c);
+        chips::probe(i2c, 0x44);
+    }
+    {
+        const ScanSpan span(i2c);
+        chips::probe(i2c, 0x46);
+        recorder->settle();
+        // Switched off and on inside it: the scan ended there.
+        recorder->setRecording(false);
+        recorder->setRecording(true);
+        chips::probe(i2c, 0x48);
+    }
+    writeTransfer(i2c, 0x42, {0x01});
+    recorder->settle();
+
+    const struct {
+        uint8_t address;
+        uint64_t scan;
+        bool unanswered;
+        bool failed;
+    } expected[] = {
+        {0x42, 0, false, true}, {0x40, 1, false, false}, {0x42, 1, true, false}, {0x43, 1, true, false},
+        {0x44, 2, true, false}, {0x46, 3, true, false},  {0x48, 0, false, true}, {0x42, 0, false, true},
+    };
+    const auto &t = recorder->transfers();
+    ASSERT_EQ(t.size(), std::size(expected));
+    for (size_t i = 0; i < t.size(); ++i) {
+        EXPECT_EQ(t[i].address(), expected[i].address) << i;
+        EXPECT_EQ(t[i].scan, expected[i].scan) << i;
+        EXPECT_EQ(t[i].unanswered(), expected[i].unanswered) << i;
+        EXPECT_EQ(t[i].failed(), expected[i].failed) << i;
+    }
+    ASSERT_EQ(recorder->scans().size(), 3u);
+    for (const RecordedScan &scan : recorder->scans())
+        EXPECT_TRUE(scan.endOperation) << scan.number;
 }
 
 } // namespace

@@ -1,17 +1,18 @@
 // The bus monitor in the real window on the default simulated adapter, as a
-// user meets it: the start-up scan's probes, a page's button, a missing chip
-// in red, the filters and "Leeren", switching it with Ctrl+M and keeping that
-// in QUORAN.ini, nothing recorded while hidden, rows during long work, and
-// the saved trace and text.
+// user meets it: the start-up scan as one row that opens to its probes, the
+// unanswered ones grey, a page's button, a missing chip in red, the filters
+// and "Leeren", switching it with Ctrl+M and keeping that in QUORAN.ini,
+// nothing recorded while hidden, its room at the window's default size,
+// rows during long work, and the saved trace and text.
 
 #include "app/fo_i2c.h"
 #include "app/pagecontrol.h"
 #include "app/systempage.h"
-#include "bus/i2csiou.h"
-#include "bus/lineobserver.h"
-#include "bus/ports.h"
-#include "bus/recordexport.h"
-#include "bus/transferlog.h"
+#include "bus/i2cbus.h"
+#include "port/lineobserver.h"
+#include "port/ports.h"
+#include "capture/recordexport.h"
+#include "capture/transferlog.h"
 #include "monitor/busmonitor.h"
 #include "monitor/waveformview.h"
 #include "pages/iopage.h"
@@ -35,9 +36,13 @@
 #include <QApplication>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSortFilterProxyModel>
 #include <QStatusBar>
 #include <QStandardPaths>
-#include <QTableView>
+#include <QStyle>
+#include <QToolButton>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -63,12 +68,12 @@ protected:
     void SetUp() override
     {
         bus->setRecording(true);
-        setPortMap(std::make_unique<SinglePortMap>(bus));
+        programBus.bus().setPorts(std::make_unique<SinglePortMap>(bus));
         writeProgramFile(dir, QStringLiteral("I2CDef.txt"), kDefinitionFile);
         writeProgramFile(dir, QStringLiteral("IOs.txt"), "\"1\",\"Taster\"\r\n");
     }
     // Whether the monitor sits on the bus port's line path.
-    static bool observed() { return defaultBus().lineObserver() != nullptr; }
+    bool observed() { return programBus.bus().lineObserver() != nullptr; }
     void TearDown() override
     {
         window.reset();
@@ -87,7 +92,7 @@ protected:
         window.reset();
         IO_List.reset();
         IC_List.reset();
-        window = std::make_unique<TFO_I2C>(dir.path() + QLatin1Char('/'));
+        window = std::make_unique<TFO_I2C>(programBus.bus(), dir.path() + QLatin1Char('/'));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         monitor = window->DW_Busmonitor;
@@ -97,24 +102,53 @@ protected:
     // What the refresh timer does at its tick.
     void tick() { monitor->refresh(); }
 
-    QTableView *list() const { return monitor->LV_Transfers; }
-    // The rows shown, columns from the address on, joined by " | ".
+    QTreeView *list() const { return monitor->LV_Transfers; }
+    // The texts of a row, columns from the address on, joined by " | ".
+    QString rowText(const QModelIndex &row) const
+    {
+        QStringList cells;
+        for (int c = TransferModel::Address; c < TransferModel::ColumnCount; ++c)
+            cells << row.siblingAtColumn(c).data().toString();
+        return cells.join(QStringLiteral(" | "));
+    }
+    // The rows shown; a scan's probes, indented by two spaces, after its
+    // row when it is open.
     QStringList rows() const
     {
         QStringList texts;
         const QAbstractItemModel *m = list()->model();
         for (int r = 0; r < m->rowCount(); ++r) {
-            QStringList cells;
-            for (int c = TransferModel::Address; c < TransferModel::ColumnCount; ++c)
-                cells << m->index(r, c).data().toString();
-            texts << cells.join(QStringLiteral(" | "));
+            const QModelIndex row = m->index(r, 0);
+            texts << rowText(row);
+            if (!list()->isExpanded(row))
+                continue;
+            for (int p = 0; p < m->rowCount(row); ++p)
+                texts << QStringLiteral("  ") + rowText(m->index(p, 0, row));
         }
         return texts;
     }
-    bool rowIsRed(int row) const
+    // The scan's row, the first, and its probes.
+    QModelIndex scanRow() const { return list()->model()->index(0, 0); }
+    QStringList probes() const
     {
-        const QColor c = list()->model()->index(row, 0).data(Qt::BackgroundRole).value<QBrush>().color();
+        QStringList texts;
+        const QAbstractItemModel *m = list()->model();
+        for (int p = 0; p < m->rowCount(scanRow()); ++p)
+            texts << rowText(m->index(p, 0, scanRow()));
+        return texts;
+    }
+    static bool isRed(const QModelIndex &row)
+    {
+        const QColor c = row.data(Qt::BackgroundRole).value<QBrush>().color();
         return c.isValid() && c.red() > 200 && c.green() < 220 && c.blue() < 220;
+    }
+    bool rowIsRed(int row) const { return isRed(list()->model()->index(row, 0)); }
+    // Grey text on no background of its own.
+    static bool isGrey(const QModelIndex &row)
+    {
+        const QColor c = row.data(Qt::ForegroundRole).value<QBrush>().color();
+        return !row.data(Qt::BackgroundRole).isValid() && c.isValid() && c.red() == c.green() && c.green() == c.blue()
+            && c.red() > 100 && c.red() < 200;
     }
     void click(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center()); }
     void readTemperature()
@@ -123,32 +157,53 @@ protected:
         click(window->TS_Temperature->PB_ReadTemp);
         tick();
     }
-    void selectRow(int row)
+    void selectRow(const QModelIndex &row)
     {
-        list()->scrollTo(list()->model()->index(row, 0));
-        const QRect cell = list()->visualRect(list()->model()->index(row, 1));
+        list()->scrollTo(row);
+        const QRect cell = list()->visualRect(row.siblingAtColumn(1));
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    void selectRow(int row) { selectRow(list()->model()->index(row, 0)); }
+    // The scan's row opened as a person opens it: chosen, then the right
+    // arrow key.
+    void openScan()
+    {
+        selectRow(scanRow());
+        QTest::keyClick(list(), Qt::Key_Right);
+    }
+    // The transfer of a row of the list.
+    const RecordedTransfer *transferOf(int row) const
+    {
+        const auto *filter = static_cast<const QSortFilterProxyModel *>(list()->model());
+        return monitor->transfers()->transfer(filter->mapToSource(filter->index(row, 0)));
     }
 
     QTemporaryDir dir;
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     std::shared_ptr<SimulatedBus> bus = createDefaultBus(clock);
-    ManualPollClockScope pollClock{clock};
+    ManualPollClockScope pollClock{programBus.bus(), clock};
     ScriptedDialogsScope dialogs;
     std::unique_ptr<TFO_I2C> window;
     TBusMonitor *monitor = nullptr;
 };
 
-TEST_F(MonitorInTheWindow, AfterStartUpTheScansProbesAreListedWithTheFoundChipsAcknowledged)
+TEST_F(MonitorInTheWindow, TheStartUpScanIsOneRowThatOpensToItsProbesUnansweredOnesGrey)
 {
     start();
     ASSERT_TRUE(monitor->isVisible());
-    const QStringList shown = rows();
+    const QString summary = QStringLiteral("00–FF |  | 40 70 90 9E A0 |  | Suche: 5 Bausteine antworten");
+    EXPECT_EQ(rows(), QStringList{summary});
+    EXPECT_FALSE(rowIsRed(0));
+
+    openScan();
+    ASSERT_TRUE(list()->isExpanded(scanRow()));
+    const QStringList shown = probes();
     // The cable test's start and stop, then one row per probe.
     ASSERT_EQ(shown.size(), 257);
+    EXPECT_EQ(rows().size(), 258);
     // The cable test leaves SDA low, so the first probe begins with a
-    // repeated start.
-    EXPECT_EQ(shown[1], "00 unbekannter Baustein | Schreiben | Sr 00 |    N | Adresse 00 nicht bestätigt");
+    // repeated start; nobody answers it, which is no failure.
+    EXPECT_EQ(shown[1], "00 unbekannter Baustein | Schreiben | Sr 00 |    N | keine Antwort");
     const struct {
         int address;
         const char *row;
@@ -159,12 +214,25 @@ TEST_F(MonitorInTheWindow, AfterStartUpTheScansProbesAreListedWithTheFoundChipsA
         {0x9E, "9E LM75 Temperatursensor | Schreiben | 9E | A | OK"},
         {0xA1, "A1 24C02 EEPROM | Lesen | A1 FF | A  N | OK"},
     };
+    const QAbstractItemModel *m = list()->model();
     for (const auto &f : found) {
         EXPECT_EQ(shown[1 + f.address], QString::fromUtf8(f.row));
-        EXPECT_FALSE(rowIsRed(1 + f.address)) << f.address;
+        const QModelIndex probe = m->index(1 + f.address, 0, scanRow());
+        EXPECT_FALSE(isRed(probe) || isGrey(probe)) << f.address;
     }
-    EXPECT_TRUE(rowIsRed(1 + 0x42));
-    EXPECT_FALSE(rowIsRed(0)) << "the cable test";
+    int grey = 0;
+    for (int p = 0; p < m->rowCount(scanRow()); ++p) {
+        const QModelIndex probe = m->index(p, 0, scanRow());
+        EXPECT_FALSE(isRed(probe)) << p;
+        grey += isGrey(probe) ? 1 : 0;
+    }
+    // All but the cable test and the nine addresses that answered.
+    EXPECT_EQ(grey, 256 - 9);
+    EXPECT_EQ(shown[1 + 0x42], "42 PCF8574 IO-Erweiterung | Schreiben | 42 | N | keine Antwort");
+
+    // Left closes it again.
+    QTest::keyClick(list(), Qt::Key_Left);
+    EXPECT_EQ(rows(), QStringList{summary});
 }
 
 TEST_F(MonitorInTheWindow, APagesButtonAddsItsTransferWithTheBytesTheChipReceived)
@@ -172,21 +240,40 @@ TEST_F(MonitorInTheWindow, APagesButtonAddsItsTransferWithTheBytesTheChipReceive
     start();
     bus->clearTranscript();
     readTemperature();
-    EXPECT_EQ(rows().size(), 258);
+    EXPECT_EQ(rows().size(), 2);
     EXPECT_EQ(rows().last(), kTemperatureRead);
     // The same bytes the simulated sensor saw on its wires.
-    const RecordedTransfer *t = monitor->transfers()->transfer(257);
+    const RecordedTransfer *t = transferOf(1);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(transferLogLine(t->events), bus->events().join(QStringLiteral(" / ")));
 
     // With no row chosen the waveform follows the newest transfer; chosen,
-    // it shows that row's: the decoded labels over the bits.
+    // it shows that row's, a scan's row all of its probes.
     EXPECT_EQ(monitor->WF_Busmonitor->input().events.size(), t->events.size());
     selectRow(0);
+    size_t scanEvents = 0;
+    for (const RecordedTransfer &r : monitor->recorder().transfers())
+        scanEvents += r.scan != 0 ? r.events.size() : 0;
+    EXPECT_EQ(monitor->WF_Busmonitor->input().events.size(), scanEvents);
+    openScan();
+    selectRow(list()->model()->index(0, 0, scanRow()));
     EXPECT_EQ(monitor->WF_Busmonitor->input().events.size(), 2u) << "the cable test's start and stop";
-    selectRow(257);
-    const WaveformInput shown = monitor->WF_Busmonitor->input();
+    selectRow(list()->model()->index(1, 0));
+    WaveformInput shown = monitor->WF_Busmonitor->input();
     ASSERT_EQ(shown.events.size(), t->events.size());
+    // As painted: no label over another, every text inside its box.
+    QList<WaveLabel> row;
+    for (const WaveLabel &l : waveformGeometry(shown).labels) {
+        if (l.kind == WaveLabel::Kind::Bit)
+            continue;
+        if (!row.isEmpty()) {
+            EXPECT_LE(row.last().box.right(), l.box.left()) << row.last().text.toStdString() << " " << l.text.toStdString();
+        }
+        EXPECT_LE(shown.textWidth(l.text), l.box.width()) << l.text.toStdString();
+        row << l;
+    }
+    // Wide enough, every label is written: the decoded transfer.
+    shown.width = 8000;
     QStringList labels;
     for (const WaveLabel &l : waveformGeometry(shown).labels)
         if (l.kind != WaveLabel::Kind::Bit)
@@ -199,7 +286,7 @@ TEST_F(MonitorInTheWindow, TheWheelZoomsAroundThePointerAndDraggingPans)
 {
     start();
     readTemperature();
-    selectRow(257);
+    selectRow(1);
     WaveformView *wave = monitor->WF_Busmonitor;
     const WaveformInput whole = wave->input();
     const double width = whole.width;
@@ -252,8 +339,8 @@ TEST_F(MonitorInTheWindow, AMissingChipGivesARedRowAndTheFiltersFindIt)
     // The sensor pulled off the bus.
     bus->setChipPresent(0x9E, false);
     readTemperature();
-    ASSERT_EQ(rows().size(), 258);
-    const int last = 257;
+    ASSERT_EQ(rows().size(), 2);
+    const int last = 1;
     EXPECT_EQ(rows().last(), "9E LM75 Temperatursensor | Schreiben | 9E | N | Adresse 9E nicht bestätigt");
     EXPECT_TRUE(rowIsRed(last));
     // Painted red, as the user sees it.
@@ -264,22 +351,24 @@ TEST_F(MonitorInTheWindow, AMissingChipGivesARedRowAndTheFiltersFindIt)
     EXPECT_GT(painted.red(), 200);
     EXPECT_LT(painted.green(), 230);
 
-    // Typed into the address filter: the scan's probes of 42 and 43.
+    // Typed into the address filter: the scan's probes of 42 and 43, its
+    // row opened to show them.
+    const QString summary = QStringLiteral("00–FF |  | 40 70 90 9E A0 |  | Suche: 5 Bausteine antworten");
     QTest::keyClicks(monitor->ED_MonitorAddress, QStringLiteral("42"));
-    EXPECT_EQ(rows(), (QStringList{"42 PCF8574 IO-Erweiterung | Schreiben | 42 | N | Adresse 42 nicht bestätigt",
-                                   "43 PCF8574 IO-Erweiterung | Lesen | 43 | N | Adresse 43 nicht bestätigt"}));
+    EXPECT_EQ(rows(), (QStringList{summary, "  42 PCF8574 IO-Erweiterung | Schreiben | 42 | N | keine Antwort",
+                                   "  43 PCF8574 IO-Erweiterung | Lesen | 43 | N | keine Antwort"}));
     monitor->ED_MonitorAddress->clear();
+    EXPECT_EQ(rows().size(), 2) << "unfiltered, the scan is one row again";
     QTest::keyClicks(monitor->ED_MonitorAddress, QStringLiteral("9e"));
-    EXPECT_EQ(rows().size(), 3) << "the probes of its write and read address, and the reading";
+    EXPECT_EQ(rows().size(), 4) << "the probes of its write and read address, and the reading";
+    // Failures only: the reading; the scan's probes are none.
     QTest::mouseClick(monitor->CB_MonitorFailures, Qt::LeftButton);
     EXPECT_EQ(rows(), QStringList{rows().value(0)});
     EXPECT_TRUE(rows().value(0).endsWith(QStringLiteral("Adresse 9E nicht bestätigt")));
     monitor->ED_MonitorAddress->clear();
-    // Every probe but the five chips' write and four read addresses (the LCD
-    // driver has none), and the reading.
-    EXPECT_EQ(rows().size(), 256 - 9 + 1);
+    EXPECT_EQ(rows(), QStringList{rows().value(0)}) << "no probe nobody answered";
     QTest::mouseClick(monitor->CB_MonitorFailures, Qt::LeftButton);
-    EXPECT_EQ(rows().size(), 258);
+    EXPECT_EQ(rows().size(), 2);
 
     bus->setChipPresent(0x9E, true);
     click(monitor->PB_MonitorClear);
@@ -318,10 +407,18 @@ TEST_F(MonitorInTheWindow, HiddenAtFirstRecordingNothingCtrlMShowsItAndTheIniKee
     EXPECT_TRUE(ini.contains("[Busmonitor]\r\nVisible=1\r\nHeight=")) << ini.toStdString();
     restart();
     EXPECT_TRUE(monitor->isVisible());
-    EXPECT_EQ(rows().size(), 257) << "the start-up scan recorded";
+    EXPECT_EQ(rows().size(), 1) << "the start-up scan recorded";
+    EXPECT_EQ(probes().size(), 257);
 
     QTest::keyClick(window.get(), Qt::Key_M, Qt::ControlModifier);
     EXPECT_FALSE(monitor->isVisible());
+    EXPECT_FALSE(observed());
+    // Its title bar's close button does the same.
+    QTest::keyClick(window.get(), Qt::Key_M, Qt::ControlModifier);
+    ASSERT_TRUE(monitor->isVisible());
+    click(monitor->PB_MonitorClose);
+    EXPECT_FALSE(monitor->isVisible());
+    EXPECT_FALSE(monitor->toggleAction()->isChecked());
     EXPECT_FALSE(observed());
     window->close();
     EXPECT_TRUE(fileBytes(dir.filePath(QStringLiteral("QUORAN.ini"))).contains("[Busmonitor]\r\nVisible=0\r\n"));
@@ -372,6 +469,46 @@ TEST_F(MonitorInTheWindow, AtTheDefaultSizeTheMonitorSqueezesNoPage)
     }
 }
 
+TEST_F(MonitorInTheWindow, OpenedAtTheDefaultSizeItShowsTenRowsAndEveryColumn)
+{
+    // Its first opening, by Ctrl+M, and a later start with it left open.
+    for (const bool leftOpen : {false, true}) {
+        start(leftOpen ? kShownMonitor : QByteArray());
+        if (!leftOpen) {
+            // Hidden, it recorded nothing: a scan gives it rows.
+            QTest::keyClick(window.get(), Qt::Key_M, Qt::ControlModifier);
+            window->PC1->setCurrentWidget(window->TS_System);
+            click(window->TS_System->PB_Lookfordevices);
+            tick();
+        }
+        ASSERT_TRUE(monitor->isVisible());
+        EXPECT_EQ(window->size(), QSize(1032, 746));
+        openScan();
+        QCoreApplication::processEvents();
+        const QRect viewport = list()->viewport()->rect();
+        // The item view keeps this much free on either side of a text.
+        const int margin = list()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list()) + 1;
+        int whole = 0;
+        for (QModelIndex row = scanRow(); row.isValid(); row = list()->indexBelow(row)) {
+            if (!viewport.contains(list()->visualRect(row)))
+                continue;
+            ++whole;
+            // Every cell of the row on screen, its text whole.
+            for (int c = 0; c < TransferModel::ColumnCount; ++c) {
+                const QModelIndex cell = row.siblingAtColumn(c);
+                const QRect box = list()->visualRect(cell);
+                const QFont font = cell.data(Qt::FontRole).value<QFont>().resolve(list()->font());
+                EXPECT_LE(box.right(), viewport.right()) << c;
+                EXPECT_LE(QFontMetrics(font).horizontalAdvance(cell.data().toString()) + 2 * margin, box.width())
+                    << cell.data().toString().toStdString();
+            }
+        }
+        EXPECT_GE(whole, 10) << "left open: " << leftOpen;
+        EXPECT_FALSE(list()->horizontalScrollBar()->isVisible());
+        EXPECT_GE(monitor->WF_Busmonitor->width(), monitor->WF_Busmonitor->minimumSizeHint().width());
+    }
+}
+
 TEST_F(MonitorInTheWindow, RowsAppearWhileLongWorkRuns)
 {
     start();
@@ -383,8 +520,9 @@ TEST_F(MonitorInTheWindow, RowsAppearWhileLongWorkRuns)
         QList<int> counts;
         bool eventFilter(QObject *, QEvent *event) override
         {
+            // The probes of the scan's row.
             if (event->type() == QEvent::Paint)
-                counts << model->rowCount();
+                counts << (model->rowCount() > 0 ? model->rowCount(model->index(0, 0)) : 0);
             return false;
         }
     } counter;
@@ -404,7 +542,7 @@ TEST_F(MonitorInTheWindow, TheSavedTraceDecodesToTheSameBytesAndTheTextIsTheLog)
 {
     start();
     readTemperature();
-    selectRow(257);
+    selectRow(1);
     const QString vcd = dir.filePath(QStringLiteral("temp.vcd"));
     const QString text = dir.filePath(QStringLiteral("temp.txt"));
     dialogs->saveAnswers = {vcd, text};

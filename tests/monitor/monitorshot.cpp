@@ -1,24 +1,29 @@
-// Saves a picture of the main window with the bus monitor after a
-// temperature reading on the simulated adapter: monitorshot OUTPUT.png
-// [PROGRAM_FOLDER]. The monitor is switched on before the start-up scan,
-// "Temperatur Lesen" is pressed, and the reading's row is selected, so its
-// waveform shows. Run it on a real display.
+// Saves a picture of the main window at its default size with the bus
+// monitor on the simulated adapter: monitorshot OUTPUT.png [PROGRAM_FOLDER].
+// The monitor is shown from the start, so it lists the start-up scan as one
+// row; then the AD/DA, Display and temperature pages' buttons are pressed,
+// one temperature reading at an address where no chip answers, and the last
+// reading's row is chosen, so its waveform shows. Run it on a real display.
 
 #include "app/fo_i2c.h"
+#include "bus/i2cbus.h"
 #include "app/pagecontrol.h"
-#include "bus/ports.h"
+#include "port/ports.h"
+#include "controls/combobox_save.h"
 #include "monitor/busmonitor.h"
+#include "pages/addapage.h"
+#include "pages/displaypage.h"
 #include "pages/temperaturepage.h"
 #include "sim/simulation.h"
 
-#include <QPushButton>
 #include <QAction>
 #include <QApplication>
-#include <QItemSelectionModel>
-#include <QTableView>
-#include <QTemporaryDir>
 #include <QFile>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 #include <cstdio>
 
 int main(int argc, char *argv[])
@@ -34,7 +39,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", qPrintable(simulation.error));
         return 1;
     }
-    setPortMap(std::make_unique<SinglePortMap>(simulation.lines));
+    I2CBus i2c(std::make_unique<SinglePortMap>(simulation.lines));
 
     // The monitor shown from the start, as a user who left it open.
     QTemporaryDir dir;
@@ -46,20 +51,30 @@ int main(int argc, char *argv[])
     }
     QFile ini(folder + QStringLiteral("QUORAN.ini"));
     if (!ini.exists() && ini.open(QIODevice::WriteOnly))
-        ini.write("[View]\r\nLeft=0\r\nTop=0\r\nWidth=1180\r\nHeight=900\r\n[Busmonitor]\r\nVisible=1\r\nHeight=330\r\n");
+        ini.write("[Busmonitor]\r\nVisible=1\r\n");
     ini.close();
 
-    TFO_I2C window(folder);
+    TFO_I2C window(i2c, folder);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
+    window.PC1->setCurrentWidget(window.TS_ADDA1);
+    window.TS_ADDA1->PB_RW_Analog->click();
+    window.PC1->setCurrentWidget(window.TS_Display);
+    window.TS_Display->PB_SendToDisplay->click();
     window.PC1->setCurrentWidget(window.TS_Temperature);
-    window.TS_Temperature->PB_ReadTemp->click();
+    TemperaturePage *temperature = window.TS_Temperature;
+    temperature->PB_ReadTemp->click();
+    temperature->CB_AdrTemp->addItem(QStringLiteral("9C"));
+    temperature->CB_AdrTemp->setCurrentText(QStringLiteral("9C"));
+    temperature->PB_ReadTemp->click();
+    temperature->CB_AdrTemp->setCurrentText(QStringLiteral("9E"));
+    temperature->PB_ReadTemp->click();
     TBusMonitor *monitor = window.DW_Busmonitor;
     monitor->refresh();
-    QTableView *list = monitor->LV_Transfers;
+    QTreeView *list = monitor->LV_Transfers;
     const int last = list->model()->rowCount() - 1;
-    list->selectRow(last);
+    list->setCurrentIndex(list->model()->index(last, 0));
     list->scrollToBottom();
     QCoreApplication::processEvents();
     QTest::qWait(50);

@@ -104,12 +104,12 @@ TEST(WaveformGeometry, EveryLabelSitsOverItsBitsAsAnAnalyserWritesIt)
         double left, right;
         const char *text;
     } expected[] = {
-        {WaveLabel::Kind::Condition, x(2000) - 9, x(2000) + 9, "S"},
+        {WaveLabel::Kind::Condition, x(2000), x(5000), "S"}, // until SCL falls
         {WaveLabel::Kind::Address, x(firstRise), x(firstRise + 7 * 10000 + 5000), "9F R"},
         {WaveLabel::Kind::Ack, x(firstRise + 8 * 10000), x(address.time.count()), "A"},
         {WaveLabel::Kind::Data, x(address.time.count() + 5000), x(address.time.count() + 80000), "16"},
         {WaveLabel::Kind::Nack, x(address.time.count() + 85000), x(data.time.count()), "N"},
-        {WaveLabel::Kind::Condition, x(stop.time.count()) - 9, x(stop.time.count()) + 9, "P"},
+        {WaveLabel::Kind::Condition, x(stop.time.count() - 5000), x(stop.time.count()), "P"}, // since SCL rose
     };
     ASSERT_EQ(others.size(), qsizetype(std::size(expected)));
     for (size_t i = 0; i < std::size(expected); ++i) {
@@ -135,6 +135,109 @@ TEST(WaveformGeometry, EveryLabelSitsOverItsBitsAsAnAnalyserWritesIt)
     EXPECT_EQ(far.labels.size(), others.size());
     for (const WaveLabel &l : far.labels)
         EXPECT_NE(l.kind, WaveLabel::Kind::Bit);
+}
+
+// A register read as the bus makes it, every phase 5.5 us: start, address,
+// pointer, repeated start, address, two bytes, stop.
+WaveformInput registerRead()
+{
+    constexpr int64_t kPhase = 5500;
+    Clocked c;
+    c.sda.push_back({nanoseconds(0), true});
+    c.scl.push_back({nanoseconds(0), true});
+    std::vector<BusEvent> events;
+    const auto clock = [&](const std::vector<bool> &bits) {
+        for (const bool bit : bits) {
+            c.sda.push_back({c.t + nanoseconds(1), bit});
+            c.t += nanoseconds(kPhase);
+            c.scl.push_back({c.t, true});
+            c.t += nanoseconds(kPhase);
+            c.scl.push_back({c.t, false});
+        }
+    };
+    const auto byte = [&](uint8_t value, bool ack, BusEvent::Kind kind) {
+        std::vector<bool> bits;
+        for (int i = 7; i >= 0; --i)
+            bits.push_back(((value >> i) & 1) != 0);
+        bits.push_back(!ack);
+        clock(bits);
+        BusEvent e = event(kind, c.t);
+        e.value = value;
+        e.ack = ack;
+        events.push_back(e);
+    };
+    c.t = nanoseconds(20000);
+    c.sda.push_back({c.t, false});
+    events.push_back(event(BusEvent::Kind::Start, c.t));
+    c.t += nanoseconds(kPhase);
+    c.scl.push_back({c.t, false});
+    byte(0x9E, true, BusEvent::Kind::Address);
+    byte(0x00, true, BusEvent::Kind::Write);
+    // Repeated start: SDA up, SCL up, SDA down, SCL down.
+    c.sda.push_back({c.t + nanoseconds(1), true});
+    c.t += nanoseconds(kPhase);
+    c.scl.push_back({c.t, true});
+    c.t += nanoseconds(kPhase);
+    c.sda.push_back({c.t, false});
+    events.push_back(event(BusEvent::Kind::Restart, c.t));
+    c.t += nanoseconds(kPhase);
+    c.scl.push_back({c.t, false});
+    byte(0x9F, true, BusEvent::Kind::Address);
+    byte(0x16, true, BusEvent::Kind::Read);
+    byte(0x80, false, BusEvent::Kind::Read);
+    c.sda.push_back({c.t + nanoseconds(1), false});
+    c.t += nanoseconds(kPhase);
+    c.scl.push_back({c.t, true});
+    c.t += nanoseconds(kPhase);
+    c.sda.push_back({c.t, true});
+    events.push_back(event(BusEvent::Kind::Stop, c.t));
+
+    WaveformInput in;
+    in.sda = c.sda;
+    in.scl = c.scl;
+    in.events = events;
+    in.from = nanoseconds(0);
+    in.to = c.t + nanoseconds(20000);
+    return in;
+}
+
+TEST(WaveformGeometry, LabelsNeverOverlapAndShortenOrStayEmptyWhenZoomedOut)
+{
+    // The transfer lasts about 0.55 ms: at 300 pixels (the monitor's
+    // waveform at the window's default size) about 2 us a pixel.
+    const struct Case {
+        double width;
+        const char *texts; // the label row, "_" for a span without its text
+    } cases[] = {
+        {3000, "S 9E W A 00 A Sr 9F R A 16 A 80 N P"},
+        {800, "S 9E W A 00 A Sr 9F R A 16 A 80 N P"},
+        // The acknowledges grow beside their clock; where a condition
+        // needs the room, it takes it.
+        {300, "S 9E W A 00 Sr 9F R A 16 A 80 _ P"},
+        // "9E W" shortens; the stop grows over the last acknowledge.
+        {150, "S 9E _ 00 _ _ 9F _ 16 _ 80 P"},
+        // Only the spans are marked.
+        {40, "_ _ _ _ _ _ _ _ _ _ _ _ _"},
+    };
+    for (const Case &k : cases) {
+        WaveformInput in = registerRead();
+        in.width = k.width;
+        const WaveformGeometry g = waveformGeometry(in);
+        QStringList texts;
+        const WaveLabel *previous = nullptr;
+        for (const WaveLabel &l : g.labels) {
+            if (l.kind == WaveLabel::Kind::Bit)
+                continue;
+            texts << (l.text.isEmpty() ? QStringLiteral("_") : l.text);
+            EXPECT_LE(kDefaultCharWidth * double(l.text.size()) + 2 * kLabelPadding * !l.text.isEmpty(), l.box.width() + 1e-9)
+                << k.width << " " << l.text.toStdString();
+            if (previous) {
+                EXPECT_LE(previous->box.right(), l.box.left() + 1e-9) << k.width << " " << l.text.toStdString();
+            }
+            previous = &l;
+        }
+        EXPECT_EQ(texts.join(QLatin1Char(' ')), QString::fromUtf8(k.texts)) << k.width;
+    }
 }
 
 TEST(WaveformGeometry, PhasesBelowTheStandardModeMinimumsAreMarked)

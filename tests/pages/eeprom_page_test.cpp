@@ -4,23 +4,31 @@
 // and holds, and what the memo, the status line, the message boxes and the
 // saved file show.
 
+#include "chips/eepromtypes.h"
+#include "chips/transfer.h"
 #include "controls/hllabelededit.h"
+#include "files/privateprofile.h"
+#include "tests/pages/idlebus.h"
 #include "pages/eeprompage.h"
 #include "pages/pagewidgets.h"
 #include "sim/eeprom.h"
+#include "support/progress.h"
 #include "tests/chips/manualpollclock.h"
 #include "tests/common/filebytes.h"
 #include "tests/common/filesizelimit.h"
 #include "tests/common/scripteddialogs.h"
 #include "tests/sim/simtestbus.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -88,10 +96,10 @@ protected:
     QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
 
     SimTestBus bus;
-    ManualPollClockScope pollClock{bus.clock};
+    ManualPollClockScope pollClock{bus.i2c, bus.clock};
     ScriptedDialogsScope dialogs;
     QTemporaryDir dir;
-    EEPROMPage page;
+    EEPROMPage page{bus.i2c};
     QString status = QStringLiteral("(nichts)");
 };
 
@@ -370,4 +378,177 @@ TEST_F(EepromPageOnBus, ASaveIntoAReadOnlyFolderKeepsTheOldFile)
     chmod(QFile::encodeName(dir.path()).constData(), 0755);
     if (!refused)
         GTEST_SKIP() << "this user may write into a read-only folder";
+}
+
+// --- A larger type ------------------------------------------------------
+
+namespace {
+
+QByteArray randomContents(int n)
+{
+    QByteArray bytes(n, 0);
+    for (int i = 0; i < n; ++i)
+        bytes[i] = char((i * 131 + i / 256) & 0xFF);
+    return bytes;
+}
+
+// A view that clicks "Abbrechen" once the read is a third done, as a person
+// would while it runs. What it saw outlives it, in the test's hands.
+struct Cancelling {
+    QPushButton *cancel = nullptr; // none: the view only watches
+    bool clicked = false;
+    int ticks = 0;                 // periodic timer ticks that came through during the read
+};
+
+struct CancellingView : ProgressView {
+    explicit CancellingView(Cancelling &seen) : seen(seen) {}
+    void begin() override {}
+    void show(int percent) override
+    {
+        if (seen.cancel && percent >= 33 && !seen.clicked) {
+            seen.clicked = true;
+            EXPECT_TRUE(seen.cancel->isVisible());
+            EXPECT_EQ(seen.ticks, 0) << "no periodic timer cut into the transfer";
+            QTest::mouseClick(seen.cancel, Qt::LeftButton);
+        }
+    }
+    void end() override {}
+    Cancelling &seen;
+};
+
+} // namespace
+
+TEST_F(EepromPageOnBus, TheTypeChooserStartsAtThe24C02AndIsKeptOnceChanged)
+{
+    ASSERT_EQ(page.CB_EEPROMType->count(), int(chips::kEepromTypes.size()));
+    EXPECT_EQ(page.CB_EEPROMType->itemText(0), "24C02");
+    EXPECT_EQ(page.CB_EEPROMType->currentText(), "24C02");
+    EXPECT_FALSE(page.PB_CancelEEProm->isVisible());
+
+    const QString ini = dir.filePath("QUORAN.ini");
+    {
+        TIniFile file(ini);
+        page.loadSettings(file);
+        IniFileUpdate update(file);
+        page.saveSettings(update);
+        update.commit();
+    }
+    EXPECT_FALSE(QFile::exists(ini)) << "nothing is written while nothing changed";
+
+    page.CB_EEPROMType->setFocus();
+    while (page.CB_EEPROMType->currentText() != QLatin1String("24C256"))
+        QTest::keyClick(page.CB_EEPROMType, Qt::Key_Down);
+    {
+        TIniFile file(ini);
+        IniFileUpdate update(file);
+        page.saveSettings(update);
+        update.commit();
+    }
+    EXPECT_TRUE(fileBytes(ini).contains("[EEPROM]\r\nType=24C256\r\n")) << fileBytes(ini).constData();
+
+    EEPROMPage again{idleBus()};
+    {
+        const TIniFile file(ini);
+        again.loadSettings(file);
+    }
+    EXPECT_EQ(again.CB_EEPROMType->currentText(), "24C256");
+}
+
+TEST_F(EepromPageOnBus, TheTestPatternSetsTheSameCellsOfALargerType)
+{
+    SimEeprom &rom = bus->attach<SimEeprom>(0xA0, *chips::findEepromType("24C256"));
+    page.CB_EEPROMType->setCurrentText("24C256");
+
+    click(page.PB_WriteEEProm);
+
+    EXPECT_EQ(status, "OK");
+    // One page write with the two word-address bytes, then the cells.
+    EXPECT_EQ(rom.received(), QByteArray("\x00\x00\x01\x01\x01\x01\x04\x04\x04", 9));
+    EXPECT_EQ(rom.contents().left(8), QByteArray("\x01\x01\x01\x01\x04\x04\x04\xff", 8));
+}
+
+TEST_F(EepromPageOnBus, ALargerTypeIsReadWholeFromA0IntoTheSameLines)
+{
+    SimEeprom &rom = bus->attach<SimEeprom>(0xA0, *chips::findEepromType("24C256"));
+    const QByteArray contents = randomContents(rom.size());
+    rom.load(0, contents);
+    page.CB_EEPROMType->setCurrentText("24C256");
+    bus->clearTranscript();
+    read();
+    EXPECT_EQ(status, "OK");
+    const QStringList lines = memo();
+    std::vector<uint8_t> bytes(contents.begin(), contents.end());
+    EXPECT_EQ(lines, EEPROMPage::contentsLines(bytes, false));
+    ASSERT_EQ(lines.size(), 32768 / 8 + 1);
+    EXPECT_EQ(lines.first().split(' ', Qt::SkipEmptyParts).first().toInt(), uint8_t(contents[0]));
+    EXPECT_EQ(lines.last().toInt(), uint8_t(contents[32767]));
+    // The chip was sent the two word-address bytes from A0, and read whole.
+    EXPECT_EQ(rom.received(), QByteArray(2, 0));
+    const QStringList events = bus->events();
+    EXPECT_EQ(events.mid(0, 7), QStringList({"START", "0xA0 W ACK", "0x00 ACK", "0x00 ACK", "STOP", "START",
+                                             "0xA1 R ACK"}));
+    EXPECT_EQ(bytesRead(), 32768);
+    EXPECT_FALSE(page.PB_CancelEEProm->isVisible());
+
+    // A 24C16 is read block by block, each from its own address byte.
+    bus->detach(0xA0);
+    bus->attach<SimEeprom>(0xA0, *chips::findEepromType("24C16")).load(0, contents.left(2048));
+    page.CB_EEPROMType->setCurrentText("24C16");
+    bus->clearTranscript();
+    read();
+    EXPECT_EQ(memo(), EEPROMPage::contentsLines({bytes.begin(), bytes.begin() + 2048}, false));
+    EXPECT_EQ(bus->events().filter(QRegularExpression("^0xA[0-9A-F] R ACK$")),
+              QStringList({"0xA1 R ACK", "0xA3 R ACK", "0xA5 R ACK", "0xA7 R ACK", "0xA9 R ACK", "0xAB R ACK",
+                           "0xAD R ACK", "0xAF R ACK"}));
+}
+
+TEST_F(EepromPageOnBus, AbbrechenStopsTheLongReadAfterTheByteInProgressAndKeepsTheMemo)
+{
+    SimEeprom &rom = bus->attach<SimEeprom>(0xA0, *chips::findEepromType("24C512"));
+    rom.load(0, randomContents(rom.size()));
+    page.CB_EEPROMType->setCurrentText("24C512");
+    page.ME_EEProm->setPlainText("vorher");
+    // A slow adapter, so that the read lasts long enough to be shown.
+    bus->setLatency(1us);
+    setProgressClock(bus.clock);
+    Cancelling seen{page.PB_CancelEEProm};
+    bool viewMade = false;
+    page.setProgressViews([&](const QString &caption) {
+        EXPECT_EQ(caption, "Lese EEPROM");
+        viewMade = true;
+        return std::make_unique<CancellingView>(seen);
+    });
+    // A periodic reading running, and a key waiting for the memo.
+    QTimer periodic;
+    periodic.setInterval(0);
+    QObject::connect(&periodic, &QTimer::timeout, [&] {
+        if (viewMade)
+            ++seen.ticks;
+    });
+    periodic.start();
+    QCoreApplication::postEvent(page.ME_EEProm, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, {}, QStringLiteral("x")));
+    bus->clearTranscript();
+    read();
+    periodic.stop();
+    setProgressClock(nullptr);
+    ASSERT_TRUE(viewMade);
+    EXPECT_TRUE(seen.clicked);
+    EXPECT_EQ(status, "Abgebrochen");
+    EXPECT_EQ(memo(), QStringList{"vorher"});
+    EXPECT_FALSE(page.PB_CancelEEProm->isVisible());
+    // A third read, then the byte in progress as the last, and a stop.
+    const QStringList events = bus->events();
+    EXPECT_GT(bytesRead(), 65536 * 33 / 100);
+    EXPECT_LT(bytesRead(), 65536 * 34 / 100);
+    EXPECT_TRUE(events[events.size() - 2].endsWith(" NACK")) << qPrintable(events[events.size() - 2]);
+    EXPECT_EQ(events.last(), "STOP");
+    EXPECT_FALSE(chips::stopRequested());
+
+    // The next read runs to its end, also where a busy machine makes it
+    // last long enough to show its progress.
+    seen.cancel = nullptr;
+    bus->setLatency(0ns);
+    read();
+    EXPECT_EQ(status, "OK");
+    EXPECT_EQ(memo().size(), 65536 / 8 + 1);
 }

@@ -38,7 +38,7 @@ protected:
         page.reset();
         list.reset(); // the scope before gives back its list first
         list = std::make_unique<IoListScope>(names(inputs));
-        page = std::make_unique<IOPage>();
+        page = std::make_unique<IOPage>(bus.i2c);
         page->setStatusLine([this](const QString &text) { status = text; });
         page->Fill_IO_View();
         if (!address.isEmpty())

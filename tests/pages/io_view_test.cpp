@@ -1,6 +1,7 @@
 // The eight rows of LV_IO1 as start-up fills them, and the images of IL1.
 
 #include "files/filehandling.h"
+#include "tests/pages/idlebus.h"
 #include "pages/iopage.h"
 #include "tests/pages/iolistscope.h"
 
@@ -53,7 +54,7 @@ std::unique_ptr<QList<TIO>> names(int count)
 TEST(Fill_IO_View, RecordsNameTheFirstRowsAsInputsWithoutKindText)
 {
     IoListScope scope(names(3));
-    IOPage page;
+    IOPage page{idleBus()};
     page.Fill_IO_View();
     std::vector<Row> expected = {
         {"1", "Taster 1", "", kIoInputImage},
@@ -72,7 +73,7 @@ TEST(Fill_IO_View, ARecordWithAKindGivesItsRowThatKind)
     list->append(TIO(2, "Taster", "Eingang"));
     list->append(TIO(3, "alt", ""));
     IoListScope scope(std::move(list));
-    IOPage page;
+    IOPage page{idleBus()};
     page.Fill_IO_View();
     std::vector<Row> expected = {
         {"1", "Motor", "Ausgang", kIoOutputImage},
@@ -89,7 +90,7 @@ TEST(Fill_IO_View, AnEmptyOrMissingListGivesEightOutputs)
     for (bool missing : {false, true}) {
         SCOPED_TRACE(missing ? "no list" : "empty list");
         IoListScope scope(missing ? nullptr : names(0));
-        IOPage page;
+        IOPage page{idleBus()};
         page.Fill_IO_View();
         EXPECT_EQ(rows(page), defaultRows(1));
     }
@@ -100,7 +101,7 @@ TEST(Fill_IO_View, EightOrMoreRecordsNameEveryRowAndNoMore)
     for (int count : {8, 11}) {
         SCOPED_TRACE(count);
         IoListScope scope(names(count));
-        IOPage page;
+        IOPage page{idleBus()};
         page.Fill_IO_View();
         const std::vector<Row> shown = rows(page);
         ASSERT_EQ(shown.size(), 8u);
@@ -112,7 +113,7 @@ TEST(Fill_IO_View, EightOrMoreRecordsNameEveryRowAndNoMore)
 TEST(Fill_IO_View, ASecondFillDoesNotAddRows)
 {
     IoListScope scope(names(0));
-    IOPage page;
+    IOPage page{idleBus()};
     page.Fill_IO_View();
     page.Fill_IO_View();
     EXPECT_EQ(rows(page), defaultRows(1));
@@ -121,7 +122,7 @@ TEST(Fill_IO_View, ASecondFillDoesNotAddRows)
 TEST(Fill_IO_View, RowsShowTheImageOfTheirIndex)
 {
     IoListScope scope(names(1));
-    IOPage page;
+    IOPage page{idleBus()};
     page.Fill_IO_View();
     const auto shownImage = [&](int row) {
         return page.LV_IO1->topLevelItem(row)->icon(0).pixmap(16, 16).toImage().convertToFormat(QImage::Format_RGB32);

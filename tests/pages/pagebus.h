@@ -1,6 +1,6 @@
 #pragma once
 // A device page on the simulated bus for one test: the page shown offscreen,
-// the test's own bus as the default bus, the scripted dialogs recording
+// handed the test's own bus, the scripted dialogs recording
 // messages.
 
 #include "tests/common/scripteddialogs.h"
@@ -14,7 +14,7 @@
 template <class Page>
 class PageOnBus {
 public:
-    PageOnBus() : page(std::make_unique<Page>())
+    PageOnBus() : page(std::make_unique<Page>(bus.i2c))
     {
         page->show();
     }

@@ -3,6 +3,7 @@
 
 #include "controls/digitalanzeige.h"
 #include "files/filehandling.h"
+#include "tests/pages/idlebus.h"
 #include "pages/addapage.h"
 #include "pages/displaypage.h"
 #include "pages/eeprompage.h"
@@ -72,14 +73,14 @@ QStringList items(const QObject *control)
 std::unique_ptr<QWidget> makePage(const QString &name)
 {
     if (name == QLatin1String("TS_IO1"))
-        return std::make_unique<IOPage>();
+        return std::make_unique<IOPage>(idleBus());
     if (name == QLatin1String("TS_ADDA1"))
-        return std::make_unique<ADDAPage>();
+        return std::make_unique<ADDAPage>(idleBus());
     if (name == QLatin1String("TS_EEPROM"))
-        return std::make_unique<EEPROMPage>();
+        return std::make_unique<EEPROMPage>(idleBus());
     if (name == QLatin1String("TS_Display"))
-        return std::make_unique<DisplayPage>();
-    return std::make_unique<TemperaturePage>();
+        return std::make_unique<DisplayPage>(idleBus());
+    return std::make_unique<TemperaturePage>(idleBus());
 }
 
 const char *const kPages[] = {"TS_IO1", "TS_ADDA1", "TS_EEPROM", "TS_Display", "TS_Temperature"};
@@ -275,8 +276,8 @@ TEST(DevicePages, AddressSelectorsStartEmpty)
 
 TEST(DevicePages, StatusBarsShowOnePanel)
 {
-    IOPage io;
-    ADDAPage adda;
+    IOPage io{idleBus()};
+    ADDAPage adda{idleBus()};
     EXPECT_EQ(io.SB_IO1->panelText(), QStringLiteral("Meldung..."));
     EXPECT_EQ(io.SB_IO1->panel()->width(), 400);
     EXPECT_EQ(adda.SB_ADDA1->panelText(), QStringLiteral("Status"));
@@ -285,7 +286,7 @@ TEST(DevicePages, StatusBarsShowOnePanel)
 
 TEST(IOPage, ListViewHasItsThreeColumns)
 {
-    IOPage page;
+    IOPage page{idleBus()};
     const QTreeWidget *list = page.LV_IO1;
     ASSERT_EQ(list->columnCount(), 3);
     EXPECT_EQ(list->headerItem()->text(0), QStringLiteral("Nr"));
@@ -300,12 +301,12 @@ TEST(IOPage, ListViewHasItsThreeColumns)
 
 TEST(AddaAndTemperaturePages, ReadoutsHaveTheirSettings)
 {
-    ADDAPage adda;
+    ADDAPage adda{idleBus()};
     for (const TDigitalanzeige *readout : {adda.DA1, adda.DA2, adda.DA3, adda.DA4}) {
         EXPECT_EQ(readout->Digits(), 3);
         EXPECT_EQ(readout->Scale(), 1.0);
     }
-    TemperaturePage temperature;
+    TemperaturePage temperature{idleBus()};
     const TDigitalanzeige *readout = temperature.DA_Temp;
     EXPECT_EQ(readout->Digits(), 6);
     EXPECT_EQ(readout->Scale(), 3.0);
@@ -318,7 +319,7 @@ TEST(AddaAndTemperaturePages, ReadoutsHaveTheirSettings)
 
 TEST(TemperaturePage, TimerStartsDisabledWithOneSecond)
 {
-    TemperaturePage page;
+    TemperaturePage page{idleBus()};
     EXPECT_EQ(page.findChild<QTimer *>(QStringLiteral("TI_TemperatureRead")), page.TI_TemperatureRead);
     EXPECT_FALSE(page.TI_TemperatureRead->isActive());
     EXPECT_EQ(page.TI_TemperatureRead->interval(), 1000);
@@ -328,7 +329,7 @@ TEST(TemperaturePage, TimerStartsDisabledWithOneSecond)
 
 TEST(EEPROMPage, MemoIsEmptyCourierWithBothScrollBars)
 {
-    EEPROMPage page;
+    EEPROMPage page{idleBus()};
     const QPlainTextEdit *memo = page.ME_EEProm;
     EXPECT_TRUE(memo->toPlainText().isEmpty());
     EXPECT_FALSE(memo->isReadOnly());
@@ -340,7 +341,7 @@ TEST(EEPROMPage, MemoIsEmptyCourierWithBothScrollBars)
 
 TEST(DisplayPage, NoticeSitsOnOlive)
 {
-    DisplayPage page;
+    DisplayPage page{idleBus()};
     EXPECT_TRUE(page.Label12->autoFillBackground());
     EXPECT_EQ(page.Label12->palette().color(QPalette::Window), QColor(128, 128, 0));
 }
@@ -403,7 +404,7 @@ TEST(DevicePages, TypedControlsHaveTheirFieldTypes)
         EXPECT_EQ(control->property("HLTextColor").value<QColor>(), QColor(0, 0, 0));
     }
     // The integer fields read their initial texts.
-    EEPROMPage eeprom;
+    EEPROMPage eeprom{idleBus()};
     EXPECT_EQ(eeprom.ED_EEPROMLength->Integervalue(), 256);
     EXPECT_EQ(eeprom.HLEdit1->Integervalue(), 5);
 }
@@ -442,7 +443,7 @@ TEST(DevicePages, CaptionsOfLabeledEditsCoverNoOtherControl)
 
 TEST(DevicePages, ALargerCaptionFontKeepsTheCaptionWhole)
 {
-    TemperaturePage page;
+    TemperaturePage page{idleBus()};
     page.resize(1024, 640);
     page.show();
     QCoreApplication::processEvents();

@@ -1,6 +1,7 @@
 // With BREVATEL_PAGE_PICTURES naming a folder, each device page is painted
 // at the size it gets in the 1032 x 746 window and saved there as a PNG.
 
+#include "tests/pages/idlebus.h"
 #include "pages/addapage.h"
 #include "pages/displaypage.h"
 #include "pages/eeprompage.h"
@@ -20,12 +21,12 @@ TEST(PagePictures, SavedWhenAskedFor)
     // The client area of the window below its menu and tabs, above SB1.
     const QSize pageArea(1024, 660);
     std::vector<std::unique_ptr<QWidget>> pages;
-    pages.push_back(std::make_unique<IOPage>());
+    pages.push_back(std::make_unique<IOPage>(idleBus()));
     static_cast<IOPage *>(pages.back().get())->Fill_IO_View();
-    pages.push_back(std::make_unique<ADDAPage>());
-    pages.push_back(std::make_unique<EEPROMPage>());
-    pages.push_back(std::make_unique<DisplayPage>());
-    pages.push_back(std::make_unique<TemperaturePage>());
+    pages.push_back(std::make_unique<ADDAPage>(idleBus()));
+    pages.push_back(std::make_unique<EEPROMPage>(idleBus()));
+    pages.push_back(std::make_unique<DisplayPage>(idleBus()));
+    pages.push_back(std::make_unique<TemperaturePage>(idleBus()));
     for (const auto &page : pages) {
         page->resize(pageArea);
         page->show();

@@ -1,5 +1,6 @@
 // The LCD character table against the shapes the display is known to show.
 
+#include "tests/pages/idlebus.h"
 #include "pages/displaypage.h"
 #include "chips/pcf8576.h"
 
@@ -25,7 +26,7 @@ protected:
     void SetUp() override
     {
         Segment_Table.fill(TSegmentEntry{0xEE, 0xEE});
-        DisplayPage page;
+        DisplayPage page{idleBus()};
         page.Fill_Segment_Table();
     }
 };

@@ -3,6 +3,7 @@
 // status line, continuous reading by its tick, and the readings kept,
 // plotted and saved.
 
+#include "tests/pages/idlebus.h"
 #include "controls/digitalanzeige.h"
 #include "controls/hllabelededit.h"
 #include "pages/pagewidgets.h"
@@ -143,7 +144,7 @@ TEST(TemperaturePage, ThresholdsReadIntoTheirEdits)
 
     // A half degree set by another program reads as such, and is no integer
     // to write back: that writes 80.
-    writeTransfer(0x9E, {0x02, 0xED, 0x80});
+    writeTransfer(t.bus.i2c, 0x9E, {0x02, 0xED, 0x80});
     t.click(t->PB_ReadTHyst);
     EXPECT_EQ(t->ED_ClearTemp->text(), QStringLiteral("-18,5"));
     t.click(t->PB_WriteTHyst);
@@ -376,7 +377,7 @@ TEST(TemperaturePage, ThresholdsLastWrittenOrReadAreLevelsAcrossThePlot)
     EXPECT_EQ(t->CH_Temp->valueAxis()->max(), 76);
 
     // Set by another program, then read.
-    writeTransfer(0x9E, {0x02, 0x3C, 0x00});
+    writeTransfer(t.bus.i2c, 0x9E, {0x02, 0x3C, 0x00});
     t.click(t->PB_ReadTHyst);
     EXPECT_EQ(t.plotted(TemperaturePage::kClearLine), (std::vector<readings::Segment>{{{from, 60}, {to, 60}}}));
 
@@ -397,7 +398,7 @@ TEST(TemperaturePage, ThresholdsLastWrittenOrReadAreLevelsAcrossThePlot)
 
 TEST(TemperaturePage, TheReadingsKeptAreBoundedOldestFirstOut)
 {
-    EXPECT_EQ(TemperaturePage().history().capacity(), 24 * 60 * 60);
+    EXPECT_EQ(TemperaturePage(idleBus()).history().capacity(), 24 * 60 * 60);
     TemperatureOnBus t;
     t.useTestClock();
     t->setHistoryCapacity(4);

@@ -35,10 +35,29 @@ def test_eeprom_write_and_read_with_progress(bus_file, tmp_path):
         eeprom.write(image, progress=lambda done, total: calls.append((done, total)))
         assert calls[-1] == (256, 256) and len(calls) == 32  # a page of 8 at a time
         assert eeprom.read() == image
-        with pytest.raises(ValueError, match="larger than the EEPROM"):
+        with pytest.raises(ValueError, match="inside the EEPROM"):
             eeprom.write(bytes(257))
-    with pytest.raises(ValueError, match="unknown EEPROM type"):
+    with pytest.raises(ValueError, match="unknown EEPROM type: 24c99 .known: 24C01, 24C02"):
         EEPROM(SMBus(1), 0x50, type="24c99")
+    with pytest.raises(ValueError, match="a 24C16 cannot be at 0x51"):
+        EEPROM(SMBus(1), 0x51, type="24c16")
+
+
+def test_a_larger_eeprom_in_pages_from_an_offset(tmp_path, monkeypatch):
+    bus_file = tmp_path / "big.bus"
+    bus_file.write_text("24C256 0xA0 fill=0xFF write_cycle_ms=1\n")
+    monkeypatch.setenv("BREVATEL_BUS", "--simulate=%s" % bus_file)
+    with SMBus(1) as bus:
+        eeprom = EEPROM(bus, 0x50, type="24c256")
+        assert (eeprom.size, eeprom.page) == (32768, 64)
+        bus.simulation.clear()
+        eeprom.write(bytes(range(100)), offset=0xF6)
+        # Two-byte word addresses, and no write across a 64-byte page.
+        assert bus.simulation.received(0x50) == (bytes([0x00, 0xF6]) + bytes(range(10))
+                                                 + bytes([0x01, 0x00]) + bytes(range(10, 74))
+                                                 + bytes([0x01, 0x40]) + bytes(range(74, 100)))
+        assert eeprom.read(0xF6, 100) == bytes(range(100))
+        assert eeprom.read(0x7FFF) == b"\xff"
 
 
 def test_trace_and_transfer_log(bus_file, tmp_path):

@@ -15,29 +15,29 @@ TEST(BusDecoder, DecodesTheDriversTransferShapes)
 {
     const struct {
         const char *name;
-        std::function<void()> run;
+        std::function<void(I2CBus &)> run;
         QString transcript;
     } cases[] = {
-        {"write", [] { writeTransfer(0x40, {0x5A, 0x0F}); },
+        {"write", [](I2CBus &b) { writeTransfer(b, 0x40, {0x5A, 0x0F}); },
          lines({"START", "0x40 W ACK", "0x5A ACK", "0x0F ACK", "STOP"})},
-        {"read", [] { readTransfer(0x41, 2); },
+        {"read", [](I2CBus &b) { readTransfer(b, 0x41, 2); },
          lines({"START", "0x41 R ACK", "READ 0xFF ACK", "READ 0xFF NACK", "STOP"})},
-        {"register read with repeated start", [] { registerRead(0x9E, 0x00, 2); },
+        {"register read with repeated start", [](I2CBus &b) { registerRead(b, 0x9E, 0x00, 2); },
          lines({"START", "0x9E W ACK", "0x00 ACK", "RESTART", "0x9F R ACK", "READ 0x19 ACK", "READ 0x00 NACK",
                 "STOP"})},
-        {"address probe of nobody", [] { writeTransfer(0x50, {}); }, lines({"START", "0x50 W NACK", "STOP"})},
-        {"write to nobody", [] { writeTransfer(0x52, {0x01}); },
+        {"address probe of nobody", [](I2CBus &b) { writeTransfer(b, 0x50, {}); }, lines({"START", "0x50 W NACK", "STOP"})},
+        {"write to nobody", [](I2CBus &b) { writeTransfer(b, 0x52, {0x01}); },
          lines({"START", "0x52 W NACK", "0x01 NACK", "STOP"})},
-        {"read from nobody sees the released line", [] { readTransfer(0x53, 2); },
+        {"read from nobody sees the released line", [](I2CBus &b) { readTransfer(b, 0x53, 2); },
          lines({"START", "0x53 R NACK", "READ 0xFF ACK", "READ 0xFF NACK", "STOP"})},
-        {"stop on an idle bus", [] { I2C_Stop(); }, lines({"STOP"})},
+        {"stop on an idle bus", [](I2CBus &b) { b.I2C_Stop(); }, lines({"STOP"})},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         SimTestBus bus;
         bus->attach<SimIoExpander>(0x40);
         bus->attach<SimTemperatureSensor>(0x9E);
-        c.run();
+        c.run(bus.i2c);
         EXPECT_EQ(bus->transcript(), c.transcript);
     }
 }
@@ -45,12 +45,12 @@ TEST(BusDecoder, DecodesTheDriversTransferShapes)
 TEST(BusDecoder, NobodyAnsweringGivesNoAcknowledgeAndAllOnes)
 {
     SimTestBus bus;
-    I2C_Start(10);
-    I2C_WriteByte(0x41);
+    bus.i2c.I2C_Start(10);
+    bus.i2c.I2C_WriteByte(0x41);
     EXPECT_FALSE(bus.i2c.Ack_Received);
-    EXPECT_EQ(I2C_ReadByte_Ack(), 0xFF);
-    EXPECT_EQ(I2C_ReadByte_NoAck(), 0xFF);
-    I2C_Stop();
+    EXPECT_EQ(bus.i2c.I2C_ReadByte_Ack(), 0xFF);
+    EXPECT_EQ(bus.i2c.I2C_ReadByte_NoAck(), 0xFF);
+    bus.i2c.I2C_Stop();
     EXPECT_TRUE(bus->sdaLevel());
     EXPECT_TRUE(bus->sclLevel());
 }
@@ -61,40 +61,40 @@ TEST(BusDecoder, StartOrStopInsideAByteCutsTheByteShort)
 {
     const struct {
         const char *name;
-        std::function<void()> condition;
-        std::function<void()> after;
+        std::function<void(I2CBus &)> condition;
+        std::function<void(I2CBus &)> after;
         QString transcript;
         uint8_t latch;
     } cases[] = {
-        {"stop after three bits", [] { I2C_Stop(); }, [] {},
+        {"stop after three bits", [](I2CBus &b) { b.I2C_Stop(); }, [](I2CBus &) {},
          lines({"START", "0x40 W ACK", "PARTIAL 101", "STOP"}), 0xFF},
-        {"start after three bits, then a new transfer", [] { I2C_Start(10); },
-         [] {
-             I2C_WriteByte(0x40);
-             I2C_WriteByte(0x33);
-             I2C_Stop();
+        {"start after three bits, then a new transfer", [](I2CBus &b) { b.I2C_Start(10); },
+         [](I2CBus &b) {
+             b.I2C_WriteByte(0x40);
+             b.I2C_WriteByte(0x33);
+             b.I2C_Stop();
          },
          lines({"START", "0x40 W ACK", "PARTIAL 101", "RESTART", "0x40 W ACK", "0x33 ACK", "STOP"}), 0x33},
         {"SDA rising in the high phase of the fourth clock",
-         [] {
-             SCL_Low();
-             SDA_Low();
-             SCL_High();
-             SDA_High();
+         [](I2CBus &b) {
+             b.SCL_Low();
+             b.SDA_Low();
+             b.SCL_High();
+             b.SDA_High();
          },
-         [] {}, lines({"START", "0x40 W ACK", "PARTIAL 101", "STOP"}), 0xFF},
+         [](I2CBus &) {}, lines({"START", "0x40 W ACK", "PARTIAL 101", "STOP"}), 0xFF},
         {"SDA falling in the high phase of the fourth clock",
-         [] {
-             SCL_Low();
-             SDA_High();
-             SCL_High();
-             SDA_Low();
+         [](I2CBus &b) {
+             b.SCL_Low();
+             b.SDA_High();
+             b.SCL_High();
+             b.SDA_Low();
          },
-         [] {
-             SCL_Low();
-             I2C_WriteByte(0x41);
-             I2C_ReadByte_NoAck();
-             I2C_Stop();
+         [](I2CBus &b) {
+             b.SCL_Low();
+             b.I2C_WriteByte(0x41);
+             b.I2C_ReadByte_NoAck();
+             b.I2C_Stop();
          },
          lines({"START", "0x40 W ACK", "PARTIAL 101", "RESTART", "0x41 R ACK", "READ 0xFF NACK", "STOP"}), 0xFF},
     };
@@ -102,13 +102,13 @@ TEST(BusDecoder, StartOrStopInsideAByteCutsTheByteShort)
         SCOPED_TRACE(c.name);
         SimTestBus bus;
         SimIoExpander &io = bus->attach<SimIoExpander>(0x40);
-        I2C_Start(10);
-        I2C_WriteByte(0x40);
-        Send_One();
-        Send_Zero();
-        Send_One();
-        c.condition();
-        c.after();
+        bus.i2c.I2C_Start(10);
+        bus.i2c.I2C_WriteByte(0x40);
+        bus.i2c.Send_One();
+        bus.i2c.Send_Zero();
+        bus.i2c.Send_One();
+        c.condition(bus.i2c);
+        c.after(bus.i2c);
         EXPECT_EQ(bus->transcript(), c.transcript);
         EXPECT_EQ(io.latch(), c.latch);
     }
@@ -118,28 +118,28 @@ TEST(BusDecoder, StartRightAfterStartAndStopRightAfterStart)
 {
     SimTestBus bus;
     bus->attach<SimIoExpander>(0x40);
-    I2C_Start(10);
-    I2C_Start(10);
-    I2C_Stop();
-    I2C_Start(10);
-    SDA_High(); // SCL is low: a data change, no condition
-    SCL_High();
-    SDA_Low();  // start
-    SDA_High(); // stop, no clock in between
+    bus.i2c.I2C_Start(10);
+    bus.i2c.I2C_Start(10);
+    bus.i2c.I2C_Stop();
+    bus.i2c.I2C_Start(10);
+    bus.i2c.SDA_High(); // SCL is low: a data change, no condition
+    bus.i2c.SCL_High();
+    bus.i2c.SDA_Low();  // start
+    bus.i2c.SDA_High(); // stop, no clock in between
     EXPECT_EQ(bus->transcript(), lines({"START", "RESTART", "STOP", "START", "RESTART", "STOP"}));
 }
 
 TEST(BusDecoder, TranscriptCanBeClearedAndSwitchedOff)
 {
     SimTestBus bus;
-    writeTransfer(0x40, {});
+    writeTransfer(bus.i2c, 0x40, {});
     bus->clearTranscript();
     EXPECT_EQ(bus->transcript(), QString());
     bus->setRecording(false);
-    writeTransfer(0x40, {});
+    writeTransfer(bus.i2c, 0x40, {});
     EXPECT_TRUE(bus->rawEvents().empty());
     bus->setRecording(true);
-    writeTransfer(0x42, {});
+    writeTransfer(bus.i2c, 0x42, {});
     EXPECT_EQ(bus->events(), QStringList({"START", "0x42 W NACK", "STOP"}));
 }
 
@@ -148,9 +148,9 @@ TEST(BusDecoder, RecordsReceivedBytesPerChip)
     SimTestBus bus;
     SimIoExpander &a = bus->attach<SimIoExpander>(0x40);
     SimIoExpander &b = bus->attach<SimIoExpander>(0x4E);
-    writeTransfer(0x40, {1, 2});
-    writeTransfer(0x4E, {3});
-    writeTransfer(0x44, {4});
+    writeTransfer(bus.i2c, 0x40, {1, 2});
+    writeTransfer(bus.i2c, 0x4E, {3});
+    writeTransfer(bus.i2c, 0x44, {4});
     EXPECT_EQ(a.received(), QByteArray("\x01\x02", 2));
     EXPECT_EQ(b.received(), QByteArray("\x03", 1));
     a.clearReceived();
@@ -177,7 +177,7 @@ TEST(SimulatedBus, ClosedLinesAreDead)
 {
     SimTestBus bus;
     bus->close();
-    SDA_Low();
+    bus.i2c.SDA_Low();
     EXPECT_EQ(bus->status(), 0u);
     EXPECT_TRUE(bus->masterSda());
 }

@@ -1,5 +1,6 @@
 // Bus description files: what a good one builds, how a bad one is refused.
 
+#include "bus/adapter.h"
 #include "sim/addaconverter.h"
 #include "sim/busdescription.h"
 #include "sim/chipkinds.h"
@@ -44,6 +45,7 @@ TEST(BusDescription, BuildsChipsWithTheirStartingValues)
     EXPECT_EQ(rom->at(0xFE), 0x01);
     EXPECT_EQ(rom->at(0xFF), 0x02);
     EXPECT_EQ(rom->writeCycle(), 0ns);
+    EXPECT_EQ(rom->type().name, std::string_view("24C02"));
     EXPECT_EQ(bus.chip<SimLcdDriver>(0x72)->hardwareSubaddress(), 3);
     EXPECT_DOUBLE_EQ(bus.chip<SimTemperatureSensor>(0x9C)->temperature(), -10.5);
     EXPECT_DOUBLE_EQ(bus.chip<SimTemperatureSensor>(0x9C)->swing(), 2.5);
@@ -90,6 +92,14 @@ TEST(BusDescription, RefusesABadLineNamingIt)
         {"24C02 0xA0 data=0xFF:01,02", "Zeile 1: data reicht über das Ende des EEPROM (Adresse 255) hinaus"},
         {"24C02 0xA0 data=01,02",
          "Zeile 1: data braucht die Form ADRESSE:HH,HH,... mit einer Adresse von 0 bis 255, nicht \"01,02\""},
+        {"24C256 0xA0 data=0x7FFF:01,02", "Zeile 1: data reicht über das Ende des EEPROM (Adresse 32767) hinaus"},
+        {"24C01 0xA0 data=128:01",
+         "Zeile 1: data braucht die Form ADRESSE:HH,HH,... mit einer Adresse von 0 bis 127, nicht \"128:01\""},
+        {"24C16 0xA2", "Zeile 1: der 24C16 kann nur an der Adresse 0xA0 sitzen, nicht an 0xA2"},
+        {"24C04 0xA2", "Zeile 1: der 24C04 kann nur an den Adressen 0xA0, 0xA4, 0xA8, 0xAC sitzen, nicht an 0xA2"},
+        {"24LC1025 0xA8", "Zeile 1: der 24LC1025 kann nur an den geraden Adressen 0xA0 bis 0xA6 sitzen, nicht an 0xA8"},
+        {"24C02 0xA6\n24C16 0xA0", "Zeile 2: die Adresse 0xA6 ist schon vom 24C02 belegt"},
+        {"24LC1025 0xA0\n24C02 0xA8", "Zeile 2: die Adresse 0xA8 ist schon vom 24LC1025 belegt"},
         {"24C02 0xA0 write_cycle_ms=-1", "Zeile 1: write_cycle_ms muss zwischen 0 und 1000 liegen, nicht -1"},
         {"LM75 0x90 temperature=200", "Zeile 1: temperature muss zwischen -55 und 125 liegen, nicht 200"},
         {"LM75 0x90 swing=-1", "Zeile 1: swing muss zwischen 0 und 90 liegen, nicht -1"},
@@ -114,6 +124,12 @@ TEST(BusDescription, RefusesABadLineNamingIt)
         {"latency 1s", "Zeile 1: \"1s\" ist keine Zeit von 0 bis 100 ms (etwa 0.5ms oder 125us)"},
         {"latency 1ms now", "Zeile 1: nach latency 1ms folgt nichts mehr, hier steht aber \"now\""},
         {"latency 1ms\nlatency 2ms", "Zeile 2: nur eine Latenz je Bus; die erste steht in Zeile 1"},
+        {"adapter", "Zeile 1: nach adapter folgt wiring und die Verdrahtung (etwa adapter wiring invert=sda)"},
+        {"adapter invert=sda", "Zeile 1: nach adapter folgt wiring und die Verdrahtung (etwa adapter wiring invert=sda)"},
+        {"adapter wiring sda=cts", "Zeile 1: Verdrahtung nicht lesbar: sda=cts"},
+        {"adapter wiring invert=sda now", "Zeile 1: nach adapter wiring invert=sda folgt nichts mehr, hier steht aber \"now\""},
+        {"adapter wiring invert=sda\nadapter wiring invert=scl",
+         "Zeile 2: nur eine Verdrahtung je Bus; die erste steht in Zeile 1"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -131,7 +147,8 @@ TEST(ChipKinds, RefusalsNameTheKnownKindsAndKeys)
         const char *error;
     } cases[] = {
         {"PCF8574 0x40\nPCF9999 0x40",
-         "Zeile 2: unbekannter Baustein \"PCF9999\" (bekannt sind PCF8574, PCF8591, 24C02, PCF8576, LM75, dazu fault)"},
+         "Zeile 2: unbekannter Baustein \"PCF9999\" (bekannt sind PCF8574, PCF8591, 24C01, 24C02, 24C04, 24C08, 24C16, "
+         "24C32, 24C64, 24C128, 24C256, 24C512, 24C1024, 24LC1025, PCF8576, LM75, dazu fault)"},
         {"PCF8574 0x40 latch=0", "Zeile 1: unbekannte Angabe \"latch\" beim PCF8574 (möglich: outside)"},
         {"PCF8591 0x90 ain4=1", "Zeile 1: unbekannte Angabe \"ain4\" beim PCF8591 (möglich: uref, ain0, ain1, ain2, ain3)"},
         {"24c02 0xA0 Size=512", "Zeile 1: unbekannte Angabe \"size\" beim 24C02 (möglich: fill, data, write_cycle_ms)"},
@@ -173,18 +190,34 @@ TEST(BusDescription, LatencyOfEachLineCall)
     }
 }
 
+// The simulated adapter wired otherwise: its outputs and inputs follow the
+// wiring, so an inverted SDA line reads CTS off while the line is high.
+TEST(BusDescription, AdapterWiring)
+{
+    SimulatedBus bus;
+    ASSERT_EQ(applyBusDescription(bus, QStringLiteral("Adapter Wiring invert=sda")), QString());
+    EXPECT_EQ(bus.wiring(), parseWiring(QStringLiteral("invert=sda")));
+    EXPECT_FALSE(bus.sdaLevel()) << "the outputs as the driver leaves them on open: SDA pulled low";
+    bus.setOutput(ModemOutput::Dtr, false);
+    EXPECT_TRUE(bus.sdaLevel());
+    EXPECT_EQ(bus.status() & ModemStatus::Cts, 0u);
+    bus.setOutput(ModemOutput::Dtr, true);
+    EXPECT_FALSE(bus.sdaLevel());
+    EXPECT_EQ(bus.status() & ModemStatus::Cts, ModemStatus::Cts);
+}
+
 // Every line call, a change or a status query, spends the latency on the
 // bus's clock, so a slow adapter costs simulated time and no real time here.
 TEST(BusDescription, LatencyIsSpentOnEveryLineCall)
 {
     SimTestBus bus;
     ASSERT_EQ(applyBusDescription(*bus.bus, QStringLiteral("latency 0.5ms\nPCF8574 0x40")), QString());
-    I2C_Start(10); // five line changes
+    bus.i2c.I2C_Start(10); // five line changes
     EXPECT_EQ(bus.clock->now(), 2500us);
-    Read_SDA();
+    bus.i2c.Read_SDA();
     EXPECT_EQ(bus.clock->now(), 3000us);
-    I2C_WriteByte(0x40); // 37 line operations
-    I2C_Stop();          // 4
+    bus.i2c.I2C_WriteByte(0x40); // 37 line operations
+    bus.i2c.I2C_Stop();          // 4
     EXPECT_EQ(bus.clock->now(), 3000us + 41 * 500us);
     EXPECT_EQ(bus->transcript(), lines({"START", "0x40 W ACK", "STOP"}));
 }
@@ -278,6 +311,10 @@ TEST(BusDescription, ExampleFileAndDefaultBusAreAccepted)
               QString());
     EXPECT_EQ(usb.latency(), 500us);
     EXPECT_EQ(usb.addresses().size(), 5u);
+    SimulatedBus large;
+    EXPECT_EQ(loadBusDescription(large, QStringLiteral(BREVATEL_SOURCE_DIR "/sim/examples/large-eeprom.bus")),
+              QString());
+    EXPECT_EQ(large.chip<SimEeprom>(0xA2)->type().name, std::string_view("24C256"));
     SimulatedBus standard;
     EXPECT_EQ(applyBusDescription(standard, defaultBusDescription()), QString());
 }
@@ -317,9 +354,8 @@ TEST(CreateSimulation, FileBusAnswersThroughTheDriver)
     I2CBus i2c(nullptr);
     i2c.setTurnLength(BusTurnLength::zero());
     i2c.setHandle(sim.lines);
-    const UseBus use(i2c);
-    EXPECT_EQ(readTransfer(0x45, 1), std::vector<int>{0x5A});
-    EXPECT_FALSE(writeTransfer(0x40, {}));
+    EXPECT_EQ(readTransfer(i2c, 0x45, 1), std::vector<int>{0x5A});
+    EXPECT_FALSE(writeTransfer(i2c, 0x40, {}));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Injected faults against the cable test, the probes and the transfers, and
 // the default bus of --simulate under the bus scan's probes.
 
-#include "bus/ports.h"
+#include "port/ports.h"
 #include "sim/busdescription.h"
 #include "sim/eeprom.h"
 #include "sim/ioexpander.h"
@@ -37,10 +37,10 @@ TEST(SimFaults, CableTestAndProbes)
         SimTestBus bus;
         SimIoExpander &io = bus->attach<SimIoExpander>(0x40);
         bus->setFault(c.fault);
-        EXPECT_EQ(Check_Cable(), c.cable);
-        EXPECT_EQ(writeTransfer(0x40, {0x5A}), c.probe40);
-        EXPECT_EQ(writeTransfer(0x50, {}), c.probe50);
-        EXPECT_EQ(readTransfer(0x41, 1), std::vector<int>{c.readByte});
+        EXPECT_EQ(bus.i2c.Check_Cable(), c.cable);
+        EXPECT_EQ(writeTransfer(bus.i2c, 0x40, {0x5A}), c.probe40);
+        EXPECT_EQ(writeTransfer(bus.i2c, 0x50, {}), c.probe50);
+        EXPECT_EQ(readTransfer(bus.i2c, 0x41, 1), std::vector<int>{c.readByte});
         // Whatever the master saw, only the sound bus reached the chip.
         EXPECT_EQ(io.received(), c.fault == BusFault::None ? QByteArray("\x5A") : QByteArray());
     }
@@ -52,8 +52,8 @@ TEST(SimFaults, CableTestLooksLikeStartsAndStopsToTheChips)
 {
     SimTestBus bus;
     bus->attach<SimIoExpander>(0x40);
-    EXPECT_TRUE(Check_Cable());
-    writeTransfer(0x40, {});
+    EXPECT_TRUE(bus.i2c.Check_Cable());
+    writeTransfer(bus.i2c, 0x40, {});
     EXPECT_EQ(bus->transcript(), lines({"START", "STOP", "START", "RESTART", "0x40 W ACK", "STOP"}));
 }
 
@@ -72,14 +72,14 @@ TEST(SimFaults, CableTestSeesEachLineFollowOrNot)
         SCOPED_TRACE(int(c.fault));
         SimTestBus bus;
         bus->setFault(c.fault);
-        SDA_Low();
-        EXPECT_EQ(Read_SDA(), c.sdaAfterLow);
-        SDA_High();
-        EXPECT_EQ(Read_SDA(), c.sdaAfterHigh);
-        SCL_Low();
-        EXPECT_EQ(Read_SCL(), c.sclAfterLow);
-        SCL_High();
-        EXPECT_EQ(Read_SCL(), c.sclAfterHigh);
+        bus.i2c.SDA_Low();
+        EXPECT_EQ(bus.i2c.Read_SDA(), c.sdaAfterLow);
+        bus.i2c.SDA_High();
+        EXPECT_EQ(bus.i2c.Read_SDA(), c.sdaAfterHigh);
+        bus.i2c.SCL_Low();
+        EXPECT_EQ(bus.i2c.Read_SCL(), c.sclAfterLow);
+        bus.i2c.SCL_High();
+        EXPECT_EQ(bus.i2c.Read_SCL(), c.sclAfterHigh);
     }
 }
 
@@ -155,16 +155,16 @@ TEST(SimFaults, ChipsPowerUpAfreshWhenTheSupplyReturns)
     SimTestBus bus;
     SimIoExpander &io = bus->attach<SimIoExpander>(0x40);
     SimEeprom &rom = bus->attach<SimEeprom>(0xA0);
-    writeTransfer(0x40, {0x00});
-    writeTransfer(0xA0, {0x00, 0x42});
+    writeTransfer(bus.i2c, 0x40, {0x00});
+    writeTransfer(bus.i2c, 0xA0, {0x00, 0x42});
     bus->setFault(BusFault::NoSupply);
     bus->setFault(BusFault::None);
     EXPECT_EQ(io.latch(), 0xFF);
     EXPECT_EQ(rom.at(0), 0x42); // cells keep their contents
     EXPECT_FALSE(rom.busy());
     EXPECT_EQ(rom.addressCounter(), 0);
-    EXPECT_TRUE(Check_Cable());
-    EXPECT_TRUE(writeTransfer(0x40, {}));
+    EXPECT_TRUE(bus.i2c.Check_Cable());
+    EXPECT_TRUE(writeTransfer(bus.i2c, 0x40, {}));
 }
 
 TEST(SimFaults, ChipVanishesInTheMiddleOfARead)
@@ -175,15 +175,15 @@ TEST(SimFaults, ChipVanishesInTheMiddleOfARead)
     // Address byte, word address, then the read address byte and two data
     // bytes: the fifth byte is its last.
     bus->vanishAfter(0xA0, 5);
-    writeTransfer(0xA0, {0x00});
+    writeTransfer(bus.i2c, 0xA0, {0x00});
     bus->clearTranscript();
-    EXPECT_EQ(readTransfer(0xA1, 4), (std::vector<int>{0x11, 0x11, 0xFF, 0xFF}));
+    EXPECT_EQ(readTransfer(bus.i2c, 0xA1, 4), (std::vector<int>{0x11, 0x11, 0xFF, 0xFF}));
     EXPECT_EQ(bus->transcript(), lines({"START", "0xA1 R ACK", "READ 0x11 ACK", "READ 0x11 ACK", "READ 0xFF ACK",
                                         "READ 0xFF NACK", "STOP"}));
     EXPECT_FALSE(bus->chipPresent(0xA0));
-    EXPECT_FALSE(writeTransfer(0xA0, {}));
+    EXPECT_FALSE(writeTransfer(bus.i2c, 0xA0, {}));
     bus->setChipPresent(0xA0, true);
-    EXPECT_TRUE(writeTransfer(0xA0, {}));
+    EXPECT_TRUE(writeTransfer(bus.i2c, 0xA0, {}));
 }
 
 TEST(SimFaults, ChipVanishesInTheMiddleOfAWrite)
@@ -191,7 +191,7 @@ TEST(SimFaults, ChipVanishesInTheMiddleOfAWrite)
     SimTestBus bus;
     SimIoExpander &io = bus->attach<SimIoExpander>(0x40);
     bus->vanishAfter(0x40, 2);
-    writeTransfer(0x40, {0x12, 0x34});
+    writeTransfer(bus.i2c, 0x40, {0x12, 0x34});
     EXPECT_EQ(bus->transcript(), lines({"START", "0x40 W ACK", "0x12 ACK", "0x34 NACK", "STOP"}));
     EXPECT_EQ(io.latch(), 0x12);
 }
@@ -203,11 +203,11 @@ TEST(SimFaults, ChipPulledWhileDrivingALowBitMakesAStop)
     SimTestBus bus;
     SimIoExpander &io = bus->attach<SimIoExpander>(0x40);
     io.setOutsideDrive(0x00);
-    I2C_Start(10);
-    I2C_WriteByte(0x41);
-    SCL_Low();
-    SDA_High();
-    SCL_High();
+    bus.i2c.I2C_Start(10);
+    bus.i2c.I2C_WriteByte(0x41);
+    bus.i2c.SCL_Low();
+    bus.i2c.SDA_High();
+    bus.i2c.SCL_High();
     EXPECT_FALSE(bus->sdaLevel());
     bus->setChipPresent(0x40, false);
     EXPECT_TRUE(bus->sdaLevel());
@@ -222,17 +222,16 @@ TEST(DefaultBus, ScanProbesAnswerAtTheFiveChips)
     I2CBus i2c(nullptr);
     i2c.setTurnLength(BusTurnLength::zero());
     i2c.setHandle(bus);
-    const UseBus use(i2c);
-    ASSERT_TRUE(Check_Cable());
+    ASSERT_TRUE(i2c.Check_Cable());
     QStringList answering;
     QStringList tail;
     for (int a = 0; a < 256; ++a) {
         bus->clearTranscript();
-        I2C_Start(10);
-        I2C_WriteByte(uint8_t(a));
-        if (ackReceived())
+        i2c.I2C_Start(10);
+        i2c.I2C_WriteByte(uint8_t(a));
+        if (i2c.Ack_Received)
             answering << QString::number(a, 16).toUpper();
-        I2C_Stop();
+        i2c.I2C_Stop();
         if (a >= 0x9F && a <= 0xA2)
             tail << bus->events();
     }

@@ -1,9 +1,8 @@
 #pragma once
 // A simulated bus on a manual clock behind a bus of its own, at its
-// program-start state with pauses of no length; the default bus while it
-// lives.
+// program-start state with pauses of no length.
 
-#include "bus/i2csiou.h"
+#include "bus/i2cbus.h"
 #include "sim/simulatedbus.h"
 
 #include <QString>
@@ -27,9 +26,6 @@ public:
     std::shared_ptr<ManualClock> clock;
     std::shared_ptr<SimulatedBus> bus;
     I2CBus i2c{nullptr}; // the driver's state on this bus
-
-private:
-    UseBus m_use{i2c};
 };
 
 inline QString lines(std::initializer_list<const char *> entries)
@@ -41,41 +37,41 @@ inline QString lines(std::initializer_list<const char *> entries)
 }
 
 // The driver's transfer shapes.
-inline bool writeTransfer(uint8_t address, std::initializer_list<uint8_t> data)
+inline bool writeTransfer(I2CBus &bus, uint8_t address, std::initializer_list<uint8_t> data)
 {
-    I2C_Start(10);
-    I2C_WriteByte(address);
-    const bool ack = ackReceived();
+    bus.I2C_Start(10);
+    bus.I2C_WriteByte(address);
+    const bool ack = bus.Ack_Received;
     for (uint8_t b : data)
-        I2C_WriteByte(b);
-    I2C_Stop();
+        bus.I2C_WriteByte(b);
+    bus.I2C_Stop();
     return ack;
 }
 
 // Reads n bytes from the read address, all acknowledged but the last.
-inline std::vector<int> readTransfer(uint8_t readAddress, int n)
+inline std::vector<int> readTransfer(I2CBus &bus, uint8_t readAddress, int n)
 {
     std::vector<int> out;
-    I2C_Start(10);
-    I2C_WriteByte(readAddress);
+    bus.I2C_Start(10);
+    bus.I2C_WriteByte(readAddress);
     for (int i = 0; i < n; ++i)
-        out.push_back(i + 1 < n ? I2C_ReadByte_Ack() : I2C_ReadByte_NoAck());
-    I2C_Stop();
+        out.push_back(i + 1 < n ? bus.I2C_ReadByte_Ack() : bus.I2C_ReadByte_NoAck());
+    bus.I2C_Stop();
     return out;
 }
 
 // Start, address, register pointer, repeated start, read address, n bytes.
-inline std::vector<int> registerRead(uint8_t address, uint8_t pointer, int n)
+inline std::vector<int> registerRead(I2CBus &bus, uint8_t address, uint8_t pointer, int n)
 {
     std::vector<int> out;
-    I2C_Start(10);
-    I2C_WriteByte(address);
-    I2C_WriteByte(pointer);
-    I2C_Start(10);
-    I2C_WriteByte(uint8_t(address + 1));
+    bus.I2C_Start(10);
+    bus.I2C_WriteByte(address);
+    bus.I2C_WriteByte(pointer);
+    bus.I2C_Start(10);
+    bus.I2C_WriteByte(uint8_t(address + 1));
     for (int i = 0; i < n; ++i)
-        out.push_back(i + 1 < n ? I2C_ReadByte_Ack() : I2C_ReadByte_NoAck());
-    I2C_Stop();
+        out.push_back(i + 1 < n ? bus.I2C_ReadByte_Ack() : bus.I2C_ReadByte_NoAck());
+    bus.I2C_Stop();
     return out;
 }
 

@@ -1,4 +1,4 @@
-#include "bus/seriallines.h"
+#include "port/seriallines.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "bus/busevent.h"
+#include "capture/busevent.h"
 
-#include "bus/transcript.h"
+#include "capture/transcript.h"
 
 QString BusEvent::toString() const
 {

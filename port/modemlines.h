@@ -48,12 +48,3 @@ public:
     // answers 0.
     virtual void close() {}
 };
-
-// How the adapter wires the bus to the port: which output drives a bus line
-// (asserted = released, high) and which status bit senses it (on = high).
-struct BusLineWiring {
-    ModemOutput output;
-    uint32_t senseBit;
-};
-constexpr BusLineWiring kSdaWiring{ModemOutput::Dtr, ModemStatus::Cts};
-constexpr BusLineWiring kSclWiring{ModemOutput::Rts, ModemStatus::Dcd};

@@ -24,7 +24,7 @@
 // line path costs a few comparisons and a virtual call per event and per
 // falling clock edge; nothing allocates and no text is built.
 
-#include "bus/busevent.h"
+#include "capture/busevent.h"
 
 #include <chrono>
 #include <cstdint>

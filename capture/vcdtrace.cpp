@@ -1,4 +1,4 @@
-#include "bus/vcdtrace.h"
+#include "capture/vcdtrace.h"
 
 
 namespace {
@@ -10,21 +10,19 @@ constexpr const char *kNames[] = {"sda", "scl", "dtr", "rts", "cts", "dcd"};
 constexpr std::chrono::nanoseconds kMargin{1000};
 } // namespace
 
-std::shared_ptr<VcdTrace> VcdTrace::create(const QString &path, QString *error, WireProbe probe)
+std::shared_ptr<VcdTrace> VcdTrace::create(std::unique_ptr<ByteSink> file, WireProbe probe,
+                                           const AdapterWiring &wiring)
 {
-    auto file = std::make_unique<FileWriter>(path);
-    if (!file->open()) {
-        if (error)
-            *error = file->message();
+    if (!file)
         return nullptr;
-    }
-    return std::shared_ptr<VcdTrace>(new VcdTrace(std::move(file), std::move(probe)));
+    return std::shared_ptr<VcdTrace>(new VcdTrace(std::move(file), std::move(probe), wiring));
 }
 
-VcdTrace::VcdTrace(std::unique_ptr<FileWriter> file, WireProbe probe)
+VcdTrace::VcdTrace(std::unique_ptr<ByteSink> file, WireProbe probe, const AdapterWiring &wiring)
     : m_file(std::move(file)),
       m_probe(std::move(probe)),
-      m_levels([this](std::chrono::nanoseconds time, int signal, bool level) { change(time, signal, level); })
+      m_levels([this](std::chrono::nanoseconds time, int signal, bool level) { change(time, signal, level); },
+               wiring)
 {
     QByteArray header = "$version Brevatel bus trace $end\n"
                         "$timescale 100 ns $end\n"

@@ -16,14 +16,14 @@
 // (linelevels.h): a released line takes the level it is next sensed at in
 // that clock phase, from the moment of its release.
 //
-// The file is written to a temporary file beside it as the run goes and
-// takes its name only when the trace ends (finish(), at the end of the run),
-// so an old trace is never half overwritten (files/filewriter.h). When a
-// write fails on the way (a full disk), the recording stops there.
+// The bytes go to the sink as the run goes, which stores them when the trace
+// ends (finish(), at the end of the run): a file sink replaces an old trace
+// only then (setup/filesink.h). When a write fails on the way (a full
+// disk), the recording stops there.
 
-#include "bus/linelevels.h"
-#include "bus/lineobserver.h"
-#include "files/filewriter.h"
+#include "capture/linelevels.h"
+#include "port/lineobserver.h"
+#include "capture/bytesink.h"
 
 #include <QString>
 #include <functional>
@@ -36,9 +36,10 @@ public:
     // The levels of SDA and SCL on the wires right now.
     using WireProbe = std::function<std::pair<bool, bool>()>;
 
-    // Empty, with *error set ("Datei %s kann nicht erstellt werden"), when
-    // the file cannot be created.
-    static std::shared_ptr<VcdTrace> create(const QString &path, QString *error, WireProbe probe = {});
+    // A trace into sink; empty for a null sink.
+    // Without a probe, the bus levels follow from the lines by wiring.
+    static std::shared_ptr<VcdTrace> create(std::unique_ptr<ByteSink> sink, WireProbe probe = {},
+                                            const AdapterWiring &wiring = {});
     ~VcdTrace() override;
 
     // The time step of the file.
@@ -60,7 +61,7 @@ public:
 
 private:
     enum Signal { Sda = LineLevels::kSda, Scl = LineLevels::kScl, Dtr, Rts, Cts, Dcd, SignalCount };
-    VcdTrace(std::unique_ptr<FileWriter> file, WireProbe probe);
+    VcdTrace(std::unique_ptr<ByteSink> file, WireProbe probe, const AdapterWiring &wiring);
 
     void begin(std::chrono::nanoseconds time);
     void change(std::chrono::nanoseconds time, int signal, bool level);
@@ -68,7 +69,7 @@ private:
     void write(const QByteArray &text);
     void flush();
 
-    std::unique_ptr<FileWriter> m_file;
+    std::unique_ptr<ByteSink> m_file;
     std::function<void(const QString &)> m_failed;
     WireProbe m_probe;
     LineLevels m_levels;

@@ -1,4 +1,4 @@
-#include "bus/lineobserver.h"
+#include "port/lineobserver.h"
 
 #include "support/clock.h"
 

@@ -1,6 +1,9 @@
-#include "bus/linelevels.h"
+#include "capture/linelevels.h"
 
-LineLevels::LineLevels(Sink sink) : m_sink(std::move(sink)), m_sent{{kSda, true}, {kScl, true}} {}
+LineLevels::LineLevels(Sink sink, const AdapterWiring &wiring)
+    : m_sink(std::move(sink)), m_wiring(wiring), m_sent{{kSda, true}, {kScl, true}}
+{
+}
 
 LineLevels::Change &LineLevels::at(uint64_t sequence)
 {
@@ -27,9 +30,11 @@ void LineLevels::closePhase(Line &line)
     line.open = false;
 }
 
-void LineLevels::driven(ModemOutput output, bool released, std::chrono::nanoseconds time)
+void LineLevels::driven(ModemOutput output, bool asserted, std::chrono::nanoseconds time)
 {
-    const int signal = output == ModemOutput::Dtr ? kSda : kScl;
+    const bool sda = m_wiring.drivesSda(output);
+    const int signal = sda ? kSda : kScl;
+    const bool released = (sda ? m_wiring.sda : m_wiring.scl).releasedBy(asserted);
     Line &line = m_lines[signal];
     if (released == line.released) {
         flush();
@@ -55,10 +60,10 @@ void LineLevels::driven(ModemOutput output, bool released, std::chrono::nanoseco
 
 void LineLevels::sensed(uint32_t status, std::chrono::nanoseconds time)
 {
-    const uint32_t bits[2] = {kSdaWiring.senseBit, kSclWiring.senseBit};
+    const LineWiring *wires[2] = {&m_wiring.sda, &m_wiring.scl};
     for (int signal = 0; signal < 2; ++signal) {
         Line &line = m_lines[signal];
-        const bool level = (status & bits[signal]) == bits[signal];
+        const bool level = wires[signal]->levelIn(status);
         if (!line.released || !line.open)
             continue; // pulled low by the master: low, whatever was sensed
         if (line.pending >= m_first && !at(line.pending).settled) {

@@ -18,10 +18,10 @@
 // A transfer's line is written once its stop is settled, which is at the
 // next line operation or when the port closes.
 
-#include "bus/busevent.h"
-#include "bus/i2cdecoder.h"
-#include "bus/linelevels.h"
-#include "bus/lineobserver.h"
+#include "capture/busevent.h"
+#include "capture/i2cdecoder.h"
+#include "capture/linelevels.h"
+#include "port/lineobserver.h"
 
 #include <QString>
 #include <functional>
@@ -36,7 +36,8 @@ QString transferLogLine(const std::vector<BusEvent> &events);
 class TransferLog : public LineObserver, private I2cDecoder::Listener {
 public:
     using Sink = std::function<void(const QString &line)>;
-    explicit TransferLog(Sink sink);
+    // The wiring says which port lines carry SDA and SCL.
+    explicit TransferLog(Sink sink, const AdapterWiring &wiring = {});
 
     void lineDriven(ModemOutput line, bool asserted, std::chrono::nanoseconds time) override;
     void lineSensed(uint32_t status, std::chrono::nanoseconds time) override;

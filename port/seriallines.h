@@ -10,8 +10,8 @@
 // held exclusively (TIOCEXCL); it writes the lock file and takes the
 // exclusive hold itself, and its close releases only what it took.
 
-#include "bus/modemlines.h"
-#include "bus/ports.h"
+#include "port/modemlines.h"
+#include "port/portfault.h"
 
 #include <QString>
 #include <memory>

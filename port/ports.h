@@ -3,27 +3,14 @@
 // this map, and the port chooser asks it which ports exist and which can be
 // opened right now.
 
-#include "bus/modemlines.h"
+#include "port/modemlines.h"
+#include "port/portfault.h"
 
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <memory>
 
-// Why a port could not be opened, in the system's terms.
-struct OpenFault {
-    int error = 0;        // errno of the open (ENOENT, EBUSY, EACCES, ...); 0: none
-    QString device;       // the device as it was named; empty when unknown
-    qint64 holderPid = 0; // EBUSY: the process named in the port's lock file
-    QString holder;       // and its command name, when it still runs
-
-    OpenFault() = default;
-    OpenFault(int error, QString device) : error(error), device(std::move(device)) {}
-    explicit operator bool() const { return error != 0; }
-};
-
-// The system's words for an error number (strerror), in the user's locale.
-QString systemErrorText(int error);
 
 class PortMap {
 public:
@@ -90,11 +77,3 @@ private:
     struct State;
     std::shared_ptr<State> m_state;
 };
-
-// The map of the default bus (bus/i2cbus.h); the system's ports until
-// replaced.
-PortMap &portMap();
-void setPortMap(std::unique_ptr<PortMap> map);
-// Hands over the map in use, leaving the system's ports in its place (to
-// wrap it, or to put it back later).
-std::unique_ptr<PortMap> takePortMap();

@@ -1,15 +1,12 @@
-#include "bus/recordexport.h"
+#include "capture/recordexport.h"
 
-#include "bus/vcdtrace.h"
+#include "capture/vcdtrace.h"
 
 #include <algorithm>
 
-QString writeRecordedTrace(const BusRecorder &recorder, uint64_t first, uint64_t end, const QString &path)
+QString writeRecordedTrace(const BusRecorder &recorder, uint64_t first, uint64_t end, std::unique_ptr<ByteSink> sink)
 {
-    QString error;
-    const std::shared_ptr<VcdTrace> trace = VcdTrace::create(path, &error);
-    if (!trace)
-        return error;
+    const std::shared_ptr<VcdTrace> trace = VcdTrace::create(std::move(sink));
     first = std::max(first, recorder.firstOperation());
     end = std::min(end, recorder.endOperation());
     for (uint64_t s = first; s < end; ++s) {

@@ -1,6 +1,6 @@
-#include "bus/transferlog.h"
+#include "capture/transferlog.h"
 
-TransferLog::TransferLog(Sink sink)
+TransferLog::TransferLog(Sink sink, const AdapterWiring &wiring)
     : m_sink(std::move(sink)),
       m_decoder(*this),
       m_levels([this](std::chrono::nanoseconds time, int signal, bool level) {
@@ -8,7 +8,8 @@ TransferLog::TransferLog(Sink sink)
               m_decoder.sda(level, time);
           else if (signal == LineLevels::kScl)
               m_decoder.scl(level, time);
-      })
+      },
+      wiring)
 {
     m_transfer.reserve(64);
 }

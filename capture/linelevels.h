@@ -13,7 +13,8 @@
 // Changes come out in time order once their level is settled, together with
 // any other signals noted in between, so a writer can stream them.
 
-#include "bus/modemlines.h"
+#include "bus/adapter.h"
+#include "port/modemlines.h"
 
 #include <chrono>
 #include <cstdint>
@@ -28,10 +29,12 @@ public:
     static constexpr int kScl = 1;
     using Sink = std::function<void(std::chrono::nanoseconds time, int signal, bool level)>;
 
-    // Both lines start released and high.
-    explicit LineLevels(Sink sink);
+    // Both lines start released and high. The wiring says which port line
+    // carries which bus line, with which polarity.
+    explicit LineLevels(Sink sink, const AdapterWiring &wiring = {});
 
-    void driven(ModemOutput line, bool released, std::chrono::nanoseconds time);
+    // An output set to `asserted`.
+    void driven(ModemOutput line, bool asserted, std::chrono::nanoseconds time);
     void sensed(uint32_t status, std::chrono::nanoseconds time);
     // A change of another signal, passed on in its place among the levels.
     void note(std::chrono::nanoseconds time, int signal, bool level);
@@ -59,6 +62,7 @@ private:
     void flush();
 
     Sink m_sink;
+    AdapterWiring m_wiring;
     Line m_lines[2];
     std::deque<Change> m_queue;
     uint64_t m_first = 0; // sequence number of m_queue.front()

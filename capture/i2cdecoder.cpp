@@ -1,4 +1,4 @@
-#include "bus/i2cdecoder.h"
+#include "capture/i2cdecoder.h"
 
 void I2cDecoder::reset(bool sda, bool scl)
 {

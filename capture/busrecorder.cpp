@@ -1,4 +1,4 @@
-#include "bus/busrecorder.h"
+#include "capture/busrecorder.h"
 
 #include <algorithm>
 
@@ -27,6 +27,13 @@ bool RecordedTransfer::cutShort() const
                        [](const BusEvent &event) { return event.kind == BusEvent::Kind::Partial; });
 }
 
+bool RecordedTransfer::unanswered() const
+{
+    const int nack = unacknowledged();
+    return scan != 0 && nack >= 0 && events[size_t(nack)].kind == BusEvent::Kind::Address && !cutShort()
+        && complete();
+}
+
 BusRecorder::BusRecorder(size_t capacity) : m_capacity(std::max<size_t>(capacity, 1)), m_decoder(*this) {}
 
 BusRecorder::~BusRecorder() = default;
@@ -35,6 +42,8 @@ void BusRecorder::setRecording(bool on)
 {
     if (on == m_recording)
         return;
+    if (!on)
+        scanEnds(); // a running scan ends here: its own end mark is not taken
     m_recording = on;
     if (on)
         restartLevels();
@@ -50,9 +59,8 @@ void BusRecorder::restartLevels()
     m_open.reset();
     m_present = PresentLines{};
     m_decoder.reset(true, true);
-    m_lineLevels.emplace([this](std::chrono::nanoseconds time, int signal, bool level) {
-        levelChanged(time, signal, level);
-    });
+    m_lineLevels.emplace([this](std::chrono::nanoseconds time, int signal, bool level) { levelChanged(time, signal, level); },
+                         m_wiring);
 }
 
 void BusRecorder::lineDriven(ModemOutput line, bool asserted, std::chrono::nanoseconds time)
@@ -86,6 +94,31 @@ void BusRecorder::linesClosed()
         endTransfer();
     }
     m_decoder.abandonTransfer();
+}
+
+void BusRecorder::scanBegins()
+{
+    if (!m_recording)
+        return;
+    if (!m_scans.empty() && !m_scans.back().endOperation)
+        m_scans.back().endOperation = m_next; // a begin without its end
+    m_scans.push_back({++m_scanCount, m_next, std::nullopt});
+}
+
+void BusRecorder::scanEnds()
+{
+    if (m_recording && !m_scans.empty() && !m_scans.back().endOperation)
+        m_scans.back().endOperation = m_next;
+}
+
+// Scans are few and transfers end in order: the newest scans are asked first.
+uint64_t BusRecorder::scanOf(uint64_t operation) const
+{
+    for (auto scan = m_scans.rbegin(); scan != m_scans.rend(); ++scan) {
+        if (operation >= scan->firstOperation)
+            return !scan->endOperation || operation < *scan->endOperation ? scan->number : 0;
+    }
+    return 0;
 }
 
 void BusRecorder::settle()
@@ -145,6 +178,7 @@ void BusRecorder::endTransfer()
     if (transfer.firstOperation < m_first && m_next > m_capacity)
         return; // its start fell out of the ring while it ran
     transfer.number = ++m_transferCount;
+    transfer.scan = scanOf(transfer.firstOperation);
     m_eventCount += transfer.events.size();
     m_transfers.push_back(std::move(transfer));
 }
@@ -167,6 +201,8 @@ void BusRecorder::trim()
         m_eventCount -= m_transfers.front().events.size();
         m_transfers.pop_front();
     }
+    while (!m_scans.empty() && m_scans.front().endOperation && *m_scans.front().endOperation <= m_first)
+        m_scans.pop_front();
     // Each line keeps its last change before the oldest operation: the level
     // it had then.
     const auto oldest = operation(m_first).time;
@@ -183,6 +219,11 @@ void BusRecorder::clear()
     m_base = m_first = m_next;
     m_transfers.clear();
     m_eventCount = 0;
+    // A running scan goes on, as an open transfer does.
+    while (!m_scans.empty() && m_scans.front().endOperation)
+        m_scans.pop_front();
+    if (!m_scans.empty())
+        m_scans.front().firstOperation = m_first;
     // The lines keep their present levels, as their first changes.
     m_levels[0] = {{std::chrono::nanoseconds(0), m_present.sda}};
     m_levels[1] = {{std::chrono::nanoseconds(0), m_present.scl}};
@@ -209,6 +250,7 @@ size_t BusRecorder::memoryBytes() const
     size_t bytes = m_ring.capacity() * sizeof(LineOperation);
     bytes += (m_levels[0].size() + m_levels[1].size()) * sizeof(LevelChange);
     bytes += m_transfers.size() * sizeof(RecordedTransfer) + m_eventCount * sizeof(BusEvent);
+    bytes += m_scans.size() * sizeof(RecordedScan);
     if (m_open)
         bytes += m_open->events.capacity() * sizeof(BusEvent);
     return bytes;

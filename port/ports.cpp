@@ -1,7 +1,6 @@
-#include "bus/ports.h"
+#include "port/ports.h"
 
-#include "bus/i2cbus.h"
-#include "bus/seriallines.h"
+#include "port/seriallines.h"
 
 #include <QFileInfo>
 #include <QSerialPortInfo>
@@ -9,11 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-
-QString systemErrorText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 OpenFault NoPortMap::lastOpenFault() const
 {
@@ -165,19 +159,4 @@ std::shared_ptr<ModemLines> SinglePortMap::open(int n)
 OpenFault SinglePortMap::lastOpenFault() const
 {
     return OpenFault{m_state->lastError, {}};
-}
-
-PortMap &portMap()
-{
-    return defaultBus().ports();
-}
-
-void setPortMap(std::unique_ptr<PortMap> map)
-{
-    defaultBus().setPorts(std::move(map));
-}
-
-std::unique_ptr<PortMap> takePortMap()
-{
-    return defaultBus().takePorts();
 }

@@ -5,8 +5,8 @@
 // transfer log sit here, so they see exactly the line operations the driver
 // makes, on a real adapter as on the simulated one.
 
-#include "bus/modemlines.h"
-#include "bus/ports.h"
+#include "port/modemlines.h"
+#include "port/ports.h"
 
 #include <chrono>
 #include <memory>
@@ -25,6 +25,12 @@ public:
     // open of COM1 is followed by the bus's own; the observer's owner ends
     // the run.
     virtual void linesClosed() {}
+    // The transfers between these two marks are one scan (ScanSpan of
+    // bus/i2cbus.h), which a watcher may show as one: probes that nobody
+    // answers are then the scan's normal answer, no failure. The marks make
+    // no line operation; they come in pairs and do not nest.
+    virtual void scanBegins() {}
+    virtual void scanEnds() {}
 };
 
 class ObservedLines : public ModemLines {

@@ -13,10 +13,10 @@
 // monitor's visibility, and the recorder is the bus's line observer only
 // while it is shown, so a hidden monitor costs the line path nothing.
 
-#include "bus/busevent.h"
-#include "bus/i2cdecoder.h"
-#include "bus/linelevels.h"
-#include "bus/lineobserver.h"
+#include "capture/busevent.h"
+#include "capture/i2cdecoder.h"
+#include "capture/linelevels.h"
+#include "port/lineobserver.h"
 
 #include <chrono>
 #include <cstddef>
@@ -61,6 +61,7 @@ struct RecordedTransfer {
     std::vector<BusEvent> events;
     uint64_t firstOperation = 0; // the operation that made the start
     uint64_t lastOperation = 0;  // the operation that made its last event
+    uint64_t scan = 0;           // the scan it belongs to, counted from 1; 0: none
 
     std::chrono::nanoseconds start() const { return events.empty() ? std::chrono::nanoseconds(0) : events.front().time; }
     std::chrono::nanoseconds end() const { return events.empty() ? std::chrono::nanoseconds(0) : events.back().time; }
@@ -74,13 +75,25 @@ struct RecordedTransfer {
     int unacknowledged() const;
     // A byte cut short by a start or stop.
     bool cutShort() const;
-    bool failed() const { return unacknowledged() >= 0 || cutShort() || !complete(); }
+    // A probe of a scan whose address byte nobody acknowledged, whole
+    // otherwise: how a scan learns that no chip is there, no failure.
+    bool unanswered() const;
+    bool failed() const { return (unacknowledged() >= 0 || cutShort() || !complete()) && !unanswered(); }
+};
+
+// A scan's marks (LineObserver::scanBegins), as the operations they enclose.
+struct RecordedScan {
+    uint64_t number = 0;         // running count over the whole run, from 1
+    uint64_t firstOperation = 0; // the first operation after its begin mark
+    std::optional<uint64_t> endOperation; // the first after its end mark; empty while it runs
 };
 
 class BusRecorder : public LineObserver, private I2cDecoder::Listener {
 public:
     static constexpr size_t kDefaultCapacity = 500000;
     explicit BusRecorder(size_t capacity = kDefaultCapacity);
+    // Which port lines carry SDA and SCL, from the next recording on.
+    void setWiring(const AdapterWiring &wiring) { m_wiring = wiring; }
     ~BusRecorder() override;
 
     // Off at first. Switching on starts from idle lines, released and high.
@@ -91,6 +104,9 @@ public:
     void lineSensed(uint32_t status, std::chrono::nanoseconds time) override;
     // Settles the open levels; a transfer still open is kept as far as it went.
     void linesClosed() override;
+    // Every transfer that starts between the two marks belongs to the scan.
+    void scanBegins() override;
+    void scanEnds() override;
 
     // Settles the levels of released lines not sensed since their release:
     // they keep the level they had, as they do when the port closes. Call it
@@ -124,6 +140,8 @@ public:
     // Number of the next transfer to end; each transfer once, rising.
     uint64_t nextTransferNumber() const { return m_transferCount + 1; }
     const PresentLines &present() const { return m_present; }
+    // The scans whose end is still kept, oldest first, the running one last.
+    const std::deque<RecordedScan> &scans() const { return m_scans; }
 
     // What the recording occupies, the ring's reserved storage included.
     size_t memoryBytes() const;
@@ -133,6 +151,7 @@ private:
     void record(LineOperation::Kind kind, uint8_t bits, std::chrono::nanoseconds time);
     void levelChanged(std::chrono::nanoseconds time, int signal, bool level);
     void endTransfer();
+    uint64_t scanOf(uint64_t operation) const;
     void trim();
     void restartLevels();
     size_t index(uint64_t sequence) const { return size_t((sequence - m_base) % m_capacity); }
@@ -147,8 +166,11 @@ private:
     std::deque<RecordedTransfer> m_transfers;
     std::optional<RecordedTransfer> m_open;
     uint64_t m_transferCount = 0;
+    std::deque<RecordedScan> m_scans;
+    uint64_t m_scanCount = 0;
     size_t m_eventCount = 0; // events held by m_transfers
     PresentLines m_present;
     I2cDecoder m_decoder;
     std::optional<LineLevels> m_lineLevels;
+    AdapterWiring m_wiring;
 };

@@ -1,0 +1,18 @@
+#pragma once
+// What the bus monitor saves of its recording: the line operations as a
+// waveform trace in the form of --trace (vcdtrace.h), which PulseView and
+// sigrok-cli read. Its transfers it saves as the transfer log's lines
+// (transferLogLine in transferlog.h).
+
+#include "capture/busrecorder.h"
+#include "capture/bytesink.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+// The operations first..end-1 replayed into a VcdTrace on sink: the same
+// signals, times and levels as a trace of that stretch of the run would
+// have had. The sink's message when it could not be written ("In %s kann
+// nicht geschrieben werden"), else empty.
+QString writeRecordedTrace(const BusRecorder &recorder, uint64_t first, uint64_t end, std::unique_ptr<ByteSink> sink);
