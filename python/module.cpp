@@ -129,8 +129,8 @@ void i2cRdwr(SMBus &self, const py::args &args)
 }
 
 // The bus options of SMBus's keyword arguments, as both programs take them.
-std::optional<QStringList> keywordOptions(const py::object &port, const py::object &simulate, const py::object &trace,
-                                          const py::object &log, bool verbose)
+std::optional<QStringList> keywordOptions(const py::object &port, const py::object &simulate, const py::object &wiring,
+                                          const py::object &trace, const py::object &log, bool verbose)
 {
     QStringList args;
     if (!simulate.is_none()) {
@@ -143,6 +143,8 @@ std::optional<QStringList> keywordOptions(const py::object &port, const py::obje
     }
     if (!port.is_none())
         args << QStringLiteral("--port") << pathOf(port);
+    if (!wiring.is_none())
+        args << QStringLiteral("--wiring") << text(wiring);
     if (!trace.is_none())
         args << QStringLiteral("--trace") << pathOf(trace);
     if (!log.is_none())
@@ -279,7 +281,8 @@ PYBIND11_MODULE(brevatel, m)
     py::class_<SMBus>(m, "SMBus", R"(An I2C bus on Brevatel's adapter, with smbus2's methods.
 
 SMBus(port="/dev/ttyUSB0"), SMBus(simulate=True) or SMBus(simulate="bus.txt") open that bus
-with the bus options of both programs (trace=, log=, verbose= too). SMBus(1) (any number or
+with the bus options of both programs (wiring=, trace=, log=, verbose= too); the adapter's
+wiring is the one wiring= gives, else the one stored in QUORAN.ini, as for both programs. SMBus(1) (any number or
 path, as a Linux script passes it) opens the bus that the environment variable BREVATEL_BUS
 names with bus options, such as BREVATEL_BUS=--simulate or BREVATEL_BUS='--port /dev/ttyUSB0'.
 The bus is checked (cable test, released bus) before its first transfer. Errors are OSError
@@ -289,11 +292,11 @@ acknowledged or a dead bus or a failed line call, EBADMSG wrong PEC, EPROTO bloc
 The work runs without Python's global lock, one transaction at a time on a bus; Ctrl-C ends
 a transfer with a stop and raises KeyboardInterrupt. force is accepted and has no effect:
 no kernel driver holds an address here.)")
-        .def(py::init([](py::object bus, bool force, py::object port, py::object simulate, py::object trace,
-                         py::object log, bool verbose) {
+        .def(py::init([](py::object bus, bool force, py::object port, py::object simulate, py::object wiring,
+                         py::object trace, py::object log, bool verbose) {
                  auto self = std::make_unique<SMBus>();
                  self->force = force;
-                 self->keywordOptions = keywordOptions(port, simulate, trace, log, verbose);
+                 self->keywordOptions = keywordOptions(port, simulate, wiring, trace, log, verbose);
                  if (!bus.is_none() && !py::isinstance<py::int_>(bus) && !py::isinstance<py::str>(bus))
                      throw py::type_error("Unexpected type(bus)");
                  if (!bus.is_none() || self->keywordOptions)
@@ -301,7 +304,8 @@ no kernel driver holds an address here.)")
                  return self;
              }),
              py::arg("bus") = py::none(), py::arg("force") = false, py::kw_only(), py::arg("port") = py::none(),
-             py::arg("simulate") = py::none(), py::arg("trace") = py::none(), py::arg("log") = py::none(),
+             py::arg("simulate") = py::none(), py::arg("wiring") = py::none(), py::arg("trace") = py::none(),
+             py::arg("log") = py::none(),
              py::arg("verbose") = false)
         .def(
             "open",

@@ -48,7 +48,8 @@ class SMBus:
     """An I2C bus on Brevatel's adapter, with smbus2's methods.
 
     SMBus(port="/dev/ttyUSB0"), SMBus(simulate=True) or SMBus(simulate="bus.txt") open that
-    bus with the bus options of both programs (trace=, log=, verbose= too). SMBus(1) (any
+    bus with the bus options of both programs (wiring=, trace=, log=, verbose= too); the
+    adapter's wiring is the one wiring= gives, else the one stored in QUORAN.ini. SMBus(1) (any
     number or path) opens the bus that the environment variable BREVATEL_BUS names with bus
     options, such as BREVATEL_BUS=--simulate or BREVATEL_BUS='--port /dev/ttyUSB0'.
 
@@ -68,6 +69,7 @@ class SMBus:
         *,
         port: Optional[_Path] = None,
         simulate: Union[bool, _Path, None] = None,
+        wiring: Optional[str] = None,
         trace: Optional[_Path] = None,
         log: Optional[_Path] = None,
         verbose: bool = False,

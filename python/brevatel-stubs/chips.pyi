@@ -36,11 +36,22 @@ class PCF8576:
         """Shows text right-aligned on the eight positions."""
 
 class EEPROM:
-    """Serial EEPROM (24C02 kind)."""
-    size: int
-    """The bytes it holds."""
-    def __init__(self, bus: SMBus, address: int = 0x50, *, type: str = "24c02") -> None: ...
-    def read(self, progress: _Progress = None) -> bytes:
-        """All of its bytes; progress(done, total) is called on the way."""
-    def write(self, data: Union[bytes, bytearray, Sequence[int]], progress: _Progress = None) -> None:
-        """Writes data from address 0 page by page, waiting out each write cycle."""
+    """Serial EEPROM of the 24C family, 24C01 to 24C1024 and 24LC1025.
+
+    Its type cannot be detected without writing; writing with the wrong type is destructive
+    (a 24C02 written as a 24C32 takes the second address byte as data)."""
+    @property
+    def size(self) -> int:
+        """The bytes it holds."""
+    @property
+    def page(self) -> int:
+        """The bytes one write may take at most."""
+    @property
+    def type(self) -> str: ...
+    def __init__(self, bus: SMBus, address: int = 0x50, *, type: str = "24C02", page: int = 0) -> None: ...
+    def read(self, offset: int = 0, length: Optional[int] = None, progress: _Progress = None) -> bytes:
+        """length bytes (by default to the end) from offset on; progress(done, total) on the way."""
+    def write(
+        self, data: Union[bytes, bytearray, Sequence[int]], offset: int = 0, progress: _Progress = None
+    ) -> None:
+        """Writes data from offset on page by page, waiting out each write cycle (ETIMEDOUT when one never ends)."""

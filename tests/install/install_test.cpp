@@ -274,16 +274,35 @@ std::set<QString> optionsIn(const QString &help)
 
 
 #ifdef BREVATEL_PYTHON_MODULE
-// The Python module from the system's folder for it, on the simulated bus.
-TEST_F(Installed, PythonImportsTheModule)
+// The Python module from the system's folder for it, on the simulated bus,
+// with the wiring the window stored for both programs in the user's
+// QUORAN.ini: on an adapter that inverts DTR, the bus check passes only by
+// that wiring.
+TEST_F(Installed, PythonImportsTheModuleAndTakesTheStoredWiring)
 {
-    const QString folder = installed(QStringLiteral("usr/lib/python3/dist-packages"));
-    const Ran python = run(QStringLiteral(BREVATEL_PYTHON),
-                           {"-c", QStringLiteral("import sys; sys.path.insert(0, '%1'); import brevatel; "
-                                                 "print(brevatel.chips.LM75(brevatel.SMBus(simulate=True), 0x4f).temperature())")
-                                      .arg(folder)});
-    EXPECT_EQ(python.code, 0) << python.err.toStdString();
-    EXPECT_EQ(python.out.trimmed().toDouble(), 22.5) << python.out.toStdString();
+    const QString bus = tmp.filePath(QStringLiteral("inverting.bus"));
+    QFile busFile(bus);
+    ASSERT_TRUE(busFile.open(QIODevice::WriteOnly));
+    busFile.write("adapter wiring invert=dtr\nLM75 0x9E temperature=21.5\n");
+    busFile.close();
+    const auto temperature = [&] {
+        return run(QStringLiteral(BREVATEL_PYTHON),
+                   {"-c", QStringLiteral("import sys; sys.path.insert(0, '%1'); import brevatel; "
+                                         "print(brevatel.chips.LM75(brevatel.SMBus(simulate='%2'), 0x4f).temperature())")
+                              .arg(installed(QStringLiteral("usr/lib/python3/dist-packages")), bus)});
+    };
+    const Ran unwired = temperature();
+    EXPECT_NE(unwired.code, 0);
+    EXPECT_TRUE(unwired.err.contains(QStringLiteral("OSError: [Errno 5] Kabeltest"))) << unwired.err.toStdString();
+
+    QFile ini(config() + QStringLiteral("/brevatel/QUORAN.ini"));
+    ASSERT_TRUE(QDir().mkpath(config() + QStringLiteral("/brevatel")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Adapter]\nWiring=invert=dtr\n");
+    ini.close();
+    const Ran wired = temperature();
+    EXPECT_EQ(wired.code, 0) << wired.err.toStdString();
+    EXPECT_EQ(wired.out.trimmed(), QStringLiteral("21.5"));
 }
 #endif
 TEST_F(Installed, TheManualPagesNameEveryCommandAndOption)

@@ -75,3 +75,14 @@ def test_bad_arguments_are_refused_before_the_bus(bus_file, monkeypatch):
     monkeypatch.setenv("BREVATEL_BUS", "--simulate --frobnicate")
     with pytest.raises(ValueError, match="BREVATEL_BUS: unbekannte Option: --frobnicate"):
         SMBus(1)
+
+
+def test_the_wiring_option_wires_the_adapter(tmp_path):
+    inverting = tmp_path / "inverting.bus"
+    inverting.write_text("adapter wiring invert=dtr\nLM75 0x9E temperature=21.5\n")
+    with SMBus(simulate=inverting) as bus:
+        with pytest.raises(OSError) as raised:
+            bus.read_byte(0x4F)
+        assert raised.value.errno == errno.EIO and "Kabeltest" in raised.value.strerror
+    with SMBus(simulate=inverting, wiring="invert=dtr") as bus:
+        assert bus.read_byte_data(0x4F, 0) == 0x15
