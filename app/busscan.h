@@ -4,6 +4,7 @@
 // and routed to the address selector of its page. The System page shows the
 // result; anything else may run the scan and use it the same way.
 
+#include "app/pageregistry.h"
 #include "files/filehandling.h"
 #include "support/progress.h"
 
@@ -17,20 +18,10 @@
 class I2CBus;
 
 // Where the scan puts an answering address: the object name of a page's
-// address selector and the address bytes routed to it. Only even bytes reach
-// the routing, so 0x70 alone stands for the Display page and 0x9E for the
-// sensor.
-struct ScanRoute {
-    const char *selector;
-    int32_t first;
-    int32_t last;
-};
-inline constexpr std::array<ScanRoute, 4> kScanRoutes{{
-    {"CB_AdrIO1", 0x40, 0x4E},
-    {"CB_AdrDisplay", 0x70, 0x70},
-    {"CB_ADRADDA1", 0x90, 0x9D},
-    {"CB_AdrTemp", 0x9E, 0x9F},
-}};
+// address selector and the address bytes routed to it, as the pages'
+// registry gives them. Only even bytes reach the routing, so 0x70 alone
+// stands for the Display page and 0x9E for the sensor.
+inline constexpr auto kScanRoutes = scanRoutesOfPages();
 
 // The route of an address byte: an index into kScanRoutes, or -1.
 int scanRouteOf(int32_t address);

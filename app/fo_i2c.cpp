@@ -6,6 +6,7 @@
 #include "app/comcb.h"
 #include "app/configkeys.h"
 #include "app/pagecontrol.h"
+#include "app/pageregistry.h"
 #include "app/progressviews.h"
 #include "app/scaling.h"
 #include "app/statuspanels.h"
@@ -16,6 +17,7 @@
 #include "files/privateprofile.h"
 #include "monitor/busmonitor.h"
 #include "pages/pagewidgets.h"
+#include "pages/readingsplot.h"
 #include "setup/adaptersetting.h"
 #include "setup/portfaulttext.h"
 #include "support/dialogs.h"
@@ -41,7 +43,6 @@
 TFO_I2C *FO_I2C = nullptr;
 
 namespace {
-const QString kSystemCaption = QStringLiteral("System");
 const QString kCableMessage = QStringLiteral("Kabel defekt oder keine Spannung an Slave-Bausteinen!");
 
 QFont scaledFont(QFont font, qreal factor)
@@ -63,6 +64,17 @@ bool placedByParent(const QWidget *w)
         || qobject_cast<const QComboBox *>(parent) || qobject_cast<const QAbstractSpinBox *>(parent)
         || qobject_cast<const QTabWidget *>(parent) || qobject_cast<const QTabBar *>(parent)
         || qobject_cast<const QLineEdit *>(parent) || qobject_cast<const QAbstractButton *>(parent);
+}
+
+// The registry's page of that class among the tabs.
+template <typename Page>
+Page *pageOf(const QTabWidget *tabs)
+{
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (auto *page = qobject_cast<Page *>(tabs->widget(i)))
+            return page;
+    }
+    return nullptr;
 }
 
 // A layout keeps the sizes it measured, and so do the layouts nested in it.
@@ -164,29 +176,14 @@ void TFO_I2C::createPages()
     PC1->setObjectName(QStringLiteral("PC1"));
     setCentralWidget(PC1);
 
-    TS_IO1 = new IOPage(*m_bus, PC1);
-    TS_ADDA1 = new ADDAPage(*m_bus, PC1);
-    TS_EEPROM = new EEPROMPage(*m_bus, PC1);
-    TS_Display = new DisplayPage(*m_bus, PC1);
-    TS_Temperature = new TemperaturePage(*m_bus, PC1);
-    TS_System = new TSystemPage(*m_bus, PC1);
-
-    // The tab images before the first cable test. The lamp list holds only
-    // the green and the red lamp, so the higher numbers show no image: the
-    // EEPROM, Display and Temperatur tabs stay bare until the cable test
-    // gives every device page its lamp, and the System tab, which the test
-    // leaves alone, never shows one.
-    const struct {
-        QWidget *page;
-        const char *caption;
-        int image;
-    } pages[] = {
-        {TS_IO1, "IO1", 0},          {TS_ADDA1, "ADDA", 0},
-        {TS_EEPROM, "EEPROM", 3},    {TS_Display, "Display", 4},
-        {TS_Temperature, "Temperatur", 5}, {TS_System, "System", 2},
-    };
-    for (const auto &p : pages)
-        PC1->setTabImage(PC1->addTab(p.page, QString::fromUtf8(p.caption)), p.image);
+    for (const PageKind &kind : kPages)
+        PC1->setTabImage(PC1->addTab(kind.make(*m_bus, PC1), QString::fromUtf8(kind.caption)), kind.image);
+    TS_IO1 = pageOf<IOPage>(PC1);
+    TS_ADDA1 = pageOf<ADDAPage>(PC1);
+    TS_EEPROM = pageOf<EEPROMPage>(PC1);
+    TS_Display = pageOf<DisplayPage>(PC1);
+    TS_Temperature = pageOf<TemperaturePage>(PC1);
+    TS_System = pageOf<TSystemPage>(PC1);
     PC1->setImages(TImageList::pageLamps());
     PC1->setCurrentIndex(0);
     TS_IO1->setEnabled(false);
@@ -238,7 +235,7 @@ void TFO_I2C::FormCreate()
         IO_List = std::make_unique<QList<TIO>>();
         IC_List = std::make_unique<QList<TICDef>>();
         const QString folder = m_programFolder;
-        Read_IO_File(folder + QStringLiteral("IOs.txt"), *IO_List);
+        Read_IO_File(folder + QStringLiteral("IOs.txt"), *IO_List, &m_ioFileRead);
         Read_ICDef_File(folder + QStringLiteral("I2CDef.txt"), *IC_List);
         PB_LookfordevicesClick();
         TS_IO1->Fill_IO_View();
@@ -414,7 +411,7 @@ void TFO_I2C::FormClose()
 void TFO_I2C::Enable_Pages(bool enabled)
 {
     for (int i = 0; i < PC1->count(); ++i) {
-        if (PC1->tabText(i) == kSystemCaption)
+        if (!isDevicePage(PC1->tabText(i)))
             continue;
         PC1->widget(i)->setEnabled(enabled);
         PC1->setTabImage(i, enabled ? kGreenLamp : kRedLamp);
@@ -504,6 +501,7 @@ void TFO_I2C::MI_SaveClick()
     // The names and kinds the user gave live in the rows; the list must
     // carry them, or the file would get back what was loaded.
     TS_IO1->storeRowsIn(*IO_List);
+    refuseToReplace(m_ioFileRead);
     Write_IO_File(m_programFolder + QStringLiteral("IOs.txt"), *IO_List);
 }
 
@@ -511,14 +509,14 @@ void TFO_I2C::MI_NewIOClick()
 {
     if (!IO_List)
         IO_List = std::make_unique<QList<TIO>>();
-    const QString name = QStringLiteral("IO") + QString::number(IO_List->size() + 1);
+    const QString name = QLatin1String(kAddedIOPage.captionPrefix) + QString::number(IO_List->size() + 1);
     IO_List->append(TIO(0, name));
     Create_IO_Page(name, int(IO_List->size()));
 }
 
 void TFO_I2C::Create_IO_Page(const QString &name, int k)
 {
-    PC1->setCurrentIndex(PC1->addTab(TS_IO1->newIOPage(k, PC1), name));
+    PC1->setCurrentIndex(PC1->addTab(kAddedIOPage.make(*TS_IO1, k, PC1), name));
 }
 
 // The IO point commands act on the selected row of the IO page's list.
@@ -607,6 +605,12 @@ std::vector<ConfigKey> configKeys(TFO_I2C &window)
         {kADDA, QStringLiteral("Autoincrement"), flag(adda->CB_AutoIncADDA1)},
     };
 }
+// The plots' spans, in a section of their own.
+std::vector<KeptSpan> keptSpans(TFO_I2C &window)
+{
+    return {{window.TS_Temperature->CB_TempHistorySpan, QStringLiteral("TemperatureSpan")},
+            {window.TS_ADDA1->CB_ADDAHistorySpan, QStringLiteral("ADDASpan")}};
+}
 } // namespace
 
 void TFO_I2C::Load_Config()
@@ -618,6 +622,7 @@ void TFO_I2C::Load_Config()
         key.load(ini);
     DW_Busmonitor->loadSettings(ini);
     TS_EEPROM->loadSettings(ini);
+    loadSpans(keptSpans(*this), ini);
     const WiringChoice wiring = chooseWiring(m_wiringOption, ini);
     m_bus->setWiring(wiring.wiring);
     if (!wiring.problem.isEmpty())
@@ -635,6 +640,7 @@ void TFO_I2C::Save_Config()
         key.save(update);
     DW_Busmonitor->saveSettings(update);
     TS_EEPROM->saveSettings(update);
+    saveSpans(keptSpans(*this), update);
     if (m_wiringChanged)
         storeWiring(update, m_bus->adapter().wiring);
     update.commit();

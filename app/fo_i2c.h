@@ -3,6 +3,7 @@
 // System page, the menu, the status bar, start-up and shut-down.
 
 #include "app/imagelist.h"
+#include "files/filehandling.h"
 #include "files/privateprofile.h"
 #include "pages/addapage.h"
 #include "pages/displaypage.h"
@@ -122,6 +123,9 @@ private:
     void showBusResult(const QString &text);
 
     QString m_programFolder;
+    // How far IOs.txt was read at start: "Speichern" never replaces lines
+    // the reading did not take.
+    ReadEnd m_ioFileRead;
     I2CBus *m_bus = nullptr; // the bus the window was made on
     QString m_wiringOption;  // --wiring as given; empty: none
     bool m_wiringChanged = false; // by the user: QUORAN.ini gets its [Adapter] section

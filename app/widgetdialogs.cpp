@@ -21,8 +21,14 @@ WidgetDialogs::WidgetDialogs(std::function<QWidget *()> parent, QString program)
 
 void WidgetDialogs::message(const QString &text)
 {
+    messageWithDetail(text, QString());
+}
+
+void WidgetDialogs::messageWithDetail(const QString &text, const QString &detail)
+{
     if (terminationRequested()) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(m_program), qPrintable(text));
+        const QString line = detail.isEmpty() ? text : text + QStringLiteral(": ") + detail;
+        std::fprintf(stderr, "%s: %s\n", qPrintable(m_program), qPrintable(line));
         std::fflush(stderr);
         m_toldOnStandardError = true;
         return;
@@ -30,6 +36,8 @@ void WidgetDialogs::message(const QString &text)
     QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok,
                     m_parent ? m_parent() : nullptr);
     box.setTextFormat(Qt::PlainText);
+    if (!detail.isEmpty())
+        box.setDetailedText(detail);
     box.exec();
 }
 

@@ -20,6 +20,8 @@ public:
     // message box would vanish unread: the message goes to standard error,
     // after the program's name, and toldOnStandardError() says so.
     void message(const QString &text) override;
+    // The detail behind the box's "Details" button.
+    void messageWithDetail(const QString &text, const QString &detail) override;
     bool toldOnStandardError() const { return m_toldOnStandardError; }
     QString inputBox(const QString &caption, const QString &prompt,
                      const QString &defaultText) override;

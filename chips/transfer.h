@@ -6,6 +6,7 @@
 // The chip layer sends bytes and reports what happened; it knows no texts,
 // widgets or dialogs. A page or the command line turns an outcome into words.
 
+#include "chips/i2caddress.h"
 #include "support/clock.h"
 
 class I2CBus;
@@ -41,7 +42,7 @@ struct Outcome {
 };
 
 // The read address that belongs to a write address byte.
-constexpr uint8_t readAddress(uint8_t address) { return uint8_t(address | 1); }
+constexpr uint8_t readAddress(uint8_t address) { return I2cAddress::ofByte(address).readByte(); }
 
 // I2C_WriteByte, answering whether the byte was acknowledged.
 bool writeAcked(I2CBus &bus, uint8_t b);

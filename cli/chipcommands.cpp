@@ -75,6 +75,14 @@ int watchOrOnce(Run &r, const Watch &w, const QString &csvHeader, Read read)
     }
 }
 
+// Run::confirmAnswering for a reading; a Ctrl-C before it ends a watch quietly.
+int confirmReading(Run &r, const Watch &w)
+{
+    if (w.on && chips::stopRequested())
+        return kExitInterrupted;
+    return r.confirmAnswering();
+}
+
 qint64 nowMsecs(const Run &r)
 {
     return r.io.nowMsecs ? r.io.nowMsecs() : 0;
@@ -92,10 +100,14 @@ int runTemp(Run &r)
         return unusable;
     return watchOrOnce(r, *w, readings::TemperatureReading::csvHeader(), [&](int *failed) -> std::optional<QString> {
         const qint64 when = nowMsecs(r);
-        const chips::Outcome o = chips::lm75::readRegister(r.bus, uint8_t(r.address << 1), chips::lm75::kTemperature);
+        const chips::Outcome o = chips::lm75::readRegister(r.bus, r.address.writeByte(), chips::lm75::kTemperature);
         if (!o.ok()) {
             // Ctrl-C in the middle of a read ends a watch quietly.
             *failed = o.interrupted && w->on ? kExitInterrupted : r.failed(o, {chips::lm75::kTemperature});
+            return std::nullopt;
+        }
+        if (const int vanished = confirmReading(r, *w)) {
+            *failed = vanished;
             return std::nullopt;
         }
         const double degrees = chips::lm75::toDegrees(o.bytes[0], o.bytes[1]);
@@ -121,7 +133,7 @@ int runAdc(Run &r)
         return code;
     if (const int unusable = r.ensureBus())
         return unusable;
-    const uint8_t addressByte = uint8_t(r.address << 1);
+    const uint8_t addressByte = r.address.writeByte();
     return watchOrOnce(r, *w, readings::InputsReading::csvHeader(), [&](int *failed) -> std::optional<QString> {
         const qint64 when = nowMsecs(r);
         const std::vector<uint8_t> control{converterControl()};
@@ -131,6 +143,10 @@ int runAdc(Run &r)
         if (!o.ok()) {
             *failed = o.interrupted && w->on ? kExitInterrupted
                                              : r.failed(o, o.nack == chips::Nack::Data ? control : std::vector<uint8_t>{});
+            return std::nullopt;
+        }
+        if (const int vanished = confirmReading(r, *w)) {
+            *failed = vanished;
             return std::nullopt;
         }
         if (w->csv) {
@@ -161,7 +177,7 @@ int runDac(Run &r)
         return *refused;
     if (const int unusable = r.ensureBus())
         return unusable;
-    const chips::Outcome o = chips::pcf8591::writeControl(r.bus, uint8_t(r.address << 1), converterControl(), out.code);
+    const chips::Outcome o = chips::pcf8591::writeControl(r.bus, r.address.writeByte(), converterControl(), out.code);
     if (!o.ok())
         return r.failed(o, {converterControl(), out.code});
     r.out() << out.code << '\n';
@@ -186,7 +202,7 @@ int runLcd(Run &r)
     // The Display page's settings as it opens; no symbols.
     const auto &commands = lcd::kOpeningCommands;
     const auto display = lcd::displayBytes(*pairs, 0, 0);
-    const chips::Outcome o = lcd::sendFrame(r.bus, uint8_t(r.address << 1), commands, display);
+    const chips::Outcome o = lcd::sendFrame(r.bus, r.address.writeByte(), commands, display);
     if (!o.ok())
         return r.failed(o, std::vector<uint8_t>(commands.begin(), commands.end()));
     return kExitDone;
@@ -195,7 +211,7 @@ int runLcd(Run &r)
 int runIo(Run &r)
 {
     int code = 0;
-    const uint8_t addressByte = uint8_t(r.address << 1);
+    const uint8_t addressByte = r.address.writeByte();
     if (r.args.size() == 1) {
         // Reading the pins releases them all first, as the IO page does: a
         // pin the latch drives low would read low whatever is outside.
@@ -207,6 +223,8 @@ int runIo(Run &r)
         const chips::Outcome o = chips::pcf8574::readPort(r.bus, addressByte);
         if (!o.ok())
             return r.failed(o, {chips::pcf8574::kAllPinsReleased});
+        if (const int vanished = r.confirmAnswering())
+            return vanished;
         r.out() << hex2(o.bytes[0]) << '\n';
         return kExitDone;
     }
@@ -224,24 +242,35 @@ int runIo(Run &r)
 }
 
 constexpr OptionSpec kWatchOptions[] = {
+    kYesTakenOption,
+    kForceOption,
     {"watch", nullptr, "liest immer wieder, bis Strg-C"},
     {"csv", nullptr, "Zeilen wie der Export des Fensters: Zeit;Werte, Kopfzeile zuerst"},
     {"interval", "SEKUNDEN", "mit --watch: Abstand der Lesungen, 0,1 bis 3600 (sonst 1)"},
 };
 constexpr OptionSpec kDacOptions[] = {
     kYesOption,
+    kForceOption,
     {"uref", "V", "Referenzspannung in Volt (sonst 5)"},
 };
-constexpr OptionSpec kWriteOptions[] = {kYesOption};
+constexpr OptionSpec kWriteOptions[] = {kYesOption, kForceOption};
+
+// Within 0x48 to 0x4f, shared by the LM75 and the PCF8591, the command
+// chosen says which chip is meant.
+constexpr ChipKind kLm75{"LM75", chips::kLm75Addresses};
+constexpr ChipKind kPcf8591{"PCF8591", chips::kPcf8591Addresses};
+constexpr ChipKind kPcf8576{"PCF8576", chips::kPcf8576Addresses};
+constexpr ChipKind kPcf8574{"PCF8574", chips::kPcf8574Addresses};
 
 const Command kCommands[] = {
-    {"temp", "ADR", "Temperatur in °C (LM75)", kWatchOptions, 1, 1, 0, runTemp},
-    {"adc", "ADR", "AD/DA-Wandler (PCF8591): die Codes der vier Eingänge", kWatchOptions, 1, 1, 0, runAdc},
+    {"temp", "ADR", "Temperatur in °C (LM75)", kWatchOptions, 1, 1, 0, runTemp, &kLm75},
+    {"adc", "ADR", "AD/DA-Wandler (PCF8591): die Codes der vier Eingänge", kWatchOptions, 1, 1, 0, runAdc,
+     &kPcf8591},
     {"dac", "ADR VOLT", "AD/DA-Wandler: die Ausgangsspannung (Referenz 5 V, wenn nicht --uref)", kDacOptions, 2, 2, 0,
-     runDac},
-    {"lcd", "ADR TEXT", "LCD-Treiber (PCF8576): TEXT auf den acht Stellen", kWriteOptions, 2, 2, 0, runLcd},
+     runDac, &kPcf8591},
+    {"lcd", "ADR TEXT", "LCD-Treiber (PCF8576): TEXT auf den acht Stellen", kWriteOptions, 2, 2, 0, runLcd, &kPcf8576},
     {"io", "ADR [BYTE]", "IO-Erweiterung (PCF8574): gibt alle Pins frei und liest sie, oder schreibt BYTE",
-     kWriteOptions, 1, 2, 0, runIo},
+     kWriteOptions, 1, 2, 0, runIo, &kPcf8574},
 };
 
 } // namespace

@@ -11,9 +11,24 @@
 namespace {
 // The addresses the Linux tools allow without -a: 0x00 to 0x07 and 0x78 to
 // 0x7F are reserved (general call, CBUS, high-speed codes, 10-bit).
-constexpr int kFirstRegular = 0x08;
-constexpr int kLastRegular = 0x77;
+constexpr chips::AddressRange kRegular{chips::I2cAddress(0x08), chips::I2cAddress(0x77)};
+constexpr chips::AddressRange kEvery{chips::I2cAddress(0x00), chips::I2cAddress(0x7F)};
+
+// A bus number where the Linux tools take one (i2cget 1 0x50): a plain
+// decimal number below the regular addresses.
+bool looksLikeBusNumber(const QString &text)
+{
+    bool ok = false;
+    const int n = text.toInt(&ok, 10);
+    return ok && n >= 0 && n < kRegular.first.value() && (n == 0 || !text.startsWith(QLatin1Char('0')));
+}
 } // namespace
+
+QString busNumberHint()
+{
+    return QStringLiteral("eine Busnummer wie bei den Linux-I2C-Werkzeugen gibt es hier nicht: "
+                          "den Adapter wählen --port, --com und --simulate");
+}
 
 QString Command::synopsis() const
 {
@@ -114,26 +129,32 @@ int Run::failed(const chips::Outcome &outcome, const std::vector<uint8_t> &data)
     return fail(nackText(address, outcome, data));
 }
 
-int Run::firstAllowed() const
+chips::AddressRange Run::allowed() const
 {
-    return all ? 0x00 : kFirstRegular;
+    return all ? kEvery : kRegular;
 }
 
-int Run::lastAllowed() const
-{
-    return all ? 0x7F : kLastRegular;
-}
-
-std::optional<uint8_t> Run::parseAddress(const QString &text, int *code) const
+std::optional<chips::I2cAddress> Run::parseAddress(const QString &text, int *code) const
 {
     const auto v = parseNumber(text);
-    if (!v || *v < firstAllowed() || *v > lastAllowed()) {
-        *code = usage(QStringLiteral("keine Adresse von %1 bis %2%3: %4")
-                          .arg(hex2(firstAllowed()), hex2(lastAllowed()),
-                               all ? QString() : QStringLiteral(" (mit -a 0x00 bis 0x7f)"), text));
+    const chips::AddressRange range = allowed();
+    if (!v || *v < range.first.value() || *v > range.last.value()) {
+        QString message = QStringLiteral("keine Adresse von %1%2: %3")
+                              .arg(rangesText({&range, 1}), all ? QString() : QStringLiteral(" (mit -a 0x00 bis 0x7f)"),
+                                   text);
+        if (looksLikeBusNumber(text))
+            message += QStringLiteral("; ") + busNumberHint();
+        *code = usage(message);
         return std::nullopt;
     }
-    return uint8_t(*v);
+    const chips::I2cAddress address{uint8_t(*v)};
+    if (command.kind && !chips::anyHolds(command.kind->addresses, address) && !isSet("f")) {
+        *code = usage(QStringLiteral("%1 ist keine %2-Adresse (%3); -f erzwingt sie")
+                          .arg(hex2(address.value()), QLatin1String(command.kind->name),
+                               rangesText(command.kind->addresses)));
+        return std::nullopt;
+    }
+    return address;
 }
 
 std::optional<uint8_t> Run::byte(const QString &text, const QString &what, int *code) const
@@ -164,6 +185,22 @@ std::optional<int> Run::refuseWrite(const QString &what) const
     if (answer.startsWith(QLatin1Char('j')) || answer.startsWith(QLatin1Char('y')))
         return std::nullopt;
     return fail(QStringLiteral("abgebrochen"));
+}
+
+std::optional<int> Run::refusePointer(int first, int last) const
+{
+    const QString pointers = first == last ? hex2(first) : QStringLiteral("%1 bis %2").arg(hex2(first), hex2(last));
+    return refuseWrite(QStringLiteral("Registerzeiger %1 an %2").arg(pointers, addressText(address)));
+}
+
+int Run::confirmAnswering() const
+{
+    if (chips::stopRequested())
+        return interrupted();
+    if (chips::probe(bus, address.writeByte()))
+        return kExitDone;
+    return fail(QStringLiteral("%1 antwortet nach dem Lesen nicht mehr: die gelesenen Werte gelten nicht")
+                    .arg(addressText(address)));
 }
 
 namespace {

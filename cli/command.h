@@ -37,11 +37,22 @@ struct OptionSpec {
     const char *help;      // its line in the command's help
 };
 
-// Options several commands share.
+// Options several commands share. Every command takes -y, as scripts
+// written for the Linux tools pass it; those that ask nothing ignore it.
 inline constexpr OptionSpec kYesOption{"y", nullptr, "schreibt ohne zu fragen"};
+inline constexpr OptionSpec kYesTakenOption{"y", nullptr, "fragt ohnehin nicht (angenommen wie bei den Linux-I2C-Werkzeugen)"};
+inline constexpr OptionSpec kForceOption{"f", nullptr, "erlaubt auch Adressen außerhalb der Art des Bausteins"};
 inline constexpr OptionSpec kAllOption{"a", nullptr, "erlaubt auch die Adressen 0x00 bis 0x07 und 0x78 bis 0x7f"};
 
 struct Run;
+
+// The chip kind a command talks to, for the addresses it accepts without -f:
+// its writes (a register pointer, a control byte) would change the state of
+// another kind of chip.
+struct ChipKind {
+    const char *name; // "LM75"
+    std::span<const chips::AddressRange> addresses;
+};
 
 struct Command {
     const char *name;
@@ -52,11 +63,15 @@ struct Command {
     int maxArgs;         // -1: any number
     int addressArgument; // the index of ADR among the arguments; -1: none
     int (*run)(Run &);
+    const ChipKind *kind; // nullptr: any address
 
     // "get [-a] ADR [REG]"
     QString synopsis() const;
     bool takes(const QString &option) const;
 };
+
+// The hint for a bus number where the Linux tools take one (i2cget 1 0x50).
+QString busNumberHint();
 
 // The commands in the order of the help, by group.
 std::span<const Command> busCommands();      // cable, detect
@@ -71,7 +86,7 @@ struct Run {
     QCommandLineParser &parser;
     I2CBus &bus; // the run's own bus, open on COM1
     QStringList args;
-    uint8_t address = 0; // ADR, 7-bit, when the command takes one
+    chips::I2cAddress address; // ADR, when the command takes one
     bool yes = false;
     bool all = false;
     // The bus check and its message; 0 when the bus may be used.
@@ -118,15 +133,22 @@ struct Run {
     // interrupted, or the byte that was not acknowledged (fail).
     int failed(const chips::Outcome &outcome, const std::vector<uint8_t> &data = {}) const;
 
-    int firstAllowed() const;
-    int lastAllowed() const;
-    // A 7-bit address in the allowed range, a byte; nullopt with *code set
-    // once the usage message was given.
-    std::optional<uint8_t> parseAddress(const QString &text, int *code) const;
+    // The addresses a command takes: 0x08 to 0x77, all with -a.
+    chips::AddressRange allowed() const;
+    // An address in the allowed range (and in the command's chip kind's,
+    // unless -f); nullopt with *code set once the usage message was given.
+    std::optional<chips::I2cAddress> parseAddress(const QString &text, int *code) const;
     std::optional<uint8_t> byte(const QString &text, const QString &what, int *code) const;
     // Writes go ahead with -y; on a terminal the user is asked; without a
     // terminal they are refused. The exit code when they may not.
     std::optional<int> refuseWrite(const QString &what) const;
+    // The register pointer a read writes first (get ADR REG, dump), asked
+    // for as a write: a chip without registers takes it for its state.
+    std::optional<int> refusePointer(int first, int last) const;
+    // After a read: a chip that vanished in its middle read as 0xFF from
+    // there on, so its values count only while it still acknowledges its
+    // address (one probe). 0, or kExitFailed with the message given.
+    int confirmAnswering() const;
 };
 
 // The progress of long work on standard error, when that is a terminal and

@@ -19,10 +19,8 @@ namespace {
 namespace eeprom = chips::eeprom;
 using chips::EepromType;
 
-// The addresses the family answers at (the address bytes A0 to AE). Its word
-// address write changes other chips' state, so others need -f.
-constexpr uint8_t kFirstEeprom = 0x50;
-constexpr uint8_t kLastEeprom = 0x57;
+// Its word address write changes other chips' state, so others need -f.
+constexpr ChipKind kEeprom{"EEPROM", chips::kEepromAddresses};
 
 // The cells the command works on.
 struct Range {
@@ -43,9 +41,12 @@ QString typeList()
 QString addressesOf(const EepromType &type)
 {
     QStringList out;
-    for (int a = kFirstEeprom; a <= kLastEeprom; ++a) {
-        if (type.takesAddressByte(uint8_t(a << 1)))
-            out << hex2(a);
+    for (const chips::AddressRange &range : chips::kEepromAddresses) {
+        for (int a = range.first.value(); a <= range.last.value(); ++a) {
+            const chips::I2cAddress address{uint8_t(a)};
+            if (type.takesAddressByte(address.writeByte()))
+                out << hex2(a);
+        }
     }
     return out.join(QLatin1String(", "));
 }
@@ -60,7 +61,7 @@ int stoppedMidway(Run &r, const eeprom::Eeprom &chip, const eeprom::MemoryOutcom
 
 eeprom::Eeprom chipOf(const Run &r, const EepromType &type, int page)
 {
-    return eeprom::Eeprom{&type, uint8_t(r.address << 1), page};
+    return eeprom::Eeprom{&type, r.address.writeByte(), page};
 }
 
 // The range's cells; nullopt with *code set.
@@ -78,6 +79,8 @@ std::optional<QByteArray> readCells(Run &r, const eeprom::Eeprom &chip, Range ra
         *code = stoppedMidway(r, chip, o, range.offset);
         return std::nullopt;
     }
+    if ((*code = r.confirmAnswering()))
+        return std::nullopt;
     return QByteArray(reinterpret_cast<const char *>(o.outcome.bytes.data()), qsizetype(o.outcome.bytes.size()));
 }
 
@@ -92,6 +95,8 @@ int verify(Run &r, const eeprom::Eeprom &chip, const eeprom::Image &image, Range
     }
     if (!o.outcome.ok())
         return stoppedMidway(r, chip, o, range.offset);
+    if (const int vanished = r.confirmAnswering())
+        return vanished;
     if (o.mismatch >= 0) {
         return r.fail(QStringLiteral("%1: Byte %2 ist %3, erwartet %4")
                           .arg(addressText(r.address), cellText(o.mismatch),
@@ -192,16 +197,14 @@ int runEeprom(Run &r)
         if (!type)
             return r.usage(QStringLiteral("unbekannter EEPROM-Typ %1 (bekannt: %2)").arg(r.value("type"), typeList()));
     }
-    const bool inFamilyRange = r.address >= kFirstEeprom && r.address <= kLastEeprom;
-    if (inFamilyRange && !type->takesAddressByte(uint8_t(r.address << 1)))
+    // An address outside the family's range came only with -f.
+    const bool inFamilyRange = chips::anyHolds(chips::kEepromAddresses, r.address);
+    if (inFamilyRange && !type->takesAddressByte(r.address.writeByte()))
         return r.usage(QStringLiteral("der %1 sitzt nicht an %2 (seine Anschlüsse erlauben %3)")
-                           .arg(QLatin1String(type->name), hex2(r.address), addressesOf(*type)));
-    if (!inFamilyRange && !r.isSet("f"))
-        return r.usage(QStringLiteral("%1 ist keine EEPROM-Adresse (%2 bis %3); -f erzwingt sie")
-                           .arg(hex2(r.address), hex2(kFirstEeprom), hex2(kLastEeprom)));
-    if (!inFamilyRange && (uint8_t(r.address << 1) & type->highBits()))
+                           .arg(QLatin1String(type->name), hex2(r.address.value()), addressesOf(*type)));
+    if (!inFamilyRange && (r.address.writeByte() & type->highBits()))
         return r.usage(QStringLiteral("%1 hat Bits gesetzt, die beim %2 die Speicheradresse tragen")
-                           .arg(hex2(r.address), QLatin1String(type->name)));
+                           .arg(hex2(r.address.value()), QLatin1String(type->name)));
     int page = 0;
     if (r.isSet("page")) {
         const auto p = parseNumber(r.value("page"));
@@ -265,7 +268,7 @@ const Command kCommands[] = {
     {"eeprom", "read|write|verify ADR DATEI",
      "EEPROM 24C01 bis 24C1024: binär, Intel-HEX bei .hex und .ihx, - für Text auf der Standardausgabe; schreibt "
      "seitenweise und prüft",
-     kOptions, 3, 3, 1, runEeprom},
+     kOptions, 3, 3, 1, runEeprom, &kEeprom},
 };
 
 } // namespace

@@ -43,10 +43,12 @@ QString generalUsage()
                 .arg(SystemPortMap::defaultDevice(1)) +
             QStringLiteral("  --version          Name, Version und Lizenz des Programms\n"
                            "  --help             diese Hilfe; BEFEHL --help die des Befehls\n\n"
+                           "Ohne Bus-Option läuft der Bus an COM1 (%1), einer echten Schnittstelle.\n"
                            "Vor dem ersten Byte prüft jeder Befehl Kabel und Bus. Schreibende\n"
                            "Befehle fragen am Terminal nach; -y schreibt ohne Frage, ohne Terminal\n"
                            "ist -y nötig. Ende mit 0: erledigt, 1: Bus oder Baustein gescheitert,\n"
-                           "2: Aufruf abgelehnt, 130: mit Strg-C abgebrochen.\n");
+                           "2: Aufruf abgelehnt, 130: mit Strg-C abgebrochen.\n")
+                .arg(SystemPortMap::defaultDevice(1));
     return text;
 }
 
@@ -146,9 +148,9 @@ BusOptions mergeBusOptions(BusOptions a, const BusOptions &b)
 int runOnBus(Run &run, const BusOptions &bus)
 {
     run.portFault = [&run, &bus] { return lineFaultMessage(bus, run.bus.fault().line); };
-    run.busCheck = [&run] {
+    run.busCheck = [&run, &bus] {
         const LineCheck check = checkBus(run.bus);
-        return check.ok() ? kExitDone : run.fail(lineCheckText(check));
+        return check.ok() ? kExitDone : run.fail(lineCheckText(check) + defaultPortNote(bus));
     };
     const int code = run.command.run(run);
     if (code == kExitDone)
@@ -214,7 +216,7 @@ int runI2cTool(const QStringList &rawArgs, ToolIo &io)
     I2CBus i2c;
     if (io.adjustBus)
         io.adjustBus(i2c);
-    Run run{*command, io, parser, i2c, {}, 0, false, false, {}, false, {}};
+    Run run{*command, io, parser, i2c, {}, {}, false, false, {}, false, {}};
     if (!parser.parse(QStringList{kProgram} + rest.mid(1)))
         return run.usage(parserError(parser));
     if (const QString twice = givenTwice(global.optionNames() + parser.optionNames()); !twice.isEmpty())

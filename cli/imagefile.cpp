@@ -1,8 +1,9 @@
 #include "cli/imagefile.h"
 
+#include "files/filereader.h"
 #include "files/filewriter.h"
 
-#include <QFile>
+#include <QList>
 
 #include <algorithm>
 
@@ -121,22 +122,36 @@ constexpr qint64 kMaxHexText = qint64(1) << 23;
 
 std::optional<MemoryImage> readImageFile(const QString &path, int size, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("Datei %1 kann nicht gelesen werden").arg(path);
+    // Only a regular file is read: a FIFO would wait for a writer beyond the
+    // reach of Ctrl-C, and a device such as /dev/zero never ends. The Intel
+    // HEX text of the largest image it can address fits kMaxHexText, and a
+    // raw image's bytes beyond the memory are looked at as far as that.
+    ReadRefusal why = ReadRefusal::None;
+    const std::optional<QByteArray> read = readRegularFile(path, kMaxHexText, &why);
+    if (!read) {
+        switch (why) {
+        case ReadRefusal::TooLarge:
+            *error = QStringLiteral("%1 ist größer als der Speicher (%2 Bytes)").arg(path).arg(size);
+            break;
+        case ReadRefusal::Missing:
+            *error = QStringLiteral("Datei %1 kann nicht gelesen werden: nicht vorhanden").arg(path);
+            break;
+        case ReadRefusal::Folder:
+            *error = QStringLiteral("Datei %1 kann nicht gelesen werden: ein Ordner").arg(path);
+            break;
+        case ReadRefusal::NotRegular:
+            *error = QStringLiteral("Datei %1 kann nicht gelesen werden: keine gewöhnliche Datei (FIFO oder Gerät)")
+                         .arg(path);
+            break;
+        default:
+            *error = QStringLiteral("Datei %1 kann nicht gelesen werden").arg(path);
+            break;
+        }
         return std::nullopt;
     }
-    // Never read the whole of a file that may be endless (a device such as
-    // /dev/zero) or huge: one byte past the memory refuses a raw image, and
-    // the Intel HEX text of the largest image it can address fits kMaxHexText.
-    const bool hex = isHexFileName(path);
-    const QByteArray content = file.read(hex ? kMaxHexText + 1 : qint64(size) + 1);
-    if (hex && content.size() > kMaxHexText) {
-        *error = QStringLiteral("%1 ist größer als der Speicher (%2 Bytes)").arg(path).arg(size);
-        return std::nullopt;
-    }
+    const QByteArray &content = *read;
     MemoryImage image;
-    if (hex) {
+    if (isHexFileName(path)) {
         QString why;
         auto parsed = parseIntelHex(content, &why, uint32_t(size));
         if (!parsed) {
@@ -147,6 +162,11 @@ std::optional<MemoryImage> readImageFile(const QString &path, int size, QString 
     } else {
         for (char c : content)
             image.push_back(uint8_t(c));
+    }
+    // An empty image would write nothing and pass its verify.
+    if (std::none_of(image.begin(), image.end(), [](const std::optional<uint8_t> &b) { return b.has_value(); })) {
+        *error = QStringLiteral("%1 enthält kein Byte").arg(path);
+        return std::nullopt;
     }
     for (size_t at = size_t(size); at < image.size(); ++at) {
         if (image[at]) {
@@ -160,7 +180,7 @@ std::optional<MemoryImage> readImageFile(const QString &path, int size, QString 
 
 QString writeImageFile(const QString &path, const QByteArray &bytes, int base)
 {
-    return FileWriter::writeFile(path, isHexFileName(path) ? intelHex(bytes, base) : bytes);
+    return FileWriter::writeFile(path, isHexFileName(path) ? intelHex(bytes, base) : bytes, FileWriter::Dash::File, true);
 }
 
 QString dumpHeader(int addressDigits)

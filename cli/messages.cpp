@@ -1,11 +1,13 @@
 #include "cli/messages.h"
 
 #include "cli/arguments.h"
+#include "cli/outcometext.h"
 
-std::optional<std::vector<chips::Message>> parseMessages(const QStringList &args, int first, int last, QString *error)
+std::optional<std::vector<chips::Message>> parseMessages(const QStringList &args, chips::AddressRange allowed,
+                                                         QString *error)
 {
     std::vector<chips::Message> messages;
-    std::optional<int> address;
+    std::optional<chips::I2cAddress> address;
     qsizetype i = 0;
     while (i < args.size()) {
         const QString desc = args[i++];
@@ -25,20 +27,17 @@ std::optional<std::vector<chips::Message>> parseMessages(const QStringList &args
         m.length = int(*length);
         if (at >= 0) {
             const auto a = parseNumber(desc.mid(at + 1));
-            if (!a || *a < first || *a > last) {
-                *error = QStringLiteral("ungültige Adresse in %1 (erlaubt 0x%2 bis 0x%3)")
-                             .arg(desc)
-                             .arg(first, 2, 16, QLatin1Char('0'))
-                             .arg(last, 2, 16, QLatin1Char('0'));
+            if (!a || *a < allowed.first.value() || *a > allowed.last.value()) {
+                *error = QStringLiteral("ungültige Adresse in %1 (erlaubt %2)").arg(desc, rangesText({&allowed, 1}));
                 return std::nullopt;
             }
-            address = int(*a);
+            address = chips::I2cAddress(uint8_t(*a));
         }
         if (!address) {
             *error = QStringLiteral("die erste Nachricht braucht eine Adresse: %1").arg(desc);
             return std::nullopt;
         }
-        m.addressByte = uint8_t(*address << 1 | (m.read ? 1 : 0));
+        m.addressByte = m.read ? address->readByte() : address->writeByte();
         if (!m.read) {
             while (int(m.data.size()) < m.length) {
                 if (i >= args.size()) {

@@ -18,5 +18,6 @@
 #include <vector>
 
 // The messages, or nullopt with *error saying what is wrong with which
-// argument. Addresses outside first..last (7-bit) are refused.
-std::optional<std::vector<chips::Message>> parseMessages(const QStringList &args, int first, int last, QString *error);
+// argument. Addresses outside allowed are refused.
+std::optional<std::vector<chips::Message>> parseMessages(const QStringList &args, chips::AddressRange allowed,
+                                                         QString *error);

@@ -2,6 +2,7 @@
 
 #include "support/conversions.h"
 
+#include <QStringList>
 #include <algorithm>
 
 QString hex2(int v)
@@ -9,21 +10,29 @@ QString hex2(int v)
     return QStringLiteral("0x%1").arg(v, 2, 16, QLatin1Char('0'));
 }
 
-QString addressText(uint8_t address)
+QString addressText(chips::I2cAddress address)
 {
     return QStringLiteral("%1 (Adressbytes %2/%3)")
-        .arg(hex2(address), ByteToHex(uint8_t(address << 1)), ByteToHex(uint8_t((address << 1) | 1)));
+        .arg(hex2(address.value()), ByteToHex(address.writeByte()), ByteToHex(address.readByte()));
 }
 
-QString nackText(uint8_t address, const chips::Outcome &outcome, const std::vector<uint8_t> &data)
+QString rangesText(std::span<const chips::AddressRange> ranges)
+{
+    QStringList parts;
+    for (const chips::AddressRange &r : ranges)
+        parts << QStringLiteral("%1 bis %2").arg(hex2(r.first.value()), hex2(r.last.value()));
+    return parts.join(QStringLiteral(" oder "));
+}
+
+QString nackText(chips::I2cAddress address, const chips::Outcome &outcome, const std::vector<uint8_t> &data)
 {
     switch (outcome.nack) {
     case chips::Nack::Address:
         return QStringLiteral("%1 antwortet nicht: Adressbyte %2 nicht bestätigt")
-            .arg(hex2(address), ByteToHex(uint8_t(address << 1)));
+            .arg(hex2(address.value()), ByteToHex(address.writeByte()));
     case chips::Nack::ReadAddress:
         return QStringLiteral("%1 antwortet nicht: Leseadressbyte %2 nicht bestätigt")
-            .arg(hex2(address), ByteToHex(uint8_t((address << 1) | 1)));
+            .arg(hex2(address.value()), ByteToHex(address.readByte()));
     case chips::Nack::Data: {
         QString byte;
         if (outcome.dataIndex >= 0 && size_t(outcome.dataIndex) < data.size())
@@ -70,8 +79,8 @@ QString memoryStopText(const chips::eeprom::Eeprom &chip, const chips::eeprom::M
     const int at = std::max(o.stoppedAt, 0);
     if (o.stillBusy)
         return QStringLiteral("%1 meldet sich nach dem Schreiben ab Byte %2 nicht zurück")
-            .arg(addressText(uint8_t(chip.address >> 1)), cellText(o.stoppedAt));
-    QString text = nackText(uint8_t(chip.type->addressByteFor(chip.address, at) >> 1), o.outcome, o.written);
+            .arg(addressText(chips::I2cAddress::ofByte(chip.address)), cellText(o.stoppedAt));
+    QString text = nackText(chips::I2cAddress::ofByte(chip.type->addressByteFor(chip.address, at)), o.outcome, o.written);
     if (o.stoppedAt > first)
         text += QStringLiteral("; stehen geblieben bei Byte %1").arg(cellText(o.stoppedAt));
     return text;

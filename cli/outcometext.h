@@ -5,6 +5,7 @@
 
 #include "bus/buscheck.h"
 #include "chips/eeprom.h"
+#include "chips/i2caddress.h"
 #include "chips/transfer.h"
 
 #include <QString>
@@ -14,12 +15,14 @@
 // "0x4f"
 QString hex2(int v);
 // "0x50 (Adressbytes A0/A1)": the 7-bit address with its two bytes on the bus.
-QString addressText(uint8_t address);
+QString addressText(chips::I2cAddress address);
+// "0x48 bis 0x4f oder 0x50 bis 0x57"
+QString rangesText(std::span<const chips::AddressRange> ranges);
 
 // The one line that says which byte of a transaction with the 7-bit
 // address was not acknowledged; data are the bytes written after the
 // address, for naming a refused one.
-QString nackText(uint8_t address, const chips::Outcome &outcome, const std::vector<uint8_t> &data = {});
+QString nackText(chips::I2cAddress address, const chips::Outcome &outcome, const std::vector<uint8_t> &data = {});
 
 // The one line for a failed bus check.
 QString lineCheckText(const LineCheck &check);

@@ -7,30 +7,37 @@
 #include "cli/outcometext.h"
 
 #include <QTextStream>
+#include <algorithm>
 
 namespace {
 
 int runGet(Run &r)
 {
     int code = 0;
-    const uint8_t addressByte = uint8_t(r.address << 1);
+    const uint8_t addressByte = r.address.writeByte();
     if (r.args.size() == 1) {
         if (const int unusable = r.ensureBus())
             return unusable;
         const chips::Outcome o = chips::readTransfer(r.bus, addressByte, 1);
         if (!o.ok())
             return r.failed(o);
+        if (const int vanished = r.confirmAnswering())
+            return vanished;
         r.out() << hex2(o.bytes[0]) << '\n';
         return kExitDone;
     }
     const auto reg = r.byte(r.args[1], QStringLiteral("REG"), &code);
     if (!reg)
         return code;
+    if (auto refused = r.refusePointer(*reg, *reg))
+        return *refused;
     if (const int unusable = r.ensureBus())
         return unusable;
     const chips::Outcome o = chips::registerRead(r.bus, addressByte, *reg, 1);
     if (!o.ok())
         return r.failed(o, {*reg});
+    if (const int vanished = r.confirmAnswering())
+        return vanished;
     r.out() << hex2(o.bytes[0]) << '\n';
     return kExitDone;
 }
@@ -52,7 +59,7 @@ int runSet(Run &r)
         return *refused;
     if (const int unusable = r.ensureBus())
         return unusable;
-    const chips::Outcome o = chips::writeTransfer(r.bus, uint8_t(r.address << 1), data);
+    const chips::Outcome o = chips::writeTransfer(r.bus, r.address.writeByte(), data);
     if (!o.ok())
         return r.failed(o, data);
     return kExitDone;
@@ -81,25 +88,38 @@ int runDump(Run &r)
     // register that clears, a FIFO that advances). A register whose pointer
     // is refused shows as XX, as in i2cdump; nobody answering at all, or a
     // read address refused, is a failure.
+    if (auto refused = r.refusePointer(first, last))
+        return *refused;
     if (const int unusable = r.ensureBus())
         return unusable;
     std::vector<int> cells;
     for (int reg = first; reg <= last; ++reg) {
-        const chips::Outcome o = chips::registerRead(r.bus, uint8_t(r.address << 1), uint8_t(reg), 1);
+        const chips::Outcome o = chips::registerRead(r.bus, r.address.writeByte(), uint8_t(reg), 1);
         if (o.interrupted)
             return r.interrupted();
         if ((o.nack == chips::Nack::Address && reg == first) || o.nack == chips::Nack::ReadAddress)
             return r.failed(o, {uint8_t(reg)});
         cells.push_back(o.ok() ? int(o.bytes[0]) : -1);
     }
+    if (const int vanished = r.confirmAnswering())
+        return vanished;
     r.out() << dumpText(first, last, [&](int reg) { return cells[size_t(reg - first)]; });
-    return kExitDone;
+    // What could be read is shown; a register that could not is a failure.
+    const auto missing = std::count(cells.begin(), cells.end(), -1);
+    if (missing == 0)
+        return kExitDone;
+    if (const int unusable = r.publish())
+        return unusable;
+    return r.fail(QStringLiteral("%1: %2 von %3 Registern nicht gelesen (XX)")
+                      .arg(addressText(r.address))
+                      .arg(missing)
+                      .arg(cells.size()));
 }
 
 int runTransferCommand(Run &r)
 {
     QString error;
-    const auto messages = parseMessages(r.args, r.firstAllowed(), r.lastAllowed(), &error);
+    const auto messages = parseMessages(r.args, r.allowed(), &error);
     if (!messages)
         return r.usage(error);
     int writes = 0;
@@ -122,7 +142,7 @@ int runTransferCommand(Run &r)
         const chips::Message &m = (*messages)[size_t(t.message)];
         return r.fail(QStringLiteral("Nachricht %1: %2")
                           .arg(t.message + 1)
-                          .arg(nackText(uint8_t(m.addressByte >> 1), t, m.data)));
+                          .arg(nackText(chips::I2cAddress::ofByte(m.addressByte), t, m.data)));
     }
     size_t at = 0;
     for (const chips::Message &m : *messages) {
@@ -136,19 +156,18 @@ int runTransferCommand(Run &r)
     return kExitDone;
 }
 
-constexpr OptionSpec kReadOptions[] = {kAllOption};
 constexpr OptionSpec kWriteOptions[] = {kYesOption, kAllOption};
 
 const Command kCommands[] = {
-    {"get", "ADR [REG]", "liest ein Byte, mit REG das Register REG (wiederholter Start)", kReadOptions, 1, 2, 0,
-     runGet},
+    {"get", "ADR [REG]", "liest ein Byte, mit REG das Register REG (wiederholter Start)", kWriteOptions, 1, 2, 0,
+     runGet, nullptr},
     {"set", "ADR REG [WERT...]", "schreibt REG und die Werte in einer Übertragung", kWriteOptions, 2, -1, 0,
-     runSet},
-    {"dump", "ADR [ERSTE LETZTE]", "liest die Register 0x00 bis 0xff (Layout wie i2cdump)", kReadOptions, 1, 3, 0,
-     runDump},
+     runSet, nullptr},
+    {"dump", "ADR [ERSTE LETZTE]", "liest die Register 0x00 bis 0xff (Layout wie i2cdump)", kWriteOptions, 1, 3, 0,
+     runDump, nullptr},
     {"transfer", "NACHRICHT [DATEN] [NACHRICHT [DATEN]] ...",
      "Nachrichten wie i2ctransfer (w2@0x50 0x00 0x10 r4), durch wiederholte Starts verbunden", kWriteOptions, 1, -1,
-     -1, runTransferCommand},
+     -1, runTransferCommand, nullptr},
 };
 
 } // namespace

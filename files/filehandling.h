@@ -60,20 +60,34 @@ extern std::unique_ptr<QList<TICDef>> IC_List;
 // at start-up, kept until the program ends.
 extern std::unique_ptr<QList<TIO>> IO_List;
 
+// How far a reading got. A file that was not read to its end must not be
+// replaced by what was read of it: the lines after would be lost.
+struct ReadEnd {
+    bool whole = true; // read to its end, or nothing there to lose (missing, a folder, a FIFO)
+    int faultLine = 0; // the line whose fault stopped the reading; 0 when none was read
+    QString path;      // the file, once it was not read whole
+};
+
+// Raises an error naming the file and the line when the reading that
+// ended so did not read the whole file, before anything replaces it.
+void refuseToReplace(const ReadEnd &end);
+
 // Appends one definition per accepted line. A missing file ("<path> ist
 // nicht vorhanden!") and faulty lines (error 1: a quote left open at the end
 // of a line; 2: a double quote after anything but a comma; 3: a fourth
 // field) are reported in message boxes (dialogs()); reading stops after the
-// faulty line and keeps what it appended. A file that exists but cannot be
-// read raises FileError::accessDenied().
-void Read_ICDef_File(const QString &path, QList<TICDef> &list);
+// faulty line and keeps what it appended. A folder of that name is reported
+// as no file and adds nothing. A file that exists but cannot be read raises
+// FileError::accessDenied(), one larger than 64 MB an error naming it. *end,
+// when given, tells how far the reading got.
+void Read_ICDef_File(const QString &path, QList<TICDef> &list, ReadEnd *end = nullptr);
 
 // Appends one IO point per accepted line, by the same rules. A third field
 // that is exactly "Ausgang" or "Eingang" gives the point its kind; any other
 // third field, and every later field, is ignored, so error 3 does not occur. A first field that is no
 // integer raises ConvertError::notAnInteger(field) at once, after the
 // records before it were appended. FileError as for Read_ICDef_File.
-void Read_IO_File(const QString &path, QList<TIO> &list);
+void Read_IO_File(const QString &path, QList<TIO> &list, ReadEnd *end = nullptr);
 
 // Creates or replaces the file so that Read_IO_File reads back the records
 // with their names as storableIoName gives them: one comment line, then one

@@ -1,13 +1,15 @@
 #include "files/filewriter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #ifdef Q_OS_UNIX
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -161,7 +163,16 @@ bool FileWriter::commit()
 
 bool FileWriter::fail(Failure failure)
 {
+    const int systemError = errno;
     m_failure = failure;
+    if (!isStandardOutput() && !QFileInfo(m_path).absoluteDir().exists())
+        m_reason = QStringLiteral("Verzeichnis nicht vorhanden");
+    else if (!isStandardOutput() && QFileInfo(m_path).isDir())
+        m_reason = QString::fromLocal8Bit(std::strerror(EISDIR));
+    else if (m_file && m_file->error() != QFileDevice::NoError)
+        m_reason = m_file->errorString();
+    else
+        m_reason = QString::fromLocal8Bit(std::strerror(systemError));
     m_buffer.clear();
     m_file.reset(); // a temporary file goes with its QSaveFile
     return false;
@@ -174,14 +185,22 @@ QString FileWriter::message() const
 
 FileError FileWriter::error() const
 {
-    return m_failure == Failure::CannotCreate ? FileError::cannotCreate(m_path) : FileError::cannotWrite(m_path);
+    return m_failure == Failure::CannotCreate ? FileError::cannotCreate(m_path, m_reason)
+                                              : FileError::cannotWrite(m_path, m_reason);
 }
 
-QString FileWriter::writeFile(const QString &path, QByteArrayView bytes, Dash dash)
+QString FileWriter::messageWithReason() const
+{
+    if (!failed())
+        return {};
+    return m_reason.isEmpty() ? message() : message() + QStringLiteral(": ") + m_reason;
+}
+
+QString FileWriter::writeFile(const QString &path, QByteArrayView bytes, Dash dash, bool withReason)
 {
     FileWriter file(path, dash);
     if (!file.open() || !file.write(bytes) || !file.commit())
-        return file.message();
+        return withReason ? file.messageWithReason() : file.message();
     return {};
 }
 

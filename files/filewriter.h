@@ -58,14 +58,21 @@ public:
     // nicht geschrieben werden" when a write or commit() did; %s is path().
     // Empty while nothing failed.
     QString message() const;
-    // The failure as the error a handler raises (support/errors.h).
+    // What the system said of the failure ("No space left on device"; for a
+    // folder that is not there "Verzeichnis nicht vorhanden"). Empty while
+    // nothing failed.
+    const QString &reason() const { return m_reason; }
+    // message() and reason(), for a line on a terminal.
+    QString messageWithReason() const;
+    // The failure as the error a handler raises (support/errors.h), the
+    // reason as its detail.
     FileError error() const;
     // The target's full path, as the messages name it ("-" for standard output).
     const QString &path() const { return m_path; }
 
     // The whole file at once: opens, writes bytes and commits. Empty when
-    // done, else the message.
-    static QString writeFile(const QString &path, QByteArrayView bytes, Dash dash = Dash::File);
+    // done, else the message (with the reason for a terminal when asked).
+    static QString writeFile(const QString &path, QByteArrayView bytes, Dash dash = Dash::File, bool withReason = false);
     // The same for a handler: a failure is raised as error().
     static void saveFile(const QString &path, QByteArrayView bytes);
 
@@ -82,5 +89,6 @@ private:
     bool m_replaces = false; // a temporary file that takes the name at commit()
     bool m_committed = false;
     Failure m_failure = Failure::None;
+    QString m_reason;
     QByteArray m_buffer;
 };

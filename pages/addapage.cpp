@@ -54,7 +54,27 @@ ADDAPage::ADDAPage(I2CBus &bus, QWidget *parent) : QWidget(parent), m_bus(bus)
     setObjectName(QStringLiteral("TS_ADDA1"));
 
     auto *frame = new QGroupBox(QStringLiteral("ADDA1"), this);
+    QLayout *settings = createSettings(frame);
+    PB_RW_Analog = new QPushButton(QStringLiteral("&Bearbeiten"), frame);
+    PB_RW_Analog->setObjectName(QStringLiteral("PB_RW_Analog"));
+    PB_RW_Analog->setMinimumWidth(121);
+    CB_ContADDA1 = new QCheckBox(QStringLiteral("Kontinuierlich"), frame);
+    CB_ContADDA1->setObjectName(QStringLiteral("CB_ContADDA1"));
+    TI_ADDARead = new QTimer(this);
+    TI_ADDARead->setObjectName(QStringLiteral("TI_ADDARead"));
+    TI_ADDARead->setInterval(1000);
+    QGroupBox *inputs = createInputs(frame);
+    createHistory(frame);
+    SB_ADDA1 = new TPageStatusBar(QStringLiteral("SB_ADDA1"), QStringLiteral("Status"), 300, this);
+    layOut(frame, settings, inputs);
+    connectControls();
 
+    m_now = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    plotHistory();
+}
+
+QLayout *ADDAPage::createSettings(QGroupBox *frame)
+{
     // Address, reference and auto-increment.
     auto *general = new QGroupBox(QStringLiteral("Allgemein"), frame);
     CB_ADRADDA1 = new QComboBox(general);
@@ -102,15 +122,16 @@ ADDAPage::ADDAPage(I2CBus &bus, QWidget *parent) : QWidget(parent), m_bus(bus)
         grid->setRowStretch(2, 1);
     }
 
-    PB_RW_Analog = new QPushButton(QStringLiteral("&Bearbeiten"), frame);
-    PB_RW_Analog->setObjectName(QStringLiteral("PB_RW_Analog"));
-    PB_RW_Analog->setMinimumWidth(121);
-    CB_ContADDA1 = new QCheckBox(QStringLiteral("Kontinuierlich"), frame);
-    CB_ContADDA1->setObjectName(QStringLiteral("CB_ContADDA1"));
-    TI_ADDARead = new QTimer(this);
-    TI_ADDARead->setObjectName(QStringLiteral("TI_ADDARead"));
-    TI_ADDARead->setInterval(1000);
+    auto *settings = new QHBoxLayout;
+    settings->addWidget(general);
+    settings->addWidget(RG_ainadda1);
+    settings->addWidget(output);
+    settings->addStretch(1);
+    return settings;
+}
 
+QGroupBox *ADDAPage::createInputs(QGroupBox *frame)
+{
     // The four input codes as read, raw.
     auto *inputs = new QGroupBox(QStringLiteral("Analog Eingänge"), frame);
     DA1 = newReadout(QStringLiteral("DA1"), inputs);
@@ -128,7 +149,11 @@ ADDAPage::ADDAPage(I2CBus &bus, QWidget *parent) : QWidget(parent), m_bus(bus)
         }
         row->addStretch(1);
     }
+    return inputs;
+}
 
+void ADDAPage::createHistory(QGroupBox *frame)
+{
     CH_ADDA1 = new ReadingsPlot(QStringLiteral("CH_ADDA1"), QStringLiteral("Code"),
                                 {{QStringLiteral("AI1"), QColor(200, 0, 0)},
                                  {QStringLiteral("AI2"), QColor(0, 140, 0)},
@@ -145,15 +170,10 @@ ADDAPage::ADDAPage(I2CBus &bus, QWidget *parent) : QWidget(parent), m_bus(bus)
     PB_ClearADDAHistory = new QPushButton(QStringLiteral("Verlauf leeren"), frame);
     PB_ClearADDAHistory->setObjectName(QStringLiteral("PB_ClearADDAHistory"));
     PB_ClearADDAHistory->setMinimumWidth(121);
+}
 
-    SB_ADDA1 = new TPageStatusBar(QStringLiteral("SB_ADDA1"), QStringLiteral("Status"), 300, this);
-
-    auto *settings = new QHBoxLayout;
-    settings->addWidget(general);
-    settings->addWidget(RG_ainadda1);
-    settings->addWidget(output);
-    settings->addStretch(1);
-
+void ADDAPage::layOut(QGroupBox *frame, QLayout *settings, QGroupBox *inputs)
+{
     auto *action = new QHBoxLayout;
     action->addWidget(PB_RW_Analog);
     action->addSpacing(16);
@@ -182,7 +202,10 @@ ADDAPage::ADDAPage(I2CBus &bus, QWidget *parent) : QWidget(parent), m_bus(bus)
     page->setContentsMargins(0, 0, 0, 0);
     page->addLayout(content, 1);
     page->addWidget(SB_ADDA1);
+}
 
+void ADDAPage::connectControls()
+{
     connect(PB_RW_Analog, &QPushButton::clicked, this, guarded([this] { PB_RW_AnalogClick(); }));
     connect(CB_ContADDA1, &QCheckBox::toggled, this, guarded([this] { CB_ContADDA1Click(); }));
     connect(TI_ADDARead, &QTimer::timeout, this, guarded([this] { TI_ADDAReadTimer(); }));
@@ -191,9 +214,6 @@ ADDAPage::ADDAPage(I2CBus &bus, QWidget *parent) : QWidget(parent), m_bus(bus)
     connect(CB_ADDAHistorySpan, &QComboBox::currentIndexChanged, this, [this] { plotHistory(); });
     // The volts axis follows Uref1 as it is typed.
     connect(ED_UrefADDA1, &QLineEdit::textChanged, this, [this] { plotHistory(); });
-
-    m_now = [] { return QDateTime::currentMSecsSinceEpoch(); };
-    plotHistory();
 }
 
 void ADDAPage::setClock(std::function<qint64()> nowMsecs)

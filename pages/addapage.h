@@ -14,6 +14,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
+class QLayout;
 class QPushButton;
 class QTimer;
 class ReadingsPlot;
@@ -83,6 +85,17 @@ public:
 
 private:
     I2CBus &m_bus;
+
+    // The parts of the page, made in this order: the address, reference,
+    // inputs' and output's settings (with their row); the operation (in
+    // the constructor); the four readouts; the plot with its span and its
+    // buttons; then the page's layout and its connections.
+    QLayout *createSettings(QGroupBox *frame);
+    QGroupBox *createInputs(QGroupBox *frame);
+    void createHistory(QGroupBox *frame);
+    void layOut(QGroupBox *frame, QLayout *settings, QGroupBox *inputs);
+    void connectControls();
+
     // The output code with its faults raised, before any message.
     chips::pcf8591::OutputCode checkedOutputCode() const;
     void plotHistory();

@@ -23,7 +23,27 @@
 DisplayPage::DisplayPage(I2CBus &bus, QWidget *parent) : QWidget(parent), m_bus(bus)
 {
     setObjectName(QStringLiteral("TS_Display"));
+    QGroupBox *general = createGeneral();
+    RG_DisplayBlink = new TRadioGroup(QStringLiteral("RG_DisplayBlink"), QStringLiteral("Display Blinkt:"),
+                                      {QStringLiteral("Aus"), QStringLiteral("2 Hz"), QStringLiteral("1 Hz"),
+                                       QStringLiteral("0,5 Hz")},
+                                      0, this);
+    RG_DisplayBlink->setMinimumSize(206, 85);
+    RG_BlinkMode = new TRadioGroup(QStringLiteral("RG_BlinkMode"), QStringLiteral("BlinkMode"),
+                                   {QStringLiteral("Normal"), QStringLiteral("Alternation")}, 0, this);
+    RG_BlinkMode->setMinimumSize(105, 85);
+    QGroupBox *symbols = createSymbols();
+    createCommands();
+    layOut(general, symbols);
 
+    connect(PB_SendToDisplay, &QPushButton::clicked, this, guarded([this] { PB_SendToDisplayClick(); }));
+    // A change of any check mark, by mouse or keyboard.
+    for (TCheckListBox *list : {CLB_SpecialSigns1, CLB_SpecialSigns2})
+        connect(list, &QListWidget::itemChanged, this, guarded([this] { CLB_SpecialSigns1Click(); }));
+}
+
+QGroupBox *DisplayPage::createGeneral()
+{
     auto *general = new QGroupBox(QStringLiteral("Allgemein:"), this);
     general->setObjectName(QStringLiteral("GroupBox4"));
     general->setMinimumSize(185, 261);
@@ -38,31 +58,24 @@ DisplayPage::DisplayPage(I2CBus &bus, QWidget *parent) : QWidget(parent), m_bus(
     PB_SendToDisplay = new QPushButton(QStringLiteral("Display ansteuern"), general);
     PB_SendToDisplay->setObjectName(QStringLiteral("PB_SendToDisplay"));
     PB_SendToDisplay->setMinimumWidth(122);
-    {
-        // The selector lines up with the display text's edit.
-        auto *addressRow = new QHBoxLayout;
-        addressRow->setSpacing(ED_LCD_Displaytext->LabelSpacing());
-        label11->setFixedWidth(
-            std::max(label11->sizeHint().width(), ED_LCD_Displaytext->EditLabel()->sizeHint().width()));
-        addressRow->addWidget(label11);
-        addressRow->addWidget(CB_AdrDisplay);
-        addressRow->addStretch(1);
-        auto *layout = new QVBoxLayout(general);
-        layout->addLayout(addressRow);
-        layout->addWidget(labeledEditBox(ED_LCD_Displaytext), 0, Qt::AlignLeft);
-        layout->addStretch(1);
-        layout->addWidget(PB_SendToDisplay, 0, Qt::AlignHCenter);
-    }
+    // The selector lines up with the display text's edit.
+    auto *addressRow = new QHBoxLayout;
+    addressRow->setSpacing(ED_LCD_Displaytext->LabelSpacing());
+    label11->setFixedWidth(
+        std::max(label11->sizeHint().width(), ED_LCD_Displaytext->EditLabel()->sizeHint().width()));
+    addressRow->addWidget(label11);
+    addressRow->addWidget(CB_AdrDisplay);
+    addressRow->addStretch(1);
+    auto *layout = new QVBoxLayout(general);
+    layout->addLayout(addressRow);
+    layout->addWidget(labeledEditBox(ED_LCD_Displaytext), 0, Qt::AlignLeft);
+    layout->addStretch(1);
+    layout->addWidget(PB_SendToDisplay, 0, Qt::AlignHCenter);
+    return general;
+}
 
-    RG_DisplayBlink = new TRadioGroup(QStringLiteral("RG_DisplayBlink"), QStringLiteral("Display Blinkt:"),
-                                      {QStringLiteral("Aus"), QStringLiteral("2 Hz"), QStringLiteral("1 Hz"),
-                                       QStringLiteral("0,5 Hz")},
-                                      0, this);
-    RG_DisplayBlink->setMinimumSize(206, 85);
-    RG_BlinkMode = new TRadioGroup(QStringLiteral("RG_BlinkMode"), QStringLiteral("BlinkMode"),
-                                   {QStringLiteral("Normal"), QStringLiteral("Alternation")}, 0, this);
-    RG_BlinkMode->setMinimumSize(105, 85);
-
+QGroupBox *DisplayPage::createSymbols()
+{
     // The sixteen symbols: the item's position in its list is its bit in the
     // first or the second symbol byte.
     auto *symbols = new QGroupBox(QStringLiteral("Sonderzeichen:"), this);
@@ -87,16 +100,18 @@ DisplayPage::DisplayPage(I2CBus &bus, QWidget *parent) : QWidget(parent), m_bus(
     LB_Specialsignval1->setObjectName(QStringLiteral("LB_Specialsignval1"));
     LB_Specialsignval2 = new QLabel(QStringLiteral("....."), symbols);
     LB_Specialsignval2->setObjectName(QStringLiteral("LB_Specialsignval2"));
-    {
-        auto *grid = new QGridLayout(symbols);
-        grid->setHorizontalSpacing(16);
-        grid->addWidget(CLB_SpecialSigns1, 0, 0);
-        grid->addWidget(CLB_SpecialSigns2, 0, 1);
-        grid->addWidget(LB_Specialsignval1, 1, 0, Qt::AlignHCenter);
-        grid->addWidget(LB_Specialsignval2, 1, 1, Qt::AlignHCenter);
-        grid->setRowStretch(2, 1);
-    }
+    auto *grid = new QGridLayout(symbols);
+    grid->setHorizontalSpacing(16);
+    grid->addWidget(CLB_SpecialSigns1, 0, 0);
+    grid->addWidget(CLB_SpecialSigns2, 0, 1);
+    grid->addWidget(LB_Specialsignval1, 1, 0, Qt::AlignHCenter);
+    grid->addWidget(LB_Specialsignval2, 1, 1, Qt::AlignHCenter);
+    grid->setRowStretch(2, 1);
+    return symbols;
+}
 
+void DisplayPage::createCommands()
+{
     RG_DriveMode = new TRadioGroup(QStringLiteral("RG_DriveMode"), QStringLiteral("DriveMode"),
                                    {QStringLiteral("MUX (4BP)"), QStringLiteral("1BP"), QStringLiteral("MUX (2BP)"),
                                     QStringLiteral("MUX (3BP)")},
@@ -122,7 +137,10 @@ DisplayPage::DisplayPage(I2CBus &bus, QWidget *parent) : QWidget(parent), m_bus(
         palette.setColor(QPalette::WindowText, Qt::black);
         Label12->setPalette(palette);
     }
+}
 
+void DisplayPage::layOut(QGroupBox *general, QGroupBox *symbols)
+{
     auto *top = new QGridLayout;
     top->setHorizontalSpacing(6);
     top->addWidget(general, 0, 0, 2, 1);
@@ -150,11 +168,6 @@ DisplayPage::DisplayPage(I2CBus &bus, QWidget *parent) : QWidget(parent), m_bus(
     page->addSpacing(20);
     page->addLayout(notice);
     page->addStretch(1);
-
-    connect(PB_SendToDisplay, &QPushButton::clicked, this, guarded([this] { PB_SendToDisplayClick(); }));
-    // A change of any check mark, by mouse or keyboard.
-    for (TCheckListBox *list : {CLB_SpecialSigns1, CLB_SpecialSigns2})
-        connect(list, &QListWidget::itemChanged, this, guarded([this] { CLB_SpecialSigns1Click(); }));
 }
 
 void DisplayPage::Fill_Segment_Table()

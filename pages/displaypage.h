@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <utility>
 
+class QGroupBox;
 class QLabel;
 class QPushButton;
 class TCheckListBox;
@@ -53,4 +54,12 @@ public:
 
 private:
     I2CBus &m_bus;
+
+    // The parts of the page, made in this order: the address, the text and
+    // its button; the blinking (in the constructor); the symbols; the
+    // command settings and the notice; then the page's layout.
+    QGroupBox *createGeneral();
+    QGroupBox *createSymbols();
+    void createCommands();
+    void layOut(QGroupBox *general, QGroupBox *symbols);
 };

@@ -69,42 +69,7 @@ IOPage::IOPage(I2CBus &bus, QWidget *parent) : QWidget(parent), m_bus(bus)
     CB_AdrIO1 = newAddressSelector(QStringLiteral("CB_AdrIO1"), 64, this);
     addressLabel->setBuddy(CB_AdrIO1);
 
-    LV_IO1 = new QTreeWidget(this);
-    LV_IO1->setObjectName(QStringLiteral("LV_IO1"));
-    LV_IO1->setColumnCount(3);
-    LV_IO1->setHeaderLabels({QStringLiteral("Nr"), QStringLiteral("Name"), QStringLiteral("Type")});
-    LV_IO1->setRootIsDecorated(false);
-    LV_IO1->setItemsExpandable(false);
-    LV_IO1->setUniformRowHeights(true);
-    LV_IO1->setIconSize(QSize(16, 16));
-    LV_IO1->setSelectionMode(QAbstractItemView::SingleSelection);
-    LV_IO1->setSortingEnabled(false);
-    LV_IO1->header()->setSectionsMovable(false);
-    LV_IO1->header()->setStretchLastSection(false);
-    LV_IO1->setColumnWidth(0, 41);
-    LV_IO1->setColumnWidth(1, 122);
-    LV_IO1->setColumnWidth(2, 81);
-    LV_IO1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    LV_IO1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    {
-        // Room for the eight rows and the three columns, no more.
-        QTreeWidgetItem probe(LV_IO1, {QStringLiteral("8"), QString(), QString()});
-        probe.setCheckState(0, Qt::Unchecked);
-        probe.setIcon(0, m_il1.at(kIoOutputImage));
-        const int hinted = LV_IO1->sizeHintForRow(0);
-        const int rowHeight = hinted > 0 ? hinted : fontMetrics().height() + 6;
-        const int frame = 2 * LV_IO1->frameWidth();
-        // The check box and the image share the first column with the
-        // number; it widens where they would hide the number.
-        QStyleOptionViewItem option;
-        option.initFrom(LV_IO1);
-        option.decorationSize = LV_IO1->iconSize();
-        const QModelIndex cell = LV_IO1->model()->index(0, 0);
-        LV_IO1->setColumnWidth(0, std::max(41, LV_IO1->itemDelegate()->sizeHint(option, cell).width() + 4));
-        LV_IO1->setFixedSize(LV_IO1->columnWidth(0) + 122 + 81 + frame,
-                             LV_IO1->header()->sizeHint().height() + kRows * rowHeight + frame);
-        LV_IO1->takeTopLevelItem(0);
-    }
+    createList();
 
     PB_SendtoIO1 = new QPushButton(QStringLiteral("Byte senden"), this);
     PB_SendtoIO1->setObjectName(QStringLiteral("PB_SendtoIO1"));
@@ -143,6 +108,46 @@ IOPage::IOPage(I2CBus &bus, QWidget *parent) : QWidget(parent), m_bus(bus)
 
     connect(PB_SendtoIO1, &QPushButton::clicked, this, guarded([this] { PB_SendtoIO1Click(); }));
     connect(PB_ReadFromIO1, &QPushButton::clicked, this, guarded([this] { PB_ReadFromIO1Click(); }));
+}
+
+void IOPage::createList()
+{
+    LV_IO1 = new QTreeWidget(this);
+    LV_IO1->setObjectName(QStringLiteral("LV_IO1"));
+    LV_IO1->setColumnCount(3);
+    LV_IO1->setHeaderLabels({QStringLiteral("Nr"), QStringLiteral("Name"), QStringLiteral("Type")});
+    LV_IO1->setRootIsDecorated(false);
+    LV_IO1->setItemsExpandable(false);
+    LV_IO1->setUniformRowHeights(true);
+    LV_IO1->setIconSize(QSize(16, 16));
+    LV_IO1->setSelectionMode(QAbstractItemView::SingleSelection);
+    LV_IO1->setSortingEnabled(false);
+    LV_IO1->header()->setSectionsMovable(false);
+    LV_IO1->header()->setStretchLastSection(false);
+    LV_IO1->setColumnWidth(0, 41);
+    LV_IO1->setColumnWidth(1, 122);
+    LV_IO1->setColumnWidth(2, 81);
+    LV_IO1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    LV_IO1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    {
+        // Room for the eight rows and the three columns, no more.
+        QTreeWidgetItem probe(LV_IO1, {QStringLiteral("8"), QString(), QString()});
+        probe.setCheckState(0, Qt::Unchecked);
+        probe.setIcon(0, m_il1.at(kIoOutputImage));
+        const int hinted = LV_IO1->sizeHintForRow(0);
+        const int rowHeight = hinted > 0 ? hinted : fontMetrics().height() + 6;
+        const int frame = 2 * LV_IO1->frameWidth();
+        // The check box and the image share the first column with the
+        // number; it widens where they would hide the number.
+        QStyleOptionViewItem option;
+        option.initFrom(LV_IO1);
+        option.decorationSize = LV_IO1->iconSize();
+        const QModelIndex cell = LV_IO1->model()->index(0, 0);
+        LV_IO1->setColumnWidth(0, std::max(41, LV_IO1->itemDelegate()->sizeHint(option, cell).width() + 4));
+        LV_IO1->setFixedSize(LV_IO1->columnWidth(0) + 122 + 81 + frame,
+                             LV_IO1->header()->sizeHint().height() + kRows * rowHeight + frame);
+        LV_IO1->takeTopLevelItem(0);
+    }
 }
 
 int IOPage::imageIndex(const QTreeWidgetItem *row)

@@ -77,6 +77,10 @@ public:
 
 private:
     I2CBus &m_bus;
+
+    // LV_IO1 with its columns, sized to show the eight rows.
+    void createList();
+
     // Row n of an IO point list as it starts: an unchecked output named "Bit"
     // and n.
     QTreeWidgetItem *newOutputRow(QTreeWidget *list, int n) const;

@@ -1,15 +1,16 @@
 #include "pages/readingsplot.h"
 
 #include "files/filewriter.h"
+#include "files/privateprofile.h"
 #include "support/dialogs.h"
 
 #include <QComboBox>
-#include <QDateTime>
-#include <QDateTimeAxis>
-#include <QGraphicsLayout>
-#include <QLegendMarker>
-#include <QLineSeries>
-#include <QValueAxis>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLibrary>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -28,126 +29,146 @@ constexpr Span kSpans[] = {
 };
 constexpr int kDefaultSpan = 1;
 
-} // namespace
+const QString kPlotsSection = QStringLiteral("Plots");
 
-ReadingsPlot::ReadingsPlot(const QString &name, const QString &valueTitle, const QList<Line> &lines,
-                           QWidget *parent)
-    : QChartView(parent), m_lines(lines), m_series(size_t(lines.size()))
+QString &plotLibraryPath()
 {
-    setObjectName(name);
-    setRenderHint(QPainter::Antialiasing);
-    setFrameStyle(QFrame::NoFrame);
-
-    auto *plot = new QChart;
-    plot->layout()->setContentsMargins(0, 0, 0, 0);
-    plot->setMargins(QMargins(2, 0, 6, 0));
-    // The page's colour around a white plot area.
-    plot->setBackgroundVisible(false);
-    plot->setPlotAreaBackgroundBrush(Qt::white);
-    plot->setPlotAreaBackgroundVisible(true);
-    setStyleSheet(QStringLiteral("QGraphicsView { background: transparent; }"));
-    // The window may give its fonts in pixels or in points.
-    QFont small = font();
-    if (small.pointSizeF() > 0)
-        small.setPointSizeF(small.pointSizeF() * 0.85);
-    else if (small.pixelSize() > 0)
-        small.setPixelSize(std::max(1, int(small.pixelSize() * 0.85 + 0.5)));
-    // Values with the user's decimal separator, as everywhere else.
-    plot->setLocale(QLocale());
-    plot->setLocalizeNumbers(true);
-    plot->legend()->setAlignment(Qt::AlignTop);
-    plot->legend()->setFont(small);
-
-    m_time = new QDateTimeAxis(plot);
-    m_time->setFormat(QStringLiteral("HH:mm:ss"));
-    m_time->setTickCount(4);
-    m_time->setLabelsFont(small);
-    m_values = new QValueAxis(plot);
-    m_values->setTitleText(valueTitle);
-    m_values->setTitleFont(small);
-    m_values->setLabelsFont(small);
-    plot->addAxis(m_time, Qt::AlignBottom);
-    plot->addAxis(m_values, Qt::AlignLeft);
-
-    // The view gets the chart only once each axis has a series: an axis
-    // without one when the chart goes into the view is never drawn.
-    for (int line = 0; line < int(m_lines.size()); ++line)
-        m_series[size_t(line)].push_back(newSeries(plot, line));
-    setChart(plot);
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    setTimeWindow(now - kSpans[kDefaultSpan].msecs, now);
+    static QString path;
+    return path;
 }
 
-QLineSeries *ReadingsPlot::newSeries(QChart *plot, int line)
+// The plots' library's function, loaded once for every plot; null, with
+// the reason in `error`, when it cannot be.
+NewPlotView newPlotView(QString &error)
 {
-    const Line &l = m_lines[line];
-    auto *series = new QLineSeries;
-    series->setName(l.name);
-    QPen pen(l.color, l.style == Qt::SolidLine ? 2 : 1.5, l.style);
-    series->setPen(pen);
-    series->setMarkerSize(5);
-    plot->addSeries(series);
-    series->attachAxis(m_time);
-    series->attachAxis(m_values);
-    if (!m_series[size_t(line)].empty()) {
-        for (QLegendMarker *marker : plot->legend()->markers(series))
-            marker->setVisible(false);
+    static QString failure;
+    static const NewPlotView make = [] {
+        const QString path = plotLibraryPath().isEmpty() ? plotLibraryFor(QCoreApplication::applicationDirPath())
+                                                         : plotLibraryPath();
+        if (path.isEmpty()) {
+            failure = QStringLiteral(BREVATEL_PLOTS_FILE " fehlt");
+            return NewPlotView(nullptr);
+        }
+        // Never unloaded: the charts live as long as the program.
+        QLibrary library(path);
+        const auto found = reinterpret_cast<NewPlotView>(library.resolve(kNewPlotView));
+        if (!found)
+            failure = library.errorString();
+        return found;
+    }();
+    error = failure;
+    return make;
+}
+
+// Smaller labels than the window's, whether it gives its fonts in pixels or
+// in points.
+QFont labelFont(QFont font)
+{
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * 0.85);
+    else if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(1, int(font.pixelSize() * 0.85 + 0.5)));
+    return font;
+}
+
+} // namespace
+
+void setPlotLibrary(const QString &path)
+{
+    plotLibraryPath() = path;
+}
+
+QString plotLibraryFor(const QString &programFolder)
+{
+    const QDir program(programFolder);
+    for (const QString &candidate : {program.filePath(QStringLiteral(BREVATEL_PLOTS_FILE)),
+                                     program.filePath(QStringLiteral(BREVATEL_PLOTS_FROM_PROGRAM "/" BREVATEL_PLOTS_FILE))}) {
+        if (QFileInfo(candidate).isFile())
+            return QDir::cleanPath(candidate);
     }
-    return series;
+    return QString();
+}
+
+ReadingsPlot::ReadingsPlot(const QString &name, const QString &valueTitle, const QList<Line> &lines, QWidget *parent)
+    : QWidget(parent), m_valueTitle(valueTitle), m_lines(lines), m_segments(size_t(lines.size()))
+{
+    setObjectName(name);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+void ReadingsPlot::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_triedView)
+        makeView();
+}
+
+void ReadingsPlot::makeView()
+{
+    m_triedView = true;
+    QString error;
+    const NewPlotView make = newPlotView(error);
+    if (!make) {
+        auto *missing = new QLabel(QStringLiteral("Das Diagramm ist nicht verfügbar: ") + error, this);
+        missing->setWordWrap(true);
+        missing->setAlignment(Qt::AlignCenter);
+        layout()->addWidget(missing);
+        return;
+    }
+    m_view = make(objectName() + QStringLiteral("_Chart"), m_valueTitle, m_lines, labelFont(font()), this);
+    if (m_valueRange)
+        setValueRange(m_valueRange->first, m_valueRange->second);
+    if (m_second)
+        setSecondAxis(m_second->title, m_second->low, m_second->high);
+    m_view->setTimeWindow(m_from, m_to);
+    for (int line = 0; line < int(m_lines.size()); ++line)
+        m_view->setSegments(line, m_segments[size_t(line)]);
+    layout()->addWidget(m_view->widget());
+    m_view->widget()->show();
 }
 
 void ReadingsPlot::setSecondAxis(const QString &title, double low, double high)
 {
-    if (!m_second) {
-        m_second = new QValueAxis(chart());
-        m_second->setTitleFont(m_values->titleFont());
-        m_second->setLabelsFont(m_values->labelsFont());
-        m_second->setLabelFormat(QStringLiteral("%.2f"));
-        // Its ticks need not meet the left axis's, so only those draw the grid.
-        m_second->setGridLineVisible(false);
-        chart()->addAxis(m_second, Qt::AlignRight);
-    }
-    m_second->setTitleText(title);
-    m_second->setRange(low, high);
-    m_second->setTickType(QValueAxis::TicksDynamic);
-    m_second->setTickAnchor(0);
-    m_second->setTickInterval(readings::tickInterval(low, high, kMostValueSteps));
+    m_second = SecondAxis{title, low, high};
+    if (m_view)
+        m_view->setSecondAxis(title, low, high, readings::tickInterval(low, high, kMostValueSteps));
+}
+
+std::optional<std::pair<double, double>> ReadingsPlot::secondAxisRange() const
+{
+    if (!m_second)
+        return std::nullopt;
+    return std::pair(m_second->low, m_second->high);
 }
 
 void ReadingsPlot::setTimeWindow(qint64 fromMsecs, qint64 toMsecs)
 {
     m_from = fromMsecs;
     m_to = toMsecs;
-    m_time->setRange(QDateTime::fromMSecsSinceEpoch(fromMsecs), QDateTime::fromMSecsSinceEpoch(toMsecs));
+    if (m_view)
+        m_view->setTimeWindow(fromMsecs, toMsecs);
 }
 
 void ReadingsPlot::setValueRange(double low, double high)
 {
-    m_values->setRange(low, high);
-    m_values->setTickType(QValueAxis::TicksDynamic);
-    m_values->setTickAnchor(0);
-    const double interval = readings::tickInterval(low, high, kMostValueSteps);
-    m_values->setTickInterval(interval);
-    // Localized labels take only a fixed number of decimals.
-    m_values->setLabelFormat(QStringLiteral("%.%1f").arg(readings::tickDecimals(interval)));
+    m_valueRange = std::pair(low, high);
+    if (m_view) {
+        const double interval = readings::tickInterval(low, high, kMostValueSteps);
+        m_view->setValueAxis(low, high, interval, readings::tickDecimals(interval));
+    }
 }
 
 void ReadingsPlot::setSegments(int line, const std::vector<readings::Segment> &segments)
 {
-    std::vector<QLineSeries *> &series = m_series[size_t(line)];
-    // Series are made as the segments need them and then kept, empty when
-    // not needed: removing and adding series as gaps come and go would cost
-    // the chart more each time (its memory grew with every removal), and a
-    // window holds at most one segment per two readings, so the pool stays
-    // bounded.
-    while (series.size() < segments.size())
-        series.push_back(newSeries(chart(), line));
-    for (size_t i = 0; i < series.size(); ++i) {
-        const readings::Segment points = i < segments.size() ? segments[i] : readings::Segment();
-        // A lone reading between two gaps has no line to draw: its point is.
-        series[i]->setPointsVisible(points.size() == 1);
-        series[i]->replace(points);
+    std::vector<readings::Segment> &kept = m_segments[size_t(line)];
+    kept.clear();
+    for (const readings::Segment &segment : segments) {
+        if (!segment.isEmpty())
+            kept.push_back(segment);
     }
+    if (m_view)
+        m_view->setSegments(line, kept);
 }
 
 void ReadingsPlot::setLevel(int line, std::optional<double> value)
@@ -160,19 +181,14 @@ void ReadingsPlot::setLevel(int line, std::optional<double> value)
 
 int ReadingsPlot::thinningColumns(qsizetype readingsShown) const
 {
-    // Before the first layout the plot area is empty; a screen's width then.
-    const int width = std::max(100, int(chart()->plotArea().width()));
+    // Before the first layout the plot area is empty; a hundred columns then.
+    const int width = std::max(100, m_view ? m_view->plotAreaWidth() : 0);
     return readingsShown > 2 * qsizetype(width) ? width : 0;
 }
 
 std::vector<readings::Segment> ReadingsPlot::segments(int line) const
 {
-    std::vector<readings::Segment> drawn;
-    for (const QLineSeries *series : m_series[size_t(line)]) {
-        if (series->count() > 0)
-            drawn.push_back(series->points());
-    }
-    return drawn;
+    return m_segments[size_t(line)];
 }
 
 QComboBox *newSpanSelector(const QString &name, QWidget *parent)
@@ -189,6 +205,26 @@ qint64 chosenSpanMsecs(const QComboBox *selector)
 {
     const int index = selector->currentIndex();
     return kSpans[index >= 0 && index < int(std::size(kSpans)) ? index : kDefaultSpan].msecs;
+}
+
+void loadSpans(const std::vector<KeptSpan> &spans, const TIniFile &ini)
+{
+    for (const KeptSpan &span : spans) {
+        const qint64 msecs = qint64(ini.ReadInteger(kPlotsSection, span.key, 0)) * 1000;
+        for (int i = 0; i < int(std::size(kSpans)); ++i) {
+            if (kSpans[i].msecs == msecs)
+                span.selector->setCurrentIndex(i);
+        }
+    }
+}
+
+void saveSpans(const std::vector<KeptSpan> &spans, IniFileUpdate &update)
+{
+    std::vector<OptionalKey> keys;
+    for (const KeptSpan &span : spans)
+        keys.push_back(OptionalKey::integer(span.key, int32_t(chosenSpanMsecs(span.selector) / 1000),
+                                            int32_t(kSpans[kDefaultSpan].msecs / 1000)));
+    update.WriteOptionalSection(kPlotsSection, std::move(keys));
 }
 
 void saveHistoryFile(const QByteArray &csv)

@@ -101,7 +101,30 @@ ThresholdPanel newThresholdPanel(QWidget *parent, const QString &panelName, int 
 TemperaturePage::TemperaturePage(I2CBus &bus, QWidget *parent) : QWidget(parent), m_bus(bus)
 {
     setObjectName(QStringLiteral("TS_Temperature"));
+    QGroupBox *sensor = createSensorBox();
+    QLayout *reading = createReading();
+    QLayout *history = createHistory();
 
+    // The plot takes the room right of the readout, the largest free part
+    // of the page at the window's size.
+    auto *lower = new QHBoxLayout;
+    lower->addLayout(reading);
+    lower->addSpacing(8);
+    lower->addLayout(history, 1);
+
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(4, 4, 4, 8);
+    page->addWidget(sensor);
+    page->addSpacing(12);
+    page->addLayout(lower, 1);
+
+    connectControls();
+    m_now = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    plotHistory();
+}
+
+QGroupBox *TemperaturePage::createSensorBox()
+{
     auto *sensor = new QGroupBox(QStringLiteral("v"), this);
     sensor->setObjectName(QStringLiteral("GroupBox5"));
     sensor->setMinimumHeight(201);
@@ -133,6 +156,27 @@ TemperaturePage::TemperaturePage(I2CBus &bus, QWidget *parent) : QWidget(parent)
     LB_THYSTMSB = hysteresis.msb;
     LB_THYSTLSB = hysteresis.lsb;
 
+    QGroupBox *config = createConfiguration(sensor);
+
+    auto *address = new QVBoxLayout;
+    address->setSpacing(2);
+    address->addWidget(label13);
+    address->addWidget(CB_AdrTemp);
+    auto *panels = new QHBoxLayout;
+    panels->addWidget(alarm.panel);
+    panels->addWidget(hysteresis.panel);
+    panels->addSpacing(8);
+    panels->addWidget(config);
+    panels->addStretch(1);
+    auto *layout = new QVBoxLayout(sensor);
+    layout->addLayout(address);
+    layout->addSpacing(4);
+    layout->addLayout(panels);
+    return sensor;
+}
+
+QGroupBox *TemperaturePage::createConfiguration(QWidget *sensor)
+{
     auto *config = new QGroupBox(QStringLiteral("Konfiguration"), sensor);
     config->setObjectName(QStringLiteral("GroupBox6"));
     config->setMinimumSize(353, 137);
@@ -152,39 +196,25 @@ TemperaturePage::TemperaturePage(I2CBus &bus, QWidget *parent) : QWidget(parent)
     PB_WriteTempConfig = newButton(QStringLiteral("PB_WriteTempConfig"), QStringLiteral("IC konfigurieren"), 121,
                                    config);
     LB_Configbyte = newLabel(QStringLiteral("LB_Configbyte"), QStringLiteral("..."), config);
-    {
-        auto *byteRow = new QHBoxLayout;
-        byteRow->addWidget(newLabel(QStringLiteral("Label14"), QStringLiteral("Konfigurationsbyte:"), config));
-        byteRow->addWidget(LB_Configbyte, 1);
-        auto *button = new QHBoxLayout;
-        button->addWidget(PB_WriteTempConfig);
-        button->addStretch(1);
-        auto *grid = new QGridLayout(config);
-        grid->addWidget(CLB_TempConfig, 0, 0);
-        grid->addLayout(button, 1, 0);
-        grid->addLayout(byteRow, 2, 0);
-        grid->setRowStretch(3, 1);
-        grid->addWidget(RG_TempFaultQueue, 0, 1, 4, 1);
-        grid->setColumnStretch(0, 1);
-    }
 
-    {
-        auto *address = new QVBoxLayout;
-        address->setSpacing(2);
-        address->addWidget(label13);
-        address->addWidget(CB_AdrTemp);
-        auto *panels = new QHBoxLayout;
-        panels->addWidget(alarm.panel);
-        panels->addWidget(hysteresis.panel);
-        panels->addSpacing(8);
-        panels->addWidget(config);
-        panels->addStretch(1);
-        auto *layout = new QVBoxLayout(sensor);
-        layout->addLayout(address);
-        layout->addSpacing(4);
-        layout->addLayout(panels);
-    }
+    auto *byteRow = new QHBoxLayout;
+    byteRow->addWidget(newLabel(QStringLiteral("Label14"), QStringLiteral("Konfigurationsbyte:"), config));
+    byteRow->addWidget(LB_Configbyte, 1);
+    auto *button = new QHBoxLayout;
+    button->addWidget(PB_WriteTempConfig);
+    button->addStretch(1);
+    auto *grid = new QGridLayout(config);
+    grid->addWidget(CLB_TempConfig, 0, 0);
+    grid->addLayout(button, 1, 0);
+    grid->addLayout(byteRow, 2, 0);
+    grid->setRowStretch(3, 1);
+    grid->addWidget(RG_TempFaultQueue, 0, 1, 4, 1);
+    grid->setColumnStretch(0, 1);
+    return config;
+}
 
+QLayout *TemperaturePage::createReading()
+{
     PB_ReadTemp = newButton(QStringLiteral("PB_ReadTemp"), QStringLiteral("Temperatur Lesen"), 121, this);
     CB_ContTempRead = new QCheckBox(QStringLiteral("Kontinuierlich lesen"), this);
     CB_ContTempRead->setObjectName(QStringLiteral("CB_ContTempRead"));
@@ -208,17 +238,6 @@ TemperaturePage::TemperaturePage(I2CBus &bus, QWidget *parent) : QWidget(parent)
     TI_TemperatureRead->setObjectName(QStringLiteral("TI_TemperatureRead"));
     TI_TemperatureRead->setInterval(1000);
 
-    CH_Temp = new ReadingsPlot(QStringLiteral("CH_Temp"), QStringLiteral("°C"),
-                               {{QStringLiteral("Temperatur"), QColor(200, 0, 0)},
-                                {QStringLiteral("Alarm"), QColor(230, 120, 0), Qt::DashLine},
-                                {QStringLiteral("Alarmlöschung"), QColor(0, 90, 200), Qt::DashLine}},
-                               this);
-    // Small enough that the page needs no more height than its readout.
-    CH_Temp->setMinimumSize(240, 150);
-    CB_TempHistorySpan = newSpanSelector(QStringLiteral("CB_TempHistorySpan"), this);
-    PB_SaveTempHistory = newButton(QStringLiteral("PB_SaveTempHistory"), QStringLiteral("Verlauf speichern…"), 121, this);
-    PB_ClearTempHistory = newButton(QStringLiteral("PB_ClearTempHistory"), QStringLiteral("Verlauf leeren"), 121, this);
-
     auto *reading = new QHBoxLayout;
     reading->setContentsMargins(24, 0, 0, 0);
     reading->addWidget(PB_ReadTemp);
@@ -231,42 +250,46 @@ TemperaturePage::TemperaturePage(I2CBus &bus, QWidget *parent) : QWidget(parent)
     readout->addWidget(DA_Temp);
     readout->addStretch(1);
 
-    auto *readingColumn = new QVBoxLayout;
-    readingColumn->addLayout(reading);
-    readingColumn->addSpacing(40);
-    readingColumn->addLayout(readout);
-    readingColumn->addStretch(1);
+    auto *column = new QVBoxLayout;
+    column->addLayout(reading);
+    column->addSpacing(40);
+    column->addLayout(readout);
+    column->addStretch(1);
+    return column;
+}
+
+QLayout *TemperaturePage::createHistory()
+{
+    CH_Temp = new ReadingsPlot(QStringLiteral("CH_Temp"), QStringLiteral("°C"),
+                               {{QStringLiteral("Temperatur"), QColor(200, 0, 0)},
+                                {QStringLiteral("Alarm"), QColor(230, 120, 0), Qt::DashLine},
+                                {QStringLiteral("Alarmlöschung"), QColor(0, 90, 200), Qt::DashLine}},
+                               this);
+    // Small enough that the page needs no more height than its readout.
+    CH_Temp->setMinimumSize(240, 150);
+    CB_TempHistorySpan = newSpanSelector(QStringLiteral("CB_TempHistorySpan"), this);
+    PB_SaveTempHistory = newButton(QStringLiteral("PB_SaveTempHistory"), QStringLiteral("Verlauf speichern…"), 121, this);
+    PB_ClearTempHistory = newButton(QStringLiteral("PB_ClearTempHistory"), QStringLiteral("Verlauf leeren"), 121, this);
 
     auto *span = new QHBoxLayout;
-    {
-        auto *spanLabel = newLabel(QStringLiteral("LB_TempHistorySpan"), QStringLiteral("Zeitraum:"), this);
-        spanLabel->setBuddy(CB_TempHistorySpan);
-        span->addStretch(1);
-        span->addWidget(spanLabel);
-        span->addWidget(CB_TempHistorySpan);
-    }
-    auto *historyButtons = new QHBoxLayout;
-    historyButtons->addStretch(1);
-    historyButtons->addWidget(PB_SaveTempHistory);
-    historyButtons->addWidget(PB_ClearTempHistory);
+    auto *spanLabel = newLabel(QStringLiteral("LB_TempHistorySpan"), QStringLiteral("Zeitraum:"), this);
+    spanLabel->setBuddy(CB_TempHistorySpan);
+    span->addStretch(1);
+    span->addWidget(spanLabel);
+    span->addWidget(CB_TempHistorySpan);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(PB_SaveTempHistory);
+    buttons->addWidget(PB_ClearTempHistory);
     auto *history = new QVBoxLayout;
     history->addLayout(span);
     history->addWidget(CH_Temp, 1);
-    history->addLayout(historyButtons);
+    history->addLayout(buttons);
+    return history;
+}
 
-    // The plot takes the room right of the readout, the largest free part
-    // of the page at the window's size.
-    auto *lower = new QHBoxLayout;
-    lower->addLayout(readingColumn);
-    lower->addSpacing(8);
-    lower->addLayout(history, 1);
-
-    auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(4, 4, 4, 8);
-    page->addWidget(sensor);
-    page->addSpacing(12);
-    page->addLayout(lower, 1);
-
+void TemperaturePage::connectControls()
+{
     connect(PB_ReadTemp, &QPushButton::clicked, this, guarded([this] { PB_ReadTempClick(); }));
     connect(PB_ReadAlarmTemp, &QPushButton::clicked, this, guarded([this] { PB_ReadAlarmTempClick(); }));
     connect(PB_ReadTHyst, &QPushButton::clicked, this, guarded([this] { PB_ReadTHystClick(); }));
@@ -279,9 +302,6 @@ TemperaturePage::TemperaturePage(I2CBus &bus, QWidget *parent) : QWidget(parent)
     connect(PB_SaveTempHistory, &QPushButton::clicked, this, guarded([this] { PB_SaveTempHistoryClick(); }));
     connect(PB_ClearTempHistory, &QPushButton::clicked, this, guarded([this] { PB_ClearTempHistoryClick(); }));
     connect(CB_TempHistorySpan, &QComboBox::currentIndexChanged, this, [this] { plotHistory(); });
-
-    m_now = [] { return QDateTime::currentMSecsSinceEpoch(); };
-    plotHistory();
 }
 
 void TemperaturePage::setClock(std::function<qint64()> nowMsecs)

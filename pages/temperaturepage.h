@@ -14,7 +14,9 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
+class QLayout;
 class QPushButton;
 class QTimer;
 class ReadingsPlot;
@@ -95,6 +97,16 @@ public:
 
 private:
     I2CBus &m_bus;
+
+    // The parts of the page, made in this order: the sensor's box with the
+    // address, the two thresholds and the configuration; the reading with
+    // its readout; the plot with its span and its buttons.
+    QGroupBox *createSensorBox();
+    QGroupBox *createConfiguration(QWidget *sensor);
+    QLayout *createReading();
+    QLayout *createHistory();
+    void connectControls();
+
     // The selector's address byte, refused before any traffic when it has
     // no read address.
     uint8_t sensorAddress() const;

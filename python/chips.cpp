@@ -22,7 +22,7 @@ namespace {
 struct Chip {
     Chip(py::object bus, int address) : bus(std::move(bus)), address(address7(address)) {}
     PyBus &open_bus() { return this->bus.cast<SMBus &>().open_bus(); }
-    uint8_t addressByte() const { return uint8_t(address << 1); }
+    uint8_t addressByte() const { return address.writeByte(); }
 
     template <class Work>
     chips::Outcome run(Work &&work, const std::vector<uint8_t> &written = {})
@@ -34,7 +34,7 @@ struct Chip {
     }
 
     py::object bus;
-    uint8_t address;
+    chips::I2cAddress address;
 };
 
 struct Lm75 : Chip {
@@ -111,9 +111,9 @@ struct Eeprom : Chip {
         : Chip(std::move(bus), address), chip{&eepromType(type), addressByte(), page}
     {
         if (!chip.type->takesAddressByte(chip.address))
-            throw py::value_error(QStringLiteral("a %1 cannot be at 0x%2: its pins do not allow it")
+            throw py::value_error(QStringLiteral("a %1 cannot be at %2: its pins do not allow it")
                                       .arg(QLatin1String(chip.type->name))
-                                      .arg(this->address, 2, 16, QLatin1Char('0'))
+                                      .arg(hex2(this->address.value()))
                                       .toStdString());
         if (page < 0)
             throw py::value_error("page must be at least 1 (0: the type's page)");

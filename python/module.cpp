@@ -63,11 +63,11 @@ py::list listOf(const std::vector<uint8_t> &bytes)
 std::vector<uint8_t> exchange(SMBus &self, int address, std::vector<uint8_t> written, chips::smbus::Read read,
                               bool pecApplies = true)
 {
-    const uint8_t a = address7(address);
+    const chips::I2cAddress a = address7(address);
     PyBus &bus = self.open_bus();
     const bool pec = self.pec && pecApplies;
     const chips::smbus::Reply reply = bus.run([&](I2CBus &i2c) {
-        return chips::smbus::transaction(i2c, uint8_t(a << 1), written, read, pec);
+        return chips::smbus::transaction(i2c, a.writeByte(), written, read, pec);
     });
     bus.check(reply, a, written);
     return reply.outcome.bytes;
@@ -99,7 +99,7 @@ void i2cRdwr(SMBus &self, const py::args &args)
     std::vector<chips::Message> messages;
     for (const py::handle &arg : args) {
         I2cMsg &msg = arg.cast<I2cMsg &>();
-        const uint8_t a = address7(msg.addr);
+        const chips::I2cAddress a = address7(msg.addr);
         if ((msg.flags & ~kReadFlag) != 0)
             raiseOSError(EOPNOTSUPP, QStringLiteral("i2c_msg: Flags 0x%1 kann der Adapter nicht").arg(msg.flags, 4, 16, QLatin1Char('0')));
         const bool read = msg.flags & kReadFlag;
@@ -107,8 +107,8 @@ void i2cRdwr(SMBus &self, const py::args &args)
         if (read && msg.buf.empty())
             raiseOSError(EOPNOTSUPP, QStringLiteral("i2c_msg: ein Lesen braucht mindestens ein Byte"));
         const std::vector<uint8_t> data(msg.buf.begin(), msg.buf.end());
-        messages.push_back(read ? chips::Message::readFrom(uint8_t(a << 1), int(data.size()))
-                                : chips::Message::writeTo(uint8_t(a << 1), data));
+        messages.push_back(read ? chips::Message::readFrom(a.writeByte(), int(data.size()))
+                                : chips::Message::writeTo(a.writeByte(), data));
         msgs.push_back(&msg);
     }
     if (messages.empty())
@@ -158,13 +158,13 @@ std::optional<QStringList> keywordOptions(const py::object &port, const py::obje
 
 } // namespace
 
-uint8_t address7(int address)
+chips::I2cAddress address7(int address)
 {
     if (address >= 0x80 && address <= 0x3FF)
         raiseOSError(EOPNOTSUPP, QStringLiteral("0x%1: 10-Bit-Adressen kann der Adapter nicht").arg(address, 3, 16, QLatin1Char('0')));
     if (address < 0 || address > 0x7F)
         throw py::value_error("i2c_addr must be a 7-bit address, 0 to 0x7f");
-    return uint8_t(address);
+    return chips::I2cAddress(uint8_t(address));
 }
 
 std::vector<uint8_t> bytesOf(const py::handle &data, const char *what)
@@ -263,7 +263,7 @@ PYBIND11_MODULE(brevatel, m)
         .def(
             "received",
             [](SimulatedBus &sim, int address) {
-                const SimChip *chip = sim.chip(uint8_t(address7(address) << 1));
+                const SimChip *chip = sim.chip(address7(address).writeByte());
                 if (!chip)
                     throw py::value_error("no simulated chip at this address");
                 return py::bytes(chip->received().constData(), size_t(chip->received().size()));

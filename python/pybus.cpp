@@ -312,7 +312,7 @@ chips::Progress PyBus::callback(const py::object &callable)
     };
 }
 
-void PyBus::check(const chips::Outcome &outcome, uint8_t address, const std::vector<uint8_t> &written) const
+void PyBus::check(const chips::Outcome &outcome, chips::I2cAddress address, const std::vector<uint8_t> &written) const
 {
     if (outcome.interrupted) {
         PyErr_SetNone(PyExc_KeyboardInterrupt);
@@ -331,7 +331,8 @@ void PyBus::check(const chips::Outcome &outcome, uint8_t address, const std::vec
     }
 }
 
-void PyBus::check(const chips::smbus::Reply &reply, uint8_t address, const std::vector<uint8_t> &written) const
+void PyBus::check(const chips::smbus::Reply &reply, chips::I2cAddress address,
+                  const std::vector<uint8_t> &written) const
 {
     check(reply.outcome, address, written);
     if (reply.pecMismatch)

@@ -10,6 +10,7 @@
 // come.
 
 #include "bus/i2cbus.h"
+#include "chips/i2caddress.h"
 #include "chips/smbus.h"
 #include "chips/transfer.h"
 #include "setup/busoptions.h"
@@ -87,8 +88,9 @@ public:
     // when it went through; KeyboardInterrupt when it was stopped; OSError
     // ENXIO for an address, EIO for a data byte not acknowledged, EPROTO for
     // a block count above 32, EBADMSG for a wrong PEC.
-    void check(const chips::Outcome &outcome, uint8_t address, const std::vector<uint8_t> &written = {}) const;
-    void check(const chips::smbus::Reply &reply, uint8_t address, const std::vector<uint8_t> &written = {}) const;
+    void check(const chips::Outcome &outcome, chips::I2cAddress address, const std::vector<uint8_t> &written = {}) const;
+    void check(const chips::smbus::Reply &reply, chips::I2cAddress address,
+               const std::vector<uint8_t> &written = {}) const;
 
     // A waveform trace of the bus from now on into path, ending (and
     // storing) the one begun before; empty: only that. OSError when the

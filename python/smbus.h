@@ -2,6 +2,7 @@
 // brevatel.SMBus: the class smbus2 scripts are written against, on a
 // Brevatel bus (pybus.h).
 
+#include "chips/i2caddress.h"
 #include "python/pybus.h"
 
 #include <QStringList>
@@ -27,7 +28,7 @@ public:
 };
 
 // A 7-bit address: ValueError for none, OSError EOPNOTSUPP for a 10-bit one.
-uint8_t address7(int address);
+chips::I2cAddress address7(int address);
 // The bytes of a list of integers, bytes, or a str (each character a byte).
 std::vector<uint8_t> bytesOf(const py::handle &data, const char *what);
 

@@ -142,13 +142,23 @@ std::vector<Segment> temperatureSegments(const History<TemperatureReading> &hist
 // The same for one input, 0 to 3, in raw codes.
 std::vector<Segment> inputSegments(const History<InputsReading> &history, const Window &window, int input);
 
-// The span of time a plot shows: `spanMsecs` up to the last reading, or up
-// to `nowMsecs` while there is none.
+// The shortest time a plot shows (or the span, when that is shorter), so
+// that the first readings start at its left edge and fill it to the right.
+constexpr qint64 kLeastWindowMsecs = 60 * 1000;
+
+// The span of time a plot shows: from the first reading kept on, growing
+// with the readings until it holds `spanMsecs`, then `spanMsecs` up to the
+// last reading; never shorter than the least window. While there is no
+// reading, the least window from `nowMsecs` on.
 template <typename Reading>
 std::pair<qint64, qint64> timeWindow(const History<Reading> &history, qint64 spanMsecs, qint64 nowMsecs)
 {
-    const qint64 end = history.isEmpty() ? nowMsecs : history.last().msecs;
-    return {end - spanMsecs, end};
+    const qint64 least = std::min(spanMsecs, kLeastWindowMsecs);
+    if (history.isEmpty())
+        return {nowMsecs, nowMsecs + least};
+    const qint64 last = history.last().msecs;
+    const qint64 from = std::max(history[0].msecs, last - spanMsecs);
+    return {from, std::max(last, from + least)};
 }
 
 // A value axis that shows every point of the segments and the extra values

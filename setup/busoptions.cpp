@@ -226,6 +226,10 @@ QStringList BusSetup::finish()
         }
     }
     m_observers.clear();
+    if (m_simulation) {
+        problems << m_simulation->storeImages();
+        m_simulation.reset();
+    }
     if (m_replaced) {
         m_bus->setPorts(std::move(m_previous));
         m_replaced = false;
@@ -247,6 +251,7 @@ QString setUpBus(I2CBus &bus, const BusOptions &options, BusSetup &setup, std::s
                 return QStringLiteral("kein simulierter Bus");
         }
         ports = std::make_unique<SinglePortMap>(simulation);
+        setup.m_simulation = simulation;
     } else if (!options.port.isEmpty()) {
         auto system = std::make_unique<SystemPortMap>();
         system->setDevice(1, options.port);

@@ -70,7 +70,8 @@ public:
     BusSetup &operator=(const BusSetup &) = delete;
     ~BusSetup();
     // Ends the trace and the log, which span the whole run over any reopening
-    // of the port, and puts the previous port map back. Call it after
+    // of the port, writes back the simulated EEPROMs' image files, and puts
+    // the previous port map back. Call it after
     // Close_COM. The problems found in storing them, one message each.
     QStringList finish();
     // Called with the message when a trace's or log's file cannot be
@@ -84,6 +85,7 @@ private:
     std::unique_ptr<PortMap> m_previous;
     I2CBus *m_bus = nullptr; // whose map m_previous was; outlives this
     bool m_replaced = false;
+    std::shared_ptr<SimulatedBus> m_simulation; // its EEPROMs' image files are stored at the end
     std::function<void(const QString &)> m_failed;
 };
 

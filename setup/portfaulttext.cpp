@@ -47,9 +47,16 @@ QString busPortName(const BusOptions &bus)
     return bus.simulate ? QStringLiteral("COM1") : !bus.port.isEmpty() ? bus.port : SystemPortMap::defaultDevice(1);
 }
 
+QString defaultPortNote(const BusOptions &bus)
+{
+    if (bus.simulate || !bus.port.isEmpty())
+        return {};
+    return QStringLiteral(" (ohne Bus-Option: COM1, %1)").arg(SystemPortMap::defaultDevice(1));
+}
+
 QString lineFaultMessage(const BusOptions &bus, const LineFault &fault)
 {
-    return fault ? portFaultText(busPortName(bus), lineFaultReason(fault)) : QString();
+    return fault ? portFaultText(busPortName(bus), lineFaultReason(fault)) + defaultPortNote(bus) : QString();
 }
 
 QString openFaultMessage(const BusOptions &bus, OpenFault fault)
@@ -57,5 +64,5 @@ QString openFaultMessage(const BusOptions &bus, OpenFault fault)
     fault.device.clear(); // the message names the port itself
     const QString reason = openFaultReason(fault);
     const QString cannot = QStringLiteral("%1 kann nicht geöffnet werden").arg(busPortName(bus));
-    return reason.isEmpty() ? cannot : cannot + QStringLiteral(": ") + reason;
+    return (reason.isEmpty() ? cannot : cannot + QStringLiteral(": ") + reason) + defaultPortNote(bus);
 }

@@ -91,6 +91,7 @@ QString setFill(SimChip &chip, const QString &value)
     if (!b)
         return badValueMessage(QStringLiteral("fill"), value);
     as<SimEeprom>(chip).fill(*b);
+    as<SimEeprom>(chip).reloadImage(); // an image file read wins
     return QString();
 }
 
@@ -118,7 +119,18 @@ QString setData(SimChip &chip, const QString &value)
     if (*start + bytes.size() > rom.size())
         return QStringLiteral("data reicht über das Ende des EEPROM (Adresse %1) hinaus").arg(rom.size() - 1);
     rom.load(*start, bytes);
+    rom.reloadImage(); // an image file read wins
     return QString();
+}
+
+// image=FILE: the cells kept in FILE between runs: read now when it exists
+// (winning over fill and data), written back when the program ends, locked
+// meanwhile against a second program.
+QString setImage(SimChip &chip, const QString &value)
+{
+    if (value.isEmpty())
+        return QStringLiteral("image braucht einen Dateinamen");
+    return as<SimEeprom>(chip).useImageFile(value);
 }
 
 // write_cycle_ms=MS: how long a write keeps the chip busy (default: the
@@ -180,7 +192,7 @@ void addEepromKinds(std::vector<ChipKind> &kinds, std::index_sequence<type...>)
 {
     (kinds.push_back({chips::kEepromTypes[type].name,
                       makeEeprom<type>,
-                      {{"fill", setFill}, {"data", setData}, {"write_cycle_ms", setWriteCycle}}}),
+                      {{"fill", setFill}, {"data", setData}, {"write_cycle_ms", setWriteCycle}, {"image", setImage}}}),
      ...);
 }
 

@@ -4,11 +4,18 @@
 
 #include "sim/eeprom.h"
 
+#include "files/filereader.h"
+#include "files/filewriter.h"
+
+#include <QLockFile>
+
 SimEeprom::SimEeprom(const chips::EepromType &type)
     : m_type(type), m_cells(size_t(type.size), 0xFF), m_page(size_t(type.page)),
       m_pageLoaded(size_t(type.page), false), m_writeCycle(std::chrono::milliseconds(type.writeCycleMs))
 {
 }
+
+SimEeprom::~SimEeprom() = default;
 
 uint8_t SimEeprom::addressStep() const
 {
@@ -30,6 +37,46 @@ void SimEeprom::load(int address, const QByteArray &bytes)
 void SimEeprom::fill(uint8_t value)
 {
     std::fill(m_cells.begin(), m_cells.end(), value);
+}
+
+QString SimEeprom::useImageFile(const QString &path)
+{
+    auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
+    lock->setStaleLockTime(0); // held as long as the program runs, however long
+    if (!lock->tryLock(0)) {
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        if (lock->error() == QLockFile::LockFailedError && lock->getLockInfo(&pid, &host, &application))
+            return QStringLiteral("Abbild %1 ist gesperrt: ein anderes Programm (PID %2) benutzt es").arg(path).arg(pid);
+        return QStringLiteral("Abbild %1 kann nicht gesperrt werden (%2.lock)").arg(path, path);
+    }
+    ReadRefusal why = ReadRefusal::None;
+    const std::optional<QByteArray> bytes = readRegularFile(path, size(), &why);
+    if (why == ReadRefusal::TooLarge)
+        return QStringLiteral("Abbild %1 ist größer als %2 Bytes").arg(path).arg(size());
+    if (!bytes && why != ReadRefusal::Missing)
+        return QStringLiteral("Abbild %1 kann nicht gelesen werden").arg(path);
+    m_imageRead = bytes.value_or(QByteArray());
+    m_imagePath = path;
+    reloadImage();
+    m_imageLock = std::move(lock);
+    return QString();
+}
+
+void SimEeprom::reloadImage()
+{
+    load(0, m_imageRead);
+}
+
+QString SimEeprom::storeImage()
+{
+    if (m_imagePath.isEmpty())
+        return QString();
+    const QString problem = FileWriter::writeFile(m_imagePath, contents(), FileWriter::Dash::File, true);
+    m_imagePath.clear();
+    m_imageLock.reset();
+    return problem;
 }
 
 bool SimEeprom::busy() const

@@ -14,17 +14,27 @@
 // counter and advance it once the byte has gone out, rolling over at the end
 // of the chip (of the 64 KiB block for the 24LC1025). The cells keep their
 // contents without supply and are 0xFF when new.
+//
+// An image file keeps the cells between runs of a program: read when the
+// chip is set up (over what fill= and data= gave), written back whole by
+// storeImage(), and locked meanwhile (FILE.lock beside it), so that a
+// second program on the same file is refused rather than both writing it.
 
 #include "chips/eepromtypes.h"
 #include "sim/simchip.h"
 
 #include <QByteArray>
+#include <QString>
 #include <chrono>
+#include <memory>
 #include <vector>
+
+class QLockFile;
 
 class SimEeprom : public SimChip {
 public:
     explicit SimEeprom(const chips::EepromType &type = chips::kDefaultEepromType);
+    ~SimEeprom() override;
 
     const chips::EepromType &type() const { return m_type; }
     int size() const { return m_type.size; }
@@ -41,6 +51,18 @@ public:
     // Puts bytes into the cells from address on, wrapping at the end.
     void load(int address, const QByteArray &bytes);
     void fill(uint8_t value);
+
+    // Keeps the cells in the file at path: locks it and, when it exists,
+    // loads it from address 0. The German refusal, empty when taken.
+    QString useImageFile(const QString &path);
+    bool hasImageFile() const { return !m_imagePath.isEmpty(); }
+    // Loads the image file's bytes again over the cells, so that they win
+    // over values set after useImageFile(); nothing when none was read.
+    void reloadImage();
+    // Replaces the image file with the cells, once all of them are written,
+    // and lets go of its lock: the program's end. The German reason when
+    // the write fails, empty when done or without an image file.
+    QString storeImage();
 
     std::chrono::nanoseconds writeCycle() const { return m_writeCycle; }
     void setWriteCycle(std::chrono::nanoseconds t) { m_writeCycle = t; }
@@ -74,4 +96,7 @@ private:
     std::chrono::nanoseconds m_writeCycle;
     bool m_everWritten = false;      // m_busyUntil means something
     int m_cycles = 0;
+    QString m_imagePath;
+    QByteArray m_imageRead; // what the image file held when it was taken
+    std::unique_ptr<QLockFile> m_imageLock;
 };

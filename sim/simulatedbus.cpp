@@ -1,6 +1,7 @@
 #include "sim/simulatedbus.h"
 
 #include "capture/transcript.h"
+#include "sim/eeprom.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -269,6 +270,18 @@ void SimulatedBus::detach(uint8_t address)
 SimChip *SimulatedBus::chip(uint8_t address) const
 {
     return slot(address & 0xFE)->chip.get();
+}
+
+QStringList SimulatedBus::storeImages()
+{
+    QStringList problems;
+    for (uint8_t address : addresses()) {
+        if (auto *eeprom = chip<SimEeprom>(address)) {
+            if (const QString problem = eeprom->storeImage(); !problem.isEmpty())
+                problems << problem;
+        }
+    }
+    return problems;
 }
 
 std::vector<uint8_t> SimulatedBus::addresses() const

@@ -118,6 +118,9 @@ public:
     }
     // Attached write address bytes in ascending order.
     std::vector<uint8_t> addresses() const;
+    // Writes back the image files of the EEPROMs that keep one (image=FILE),
+    // as a program does when it ends. The German reason for each that failed.
+    QStringList storeImages();
 
     // A vanished chip answers nothing and lets go of SDA at once, like a
     // part that lost its supply; made present again it powers up afresh.

@@ -9,6 +9,10 @@ public:
     {
         std::fprintf(stderr, "%s\n", qPrintable(text));
     }
+    void messageWithDetail(const QString &text, const QString &detail) override
+    {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(text), qPrintable(detail));
+    }
     QString inputBox(const QString &, const QString &, const QString &defaultText) override
     {
         return defaultText;
@@ -32,4 +36,11 @@ Dialogs &dialogs()
 void setDialogs(std::unique_ptr<Dialogs> dialogs)
 {
     current() = dialogs ? std::move(dialogs) : std::make_unique<ConsoleDialogs>();
+}
+
+std::unique_ptr<Dialogs> exchangeDialogs(std::unique_ptr<Dialogs> dialogs)
+{
+    std::unique_ptr<Dialogs> previous = std::move(current());
+    setDialogs(std::move(dialogs));
+    return previous;
 }

@@ -20,6 +20,12 @@ public:
     virtual ~Dialogs() = default;
     // A message box with an OK button; returns when the user has closed it.
     virtual void message(const QString &text) = 0;
+    // The same with detail text under it (what the system said).
+    virtual void messageWithDetail(const QString &text, const QString &detail)
+    {
+        (void)detail;
+        message(text);
+    }
     // An input box: the text entered, or defaultText when cancelled.
     virtual QString inputBox(const QString &caption, const QString &prompt,
                              const QString &defaultText) = 0;
@@ -33,3 +39,5 @@ public:
 // error and questions are answered as if cancelled.
 Dialogs &dialogs();
 void setDialogs(std::unique_ptr<Dialogs> dialogs);
+// Installs dialogs and hands back the ones they replace.
+std::unique_ptr<Dialogs> exchangeDialogs(std::unique_ptr<Dialogs> dialogs);

@@ -13,7 +13,10 @@ bool runHandler(const std::function<void()> &handler)
         handler();
         return true;
     } catch (const BrevatelError &e) {
-        dialogs().message(e.message());
+        if (e.detail().isEmpty())
+            dialogs().message(e.message());
+        else
+            dialogs().messageWithDetail(e.message(), e.detail());
     } catch (const std::bad_alloc &) {
         dialogs().message(QStringLiteral("Zu wenig Arbeitsspeicher"));
     } catch (const std::exception &e) {

@@ -1,7 +1,7 @@
 #include "errors.h"
 
-BrevatelError::BrevatelError(QString message)
-    : m_message(std::move(message)), m_utf8(m_message.toUtf8())
+BrevatelError::BrevatelError(QString message, QString detail)
+    : m_message(std::move(message)), m_detail(std::move(detail)), m_utf8(m_message.toUtf8())
 {
 }
 
@@ -24,14 +24,14 @@ FloatZeroDivideError::FloatZeroDivideError()
 {
 }
 
-FileError FileError::cannotCreate(const QString &path)
+FileError FileError::cannotCreate(const QString &path, const QString &reason)
 {
-    return FileError(QStringLiteral("Datei %1 kann nicht erstellt werden").arg(path));
+    return FileError(QStringLiteral("Datei %1 kann nicht erstellt werden").arg(path), reason);
 }
 
-FileError FileError::cannotWrite(const QString &path)
+FileError FileError::cannotWrite(const QString &path, const QString &reason)
 {
-    return FileError(QStringLiteral("In %1 kann nicht geschrieben werden").arg(path));
+    return FileError(QStringLiteral("In %1 kann nicht geschrieben werden").arg(path), reason);
 }
 
 FileError FileError::accessDenied()

@@ -8,12 +8,16 @@
 
 class BrevatelError : public std::exception {
 public:
-    explicit BrevatelError(QString message);
+    explicit BrevatelError(QString message, QString detail = QString());
     const QString &message() const noexcept { return m_message; }
+    // What the system said of it (a file's "No space left on device"):
+    // shown apart from the message, which stays as worded. May be empty.
+    const QString &detail() const noexcept { return m_detail; }
     const char *what() const noexcept override { return m_utf8.constData(); }
 
 private:
     QString m_message;
+    QString m_detail;
     QByteArray m_utf8;
 };
 
@@ -56,9 +60,9 @@ class FileError : public BrevatelError {
 public:
     using BrevatelError::BrevatelError;
     // "Datei %s kann nicht erstellt werden"
-    static FileError cannotCreate(const QString &path);
+    static FileError cannotCreate(const QString &path, const QString &reason = QString());
     // "In %s kann nicht geschrieben werden"
-    static FileError cannotWrite(const QString &path);
+    static FileError cannotWrite(const QString &path, const QString &reason = QString());
     // "Dateizugriff verweigert": a file that exists but cannot be opened or read.
     static FileError accessDenied();
 };

@@ -18,6 +18,7 @@
 #include "bus/i2cbus.h"
 #include "controls/combobox_save.h"
 #include "pages/addapage.h"
+#include "pages/readingsplot.h"
 #include "pages/temperaturepage.h"
 #include "sim/addaconverter.h"
 #include "support/clock.h"
@@ -205,6 +206,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    setPlotLibrary(QStringLiteral(BREVATEL_PLOTS_LIBRARY));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -11,8 +11,9 @@
 //                              and no scan runs),
 //                          and the same two of the build in the folder
 //                          OTHER, when given (another build to compare),
-//                          and prints the medians of the time from starting
-//                          the process to its window being on the screen;
+//                          and prints the fastest and the median of the
+//                          times from starting the process to its window
+//                          being on the screen;
 //                          for --simulate also less the start-up scan's own
 //                          bus time, measured here by one scan of the same
 //                          simulated bus.
@@ -101,6 +102,11 @@ double median(std::vector<double> v)
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
+double fastest(const std::vector<double> &v)
+{
+    return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
+}
+
 // A copy of the program with its files, in a folder of its own.
 bool copyProgram(const QString &build, const QString &folder)
 {
@@ -108,7 +114,9 @@ bool copyProgram(const QString &build, const QString &folder)
         if (!QFile::copy(build + QLatin1String(name), folder + QLatin1String(name)))
             return false;
     }
-    return true;
+    // The plots' library, where the build has one (an older build may not).
+    const QString plots = QStringLiteral(BREVATEL_PLOTS_FILE);
+    return !QFile::exists(build + plots) || QFile::copy(build + plots, folder + plots);
 }
 } // namespace
 
@@ -162,17 +170,20 @@ int main(int argc, char *argv[])
     setDialogs(nullptr);
     const double scan = scanMs(QStringLiteral(BREVATEL_PROGRAM_FOLDER "I2CDef.txt"));
     const double bareMs = median(yardstick);
-    std::printf("medians of %d runs each, ms from process start to the shown window\n", runs);
-    std::printf("  bare Qt Widgets main window         %8.1f\n", bareMs);
+    // The fastest run is the one least disturbed by whatever else the
+    // machine does; the medians show the spread.
+    const double bareFastest = fastest(yardstick);
+    std::printf("%d runs each, ms from process start to the shown window: the fastest (the median)\n", runs);
+    std::printf("  bare Qt Widgets main window         %8.1f (%6.1f)\n", bareFastest, bareMs);
     std::printf("  the scan's own bus time (--simulate) %7.1f\n", scan);
     for (qsizetype b = 0; b < programs.size(); ++b) {
-        const double lessScan = median(simulated[b]) - scan;
+        const double lessScan = fastest(simulated[b]) - scan, medianLessScan = median(simulated[b]) - scan;
         std::printf("%s\n", qPrintable(builds[b]));
-        std::printf("  brevatel --simulate                 %8.1f\n", median(simulated[b]));
-        std::printf("    less the scan                     %8.1f   (%.2f x the bare program)\n", lessScan,
-                    lessScan / bareMs);
-        std::printf("  brevatel --port (pseudo-terminal)   %8.1f   (%.2f x the bare program)\n",
-                    median(onPort[b]), median(onPort[b]) / bareMs);
+        std::printf("  brevatel --simulate                 %8.1f (%6.1f)\n", fastest(simulated[b]), median(simulated[b]));
+        std::printf("    less the scan                     %8.1f (%6.1f)   %.2f x the bare program (%.2f x)\n",
+                    lessScan, medianLessScan, lessScan / bareFastest, medianLessScan / bareMs);
+        std::printf("  brevatel --port (pseudo-terminal)   %8.1f (%6.1f)   %.2f x the bare program (%.2f x)\n",
+                    fastest(onPort[b]), median(onPort[b]), fastest(onPort[b]) / bareFastest, median(onPort[b]) / bareMs);
     }
     return 0;
 }

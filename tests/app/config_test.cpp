@@ -228,6 +228,34 @@ TEST_F(Config, TheUsersSettingsComeBackAfterARestart)
     EXPECT_EQ(dialogs->messages, QStringList());
 }
 
+TEST_F(Config, ThePlotsSpansAreKeptOnceOneIsNotTheDefault)
+{
+    start();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    TemperaturePage *temperature = window->TS_Temperature;
+    window->PC1->setCurrentWidget(temperature);
+    window->Enable_Pages(true);
+    QComboBox *span = temperature->CB_TempHistorySpan;
+    span->setFocus();
+    QTest::keyClick(span, Qt::Key_Down);
+    ASSERT_EQ(span->currentText(), QStringLiteral("1 Stunde"));
+    stop();
+    EXPECT_EQ(config(), kDesignFile + "[Plots]\r\nTemperatureSpan=3600\r\nADDASpan=600\r\n");
+
+    start();
+    EXPECT_EQ(window->TS_Temperature->CB_TempHistorySpan->currentText(), QStringLiteral("1 Stunde"));
+    EXPECT_EQ(window->TS_ADDA1->CB_ADDAHistorySpan->currentText(), QStringLiteral("10 Minuten"));
+    stop();
+
+    // A value that is no span leaves the default, which is then kept.
+    writeConfig("[Plots]\r\nADDASpan=42\r\n");
+    start();
+    EXPECT_EQ(window->TS_ADDA1->CB_ADDAHistorySpan->currentText(), QStringLiteral("10 Minuten"));
+    stop();
+    EXPECT_TRUE(config().startsWith("[Plots]\r\nADDASpan=600\r\n")) << config().toStdString();
+}
+
 TEST_F(Config, AFailedWriteKeepsTheOldFileAndShutDownEnds)
 {
     // Room for the first key's change, not for all ten: one message, and

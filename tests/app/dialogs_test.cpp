@@ -160,4 +160,24 @@ TEST_F(RealDialogs, ErrorOfAHandlerBecomesAMessageBox)
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(shown, QStringLiteral("Fehler bei Bereichsprüfung"));
 }
+
+// A file that cannot be written: the sentence in the box, what the system
+// said behind its details button.
+TEST_F(RealDialogs, AFileErrorsReasonIsTheBoxsDetail)
+{
+    setDialogs(std::make_unique<WidgetDialogs>([this] { return &window; }));
+    QString shown, detail;
+    whenDialogOpens([&](QWidget *dialog) {
+        auto *box = qobject_cast<QMessageBox *>(dialog);
+        ASSERT_NE(box, nullptr);
+        shown = box->text();
+        detail = box->detailedText();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    runHandler([] { throw FileError::cannotCreate(QStringLiteral("/tmp/bilder/x.txt"), QStringLiteral("Verzeichnis nicht vorhanden")); });
+    setDialogs(nullptr);
+
+    EXPECT_EQ(shown, QStringLiteral("Datei /tmp/bilder/x.txt kann nicht erstellt werden"));
+    EXPECT_EQ(detail, QStringLiteral("Verzeichnis nicht vorhanden"));
+}
 } // namespace

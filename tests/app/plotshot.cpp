@@ -5,6 +5,7 @@
 // turned slowly; each second's tick is called directly, so the picture
 // takes no ten minutes. Run it on a real display (or Xvfb).
 
+#include "pages/readingsplot.h"
 #include "app/fo_i2c.h"
 #include "bus/i2cbus.h"
 #include "app/pagecontrol.h"
@@ -32,6 +33,7 @@ using namespace std::chrono_literals;
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    setPlotLibrary(QStringLiteral(BREVATEL_PLOTS_LIBRARY));
     const QStringList args = QCoreApplication::arguments();
     if (args.size() < 2) {
         std::fputs("Aufruf: plotshot AUSGABE.png [PROGRAMMORDNER [SEITE]]\n", stderr);

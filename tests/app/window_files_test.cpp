@@ -26,6 +26,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/stat.h>
 
 namespace {
@@ -75,6 +78,7 @@ protected:
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         dialogs->messages.clear(); // what the start-up said of IOs.txt
+        dialogs->details.clear();
         switch (writer) {
         case Writer::Config:
             window->resize(640, 480);
@@ -120,6 +124,11 @@ TEST_P(WindowFiles, NoOldFileIsLostAndNoFailureGoesUnsaid)
     // where they cannot be opened for writing.
     const QString cannotWrite = "In " + path + " kann nicht geschrieben werden";
     const QString refused = w.writer == Writer::Config ? cannotWrite : "Datei " + path + " kann nicht erstellt werden";
+    // The message box keeps the sentence; what the system said of a file
+    // that a user action writes is its detail text.
+    auto because = [&w](int error) {
+        return w.writer == Writer::Config ? QStringList() : QStringList{QString::fromLocal8Bit(std::strerror(error))};
+    };
 
     switch (t.target) {
     case Target::FullDisk: {
@@ -129,6 +138,7 @@ TEST_P(WindowFiles, NoOldFileIsLostAndNoFailureGoesUnsaid)
             write(w.writer, path);
         }
         EXPECT_EQ(dialogs->messages, QStringList{cannotWrite});
+        EXPECT_EQ(dialogs->details, because(EFBIG));
         EXPECT_EQ(fileBytes(path), old);
         EXPECT_EQ(entries(), with({leaf}));
         break;
@@ -137,6 +147,7 @@ TEST_P(WindowFiles, NoOldFileIsLostAndNoFailureGoesUnsaid)
         ASSERT_TRUE(QDir(dir.path()).mkdir(leaf));
         write(w.writer, path);
         EXPECT_EQ(dialogs->messages, QStringList{refused});
+        EXPECT_EQ(dialogs->details, because(EISDIR));
         EXPECT_TRUE(QFileInfo(path).isDir());
         EXPECT_EQ(entries(), with({leaf}));
         break;
@@ -173,4 +184,31 @@ INSTANTIATE_TEST_SUITE_P(WritersAndTargets, WindowFiles,
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
 
+// IOs.txt that the start could not read to its end is never replaced by the
+// records read before the fault: "Speichern" refuses, naming file and line.
+class IoFileReadInPart : public WindowFiles {};
+
+TEST_F(IoFileReadInPart, SavingRefusesAndKeepsTheFile)
+{
+    const struct {
+        const char *name;
+        QByteArray content;
+        const char *message; // what "Speichern" says, %1 the file
+    } cases[] = {
+        {"a first field that is no number", "\"1\",\"Taster\"\r\n\"zwei\",\"Lampe\",\"Ausgang\"\r\n\"3\",\"Motor\"\r\n",
+         "%1 wurde nur bis zur Zeile 2 gelesen und wird nicht überschrieben, damit die Zeilen danach erhalten bleiben"},
+        {"a quote left open", "\"1\",\"Taster\r\n\"2\",\"Lampe\"\r\n",
+         "%1 wurde nur bis zur Zeile 1 gelesen und wird nicht überschrieben, damit die Zeilen danach erhalten bleiben"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("IOs.txt"));
+        writeProgramFile(dir, QStringLiteral("IOs.txt"), c.content);
+        write(Writer::IoFile, path);
+        EXPECT_EQ(dialogs->messages, QStringList{QString::fromUtf8(c.message).arg(path)});
+        EXPECT_EQ(fileBytes(path), c.content);
+        window.reset();
+        resetProgramState();
+    }
+}
 } // namespace

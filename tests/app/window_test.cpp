@@ -5,6 +5,7 @@
 #include "app/comcb.h"
 #include "app/fo_i2c.h"
 #include "app/pagecontrol.h"
+#include "app/pageregistry.h"
 #include "app/statuspanels.h"
 #include "app/systempage.h"
 #include "controls/digitalanzeige.h"
@@ -824,3 +825,36 @@ TEST_F(Window, APortThatFailsSaysWhyInTheStatusLine)
     SerialLines::setLockFolder({});
 }
 } // namespace
+
+// The window's tabs come from the pages' registry: its order and captions,
+// each routed selector on its own page and filled only from its range, the
+// System page alone left alone by the cable test, and an added IO page.
+TEST_F(Window, ThePagesComeFromTheirRegistry)
+{
+    startOn({0x40, 0x42, 0x70, 0x90, 0x9E, 0xA0});
+    ASSERT_EQ(window->PC1->count(), int(kPages.size()));
+    window->Enable_Pages(false);
+    for (int i = 0; i < int(kPages.size()); ++i) {
+        const PageKind &kind = kPages[size_t(i)];
+        SCOPED_TRACE(kind.caption);
+        EXPECT_EQ(window->PC1->tabText(i), QString::fromUtf8(kind.caption));
+        QWidget *page = window->PC1->widget(i);
+        EXPECT_EQ(page->isEnabled(), !kind.onBus);
+        if (!kind.route.selector)
+            continue;
+        auto *selector = page->findChild<QComboBox *>(QLatin1String(kind.route.selector));
+        ASSERT_NE(selector, nullptr);
+        EXPECT_GT(selector->count(), 0);
+        for (int entry = 0; entry < selector->count(); ++entry) {
+            const int address = selector->itemText(entry).toInt(nullptr, 16);
+            EXPECT_TRUE(kind.route.first <= address && address <= kind.route.last) << address;
+        }
+    }
+    window->MI_NewIO->trigger();
+    const int added = window->PC1->count() - 1;
+    // Numbered after the IO points of IOs.txt.
+    EXPECT_EQ(window->PC1->tabText(added), QLatin1String(kAddedIOPage.captionPrefix) + QLatin1Char('3'));
+    EXPECT_EQ(window->PC1->widget(added)->objectName(), QStringLiteral("tabs_3"));
+    window->Enable_Pages(true);
+    EXPECT_EQ(window->PC1->tabImage(added), kGreenLamp);
+}

@@ -5,10 +5,14 @@
 #include "cli/imagefile.h"
 #include "sim/eeprom.h"
 #include "tests/cli/tooltesting.h"
+#include "tests/common/filebytes.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -100,16 +104,12 @@ TEST(Eeprom, AFileLargerThanTheMemoryIsRefusedBeforeAnythingIsWritten)
         {"big.bin", pattern(257), {}},
         {"big.hex", intelHex(pattern(257)), {}},
         {"small.bin", pattern(129), {"--size", "128"}},
-        {"endless.bin", {}, {}}, // the name stands for /dev/zero, which is never read whole
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
-        QString in = dir.filePath(QLatin1String(c.name));
-        if (c.content.isEmpty())
-            in = QStringLiteral("/dev/zero");
-        else
-            writeFile(in, c.content);
+        const QString in = dir.filePath(QLatin1String(c.name));
+        writeFile(in, c.content);
         ToolBus t;
         const QByteArray before = eeprom(t).contents();
         t.bus->clearTranscript();
@@ -119,6 +119,42 @@ TEST(Eeprom, AFileLargerThanTheMemoryIsRefusedBeforeAnythingIsWritten)
         EXPECT_EQ(r.err.count('\n'), 1);
         EXPECT_EQ(t.bus->transcript(), QString());
         EXPECT_EQ(eeprom(t).contents(), before);
+    }
+}
+
+TEST(Eeprom, AnImageThatIsNoFileWithBytesIsRefusedNamingIt)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo.bin");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString empty = dir.filePath("empty.bin");
+    writeFile(empty, {});
+    const QString emptyHex = dir.filePath("empty.hex");
+    writeFile(emptyHex, intelHex({}));
+    const struct {
+        QString path;
+        const char *why;
+    } cases[] = {
+        // A FIFO would wait for a writer for ever, /dev/zero never end.
+        {fifo, "kann nicht gelesen werden: keine gewöhnliche Datei (FIFO oder Gerät)"},
+        {"/dev/zero", "kann nicht gelesen werden: keine gewöhnliche Datei (FIFO oder Gerät)"},
+        {dir.path(), "kann nicht gelesen werden: ein Ordner"},
+        {dir.filePath("missing.bin"), "kann nicht gelesen werden: nicht vorhanden"},
+        // Nothing to write would end as a success.
+        {empty, "enthält kein Byte"},
+        {emptyHex, "enthält kein Byte"},
+    };
+    for (const auto &c : cases) {
+        for (const char *action : {"write", "verify"}) {
+            SCOPED_TRACE(qPrintable(c.path + QLatin1Char(' ') + QLatin1String(action)));
+            ToolBus t;
+            t.bus->clearTranscript();
+            const ToolRun r = t.run({"eeprom", action, "-y", "0x50", c.path});
+            EXPECT_EQ(r.code, 1);
+            EXPECT_TRUE(r.err.contains(c.path)) << qPrintable(r.err);
+            EXPECT_TRUE(r.err.endsWith(QString::fromUtf8(c.why) + QLatin1Char('\n'))) << qPrintable(r.err);
+            EXPECT_EQ(t.bus->transcript(), QString());
+        }
     }
 }
 
@@ -337,3 +373,45 @@ TEST(EepromTypes, AChipThatStopsAnsweringNamesTheByteAndLeavesTheFile)
 }
 
 } // namespace
+
+namespace {
+// brevatel-i2c --simulate=DESCRIPTION ARGS, a program of its own.
+ToolRun onDescribedBus(const QString &description, const QStringList &args)
+{
+    ToolBus t;
+    t.simulate = false;
+    const std::function<void(ToolIo &)> described = [](ToolIo &io) { io.simulation = nullptr; };
+    return t.run(QStringList{"--simulate=" + description} + args, described);
+}
+} // namespace
+
+// A simulated EEPROM with image=FILE keeps its cells between runs: what one
+// run writes, the next one verifies.
+TEST(Eeprom, AnImageFileKeepsTheSimulatedCellsBetweenRunsAndIsLocked)
+{
+    QTemporaryDir dir;
+    const QString image = dir.filePath("eeprom.bin");
+    const QString description = dir.filePath("bus.txt");
+    // The image, once there, wins over fill= wherever that stands.
+    writeFile(description, "24C02 0xA0 image=" + QFile::encodeName(image) + " fill=0x11 write_cycle_ms=0\n");
+    const QString hello = dir.filePath("hallo.bin");
+    writeFile(hello, "Hallo");
+
+    ToolRun r = onDescribedBus(description, {"eeprom", "verify", "--size", "5", "0x50", hello});
+    EXPECT_EQ(r.code, 1) << "a fresh chip holds 0x11";
+    EXPECT_EQ(fileBytes(image), QByteArray(256, char(0x11)));
+    r = onDescribedBus(description, {"eeprom", "write", "-y", "--size", "5", "0x50", hello});
+    ASSERT_EQ(r.code, 0) << qPrintable(r.err);
+    EXPECT_EQ(fileBytes(image), "Hallo" + QByteArray(251, char(0x11)));
+    r = onDescribedBus(description, {"eeprom", "verify", "--size", "5", "0x50", hello});
+    EXPECT_EQ(r.code, 0) << qPrintable(r.err);
+    EXPECT_FALSE(QFileInfo::exists(image + ".lock"));
+
+    // While one program holds the image, a second is refused.
+    const Simulation first = createSimulation(description);
+    ASSERT_TRUE(first.lines) << qPrintable(first.error);
+    r = onDescribedBus(description, {"eeprom", "read", "0x50", "-"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Abbild %1 ist gesperrt: ein anderes Programm (PID ").arg(image)))
+        << qPrintable(r.err);
+}

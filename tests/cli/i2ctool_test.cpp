@@ -2,9 +2,13 @@
 // they end, and what the chips received.
 
 #include "bus/adapter.h"
+#include "port/ports.h"
+#include "cli/imagefile.h"
+#include "cli/outcometext.h"
 #include "sim/eeprom.h"
 #include "readings/readings.h"
 #include "sim/ioexpander.h"
+#include "sim/simchip.h"
 #include "support/progress.h"
 #include "tests/cli/tooltesting.h"
 
@@ -119,6 +123,23 @@ TEST(Detect, ListNamesEachChipAsTheSystemPageDoes)
                                     "0x50  A0/A1  Unbekannt\n"));
 }
 
+// A garbled I2CDef.txt names what could be read, says where it stopped and
+// ends with 1.
+TEST(Detect, ListFromAGarbledDefinitionFileEndsWithOne)
+{
+    ToolBus t;
+    QTemporaryDir dir;
+    const QString defs = dir.filePath("I2CDef.txt");
+    QFile f(defs);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\"PCF8574 IO\",\"0x40\",\"0x4F\"\r\n\"LM75\" \"x\",\"0x9E\",\"0x9F\"\r\n\"Unbekannt\",\"-1\",\"-1\"\r\n");
+    f.close();
+    const ToolRun r = t.run({"detect", "--list"}, [&](ToolIo &io) { io.definitionsFile = defs; });
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "brevatel-i2c: Es trat der Fehler Nr. 2 beim Lesen von " + defs + " auf! (Zeile: 2)\n");
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("0x20  40/41  PCF8574 IO\n0x38  70/71  PCF8574 IO\n"))) << qPrintable(r.out);
+}
+
 // I2CDef.txt as a FIFO nobody writes into: refused unread, exit code 1.
 TEST(Detect, ListRefusesADefinitionFileThatCannotBeRead)
 {
@@ -155,15 +176,15 @@ TEST(Registers, GetSetDumpAndWhatTheChipsReceived)
         const char *out;
         const char *transcript;
     } cases[] = {
-        {{"get", "0x4f", "0"}, "0x16\n",
-         "START\n0x9E W ACK\n0x00 ACK\nRESTART\n0x9F R ACK\nREAD 0x16 NACK\nSTOP"},
-        {{"get", "0x20"}, "0xed\n", "START\n0x41 R ACK\nREAD 0xED NACK\nSTOP"},
-        {{"get", "0x50", "0x11"}, "0x72\n",
-         "START\n0xA0 W ACK\n0x11 ACK\nRESTART\n0xA1 R ACK\nREAD 0x72 NACK\nSTOP"},
+        {{"get", "-y", "0x4f", "0"}, "0x16\n",
+         "START\n0x9E W ACK\n0x00 ACK\nRESTART\n0x9F R ACK\nREAD 0x16 NACK\nSTOP\nSTART\n0x9E W ACK\nSTOP"},
+        {{"get", "0x20"}, "0xed\n", "START\n0x41 R ACK\nREAD 0xED NACK\nSTOP\nSTART\n0x40 W ACK\nSTOP"},
+        {{"get", "-y", "0x50", "0x11"}, "0x72\n",
+         "START\n0xA0 W ACK\n0x11 ACK\nRESTART\n0xA1 R ACK\nREAD 0x72 NACK\nSTOP\nSTART\n0xA0 W ACK\nSTOP"},
         {{"set", "-y", "0x20", "0x5a"}, "", "START\n0x40 W ACK\n0x5A ACK\nSTOP"},
         {{"set", "-y", "0x50", "0x20", "1", "2", "0x03"}, "",
          "START\n0xA0 W ACK\n0x20 ACK\n0x01 ACK\n0x02 ACK\n0x03 ACK\nSTOP"},
-        {{"dump", "0x50", "0x10", "0x17"}, 
+        {{"dump", "-y", "0x50", "0x10", "0x17"}, 
          "     0  1  2  3  4  5  6  7  8  9  a  b  c  d  e  f    0123456789abcdef\n"
          "10: 42 72 65 76 61 74 65 6c                            Brevatel        \n",
          nullptr},
@@ -183,13 +204,15 @@ TEST(Registers, GetSetDumpAndWhatTheChipsReceived)
 
 TEST(Registers, DumpReadsEachRegisterOnce)
 {
-    // A read may have side effects: no second read for a presence check.
+    // A read may have side effects: no second read for a presence check,
+    // only the probe of the address that makes the values count.
     ToolBus t;
     t.bus->clearTranscript();
-    ASSERT_EQ(t.run({"dump", "0x4f", "0x00", "0x01"}).code, 0);
+    ASSERT_EQ(t.run({"dump", "-y", "0x4f", "0x00", "0x01"}).code, 0);
     EXPECT_EQ(afterBusCheck(t.bus->transcript()),
               QStringLiteral("START\n0x9E W ACK\n0x00 ACK\nRESTART\n0x9F R ACK\nREAD 0x16 NACK\nSTOP\n"
-                             "START\n0x9E W ACK\n0x01 ACK\nRESTART\n0x9F R ACK\nREAD 0x00 NACK\nSTOP"));
+                             "START\n0x9E W ACK\n0x01 ACK\nRESTART\n0x9F R ACK\nREAD 0x00 NACK\nSTOP\n"
+                             "START\n0x9E W ACK\nSTOP"));
 }
 
 TEST(Progress, LongWorkShowsItsShareOnATerminalAndNothingOtherwise)
@@ -246,9 +269,9 @@ TEST(Failures, WhatWasNotAcknowledgedIsNamedAndExitsWithOne)
         const char *err;
     } cases[] = {
         {{"get", "0x21"}, "brevatel-i2c: 0x21 antwortet nicht: Leseadressbyte 43 nicht bestätigt\n"},
-        {{"get", "0x21", "5"}, "brevatel-i2c: 0x21 antwortet nicht: Adressbyte 42 nicht bestätigt\n"},
+        {{"get", "-y", "0x21", "5"}, "brevatel-i2c: 0x21 antwortet nicht: Adressbyte 42 nicht bestätigt\n"},
         {{"set", "-y", "0x22", "1"}, "brevatel-i2c: 0x22 antwortet nicht: Adressbyte 44 nicht bestätigt\n"},
-        {{"dump", "0x51"}, "brevatel-i2c: 0x51 antwortet nicht: Adressbyte A2 nicht bestätigt\n"},
+        {{"dump", "-y", "0x51"}, "brevatel-i2c: 0x51 antwortet nicht: Adressbyte A2 nicht bestätigt\n"},
         {{"transfer", "-y", "w1@0x50", "0", "r2@0x52"},
          "brevatel-i2c: Nachricht 2: 0x52 antwortet nicht: Leseadressbyte A5 nicht bestätigt\n"},
         {{"eeprom", "read", "0x51", "-"}, "brevatel-i2c: 0x51 antwortet nicht: Adressbyte A2 nicht bestätigt\n"},
@@ -367,7 +390,7 @@ TEST(Usage, RefusedCommandLinesExitWithTwo)
         {"get", "--watch", "0x20"},
         {"temp", "--size", "3", "--uref", "9", "0x4f"},
         {"cable", "--size", "5"},
-        {"dump", "-y", "0x50"},
+        {"dump", "--list", "0x50"},
         {"--port", "A", "--port", "B", "get", "0x20"},
         {"--simulate", "get", "0x20"},
         {"get", "-v", "-v", "0x20"},
@@ -398,6 +421,10 @@ TEST(Usage, HelpVersionAndReservedAddressesWithA)
     for (const char *command : {"cable", "detect", "get", "set", "dump", "transfer", "eeprom", "temp", "adc", "dac",
                                 "lcd", "io"})
         EXPECT_TRUE(r.out.contains(QStringLiteral("\n  %1").arg(QLatin1String(command)))) << command;
+    // Without a bus option the bus is a real port, and the help says which.
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Ohne Bus-Option läuft der Bus an COM1 (%1)")
+                                   .arg(SystemPortMap::defaultDevice(1))))
+        << qPrintable(r.out);
     r = t.run({"transfer", "--help"});
     EXPECT_EQ(r.code, 0);
     EXPECT_TRUE(r.out.startsWith("Aufruf: brevatel-i2c [BUS-OPTIONEN] transfer")) << qPrintable(r.out);
@@ -461,12 +488,14 @@ TEST(Chips, ThePagesOperationsPrintPlainValues)
         const char *out;
         const char *transcript;
     } cases[] = {
-        {{"temp", "0x4f"}, "22.5\n", "START\n0x9E W ACK\n0x00 ACK\nRESTART\n0x9F R ACK\nREAD 0x16 ACK\nREAD 0x80 NACK\nSTOP"},
-        {{"io", "-y", "0x20"}, "0xed\n", "START\n0x40 W ACK\n0xFF ACK\nSTOP\nSTART\n0x41 R ACK\nREAD 0xED NACK\nSTOP"},
+        {{"temp", "0x4f"}, "22.5\n", "START\n0x9E W ACK\n0x00 ACK\nRESTART\n0x9F R ACK\nREAD 0x16 ACK\nREAD 0x80 NACK\nSTOP\n"
+         "START\n0x9E W ACK\nSTOP"},
+        {{"io", "-y", "0x20"}, "0xed\n", "START\n0x40 W ACK\n0xFF ACK\nSTOP\nSTART\n0x41 R ACK\nREAD 0xED NACK\nSTOP\n"
+         "START\n0x40 W ACK\nSTOP"},
         {{"io", "-y", "0x20", "0x5a"}, "", "START\n0x40 W ACK\n0x5A ACK\nSTOP"},
         {{"adc", "0x48"}, "168 128 61 20\n",
          "START\n0x90 W ACK\n0x44 ACK\nSTOP\nSTART\n0x91 R ACK\nREAD 0x80 ACK\nREAD 0xA8 ACK\nREAD 0x80 ACK\n"
-         "READ 0x3D ACK\nREAD 0x14 NACK\nSTOP"},
+         "READ 0x3D ACK\nREAD 0x14 NACK\nSTOP\nSTART\n0x90 W ACK\nSTOP"},
         {{"dac", "-y", "0x48", "2.5"}, "128\n", "START\n0x90 W ACK\n0x44 ACK\n0x80 ACK\nSTOP"},
         {{"dac", "-y", "0x48", "1", "--uref", "2"}, "128\n", "START\n0x90 W ACK\n0x44 ACK\n0x80 ACK\nSTOP"},
         {{"dac", "-y", "0x48", "5"}, "255\n", "START\n0x90 W ACK\n0x44 ACK\n0xFF ACK\nSTOP"},
@@ -475,7 +504,7 @@ TEST(Chips, ThePagesOperationsPrintPlainValues)
         // whose outputs the word address 0 drives low.
         {{"eeprom", "read", "-f", "--size", "1", "0x20", "-"}, "     0  1  2  3  4  5  6  7  8  9  a  b  c  d  e  f    0123456789abcdef\n"
          "00: 00                                                 .               \n",
-         "START\n0x40 W ACK\n0x00 ACK\nSTOP\nSTART\n0x41 R ACK\nREAD 0x00 NACK\nSTOP"},
+         "START\n0x40 W ACK\n0x00 ACK\nSTOP\nSTART\n0x41 R ACK\nREAD 0x00 NACK\nSTOP\nSTART\n0x40 W ACK\nSTOP"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(qPrintable(c.args.join(' ')));
@@ -578,6 +607,159 @@ TEST(Program, RunsWithoutADisplayAndPrintsTheGrid)
 
 } // namespace
 
+TEST(Addresses, ChipCommandsKeepToTheirKindAndPointersAreAsked)
+{
+    // Refused without a word on the bus (2), or let through (0).
+    const struct {
+        QStringList args;
+        int code;
+        const char *err; // the start of the message
+    } cases[] = {
+        {{"temp", "0x20"}, 2, "brevatel-i2c: 0x20 ist keine LM75-Adresse (0x48 bis 0x4f); -f erzwingt sie\n"},
+        {{"adc", "0x50"}, 2, "brevatel-i2c: 0x50 ist keine PCF8591-Adresse (0x48 bis 0x4f)"},
+        {{"dac", "-y", "0x20", "1"}, 2, "brevatel-i2c: 0x20 ist keine PCF8591-Adresse"},
+        {{"lcd", "-y", "0x3a", "AB"}, 2, "brevatel-i2c: 0x3a ist keine PCF8576-Adresse (0x38 bis 0x39)"},
+        {{"io", "-y", "0x48"}, 2,
+         "brevatel-i2c: 0x48 ist keine PCF8574-Adresse (0x20 bis 0x27 oder 0x38 bis 0x3f)"},
+        {{"eeprom", "read", "0x4f", "-"}, 2, "brevatel-i2c: 0x4f ist keine EEPROM-Adresse (0x50 bis 0x57)"},
+        // Where two kinds share a range, the command chosen stands.
+        {{"adc", "0x48"}, 0, ""},
+        {{"temp", "0x4f"}, 0, ""},
+        {{"temp", "-f", "0x50"}, 0, ""},
+        // Every command takes -y, as the Linux tools' scripts pass it.
+        {{"detect", "-y", "0x20", "0x20"}, 0, ""},
+        {{"cable", "-y"}, 0, ""},
+        {{"get", "-y", "0x20", "0"}, 0, ""},
+        // A pointer written before a read is asked for.
+        {{"get", "0x20", "0"}, 2,
+         "brevatel-i2c: Registerzeiger 0x00 an 0x20 (Adressbytes 40/41): schreibt auf den Bus, ohne Terminal nur mit -y\n"},
+        {{"dump", "0x20"}, 2, "brevatel-i2c: Registerzeiger 0x00 bis 0xff an 0x20 (Adressbytes 40/41): schreibt"},
+        {{"dump", "0x50", "0x10", "0x1f"}, 2, "brevatel-i2c: Registerzeiger 0x10 bis 0x1f an 0x50"},
+        {{"io", "0x20"}, 2, "brevatel-i2c: Alle Pins von 0x20 (Adressbytes 40/41) werden losgelassen"},
+        // A bus number where the Linux tools take one.
+        {{"get", "1", "0x50"}, 2,
+         "brevatel-i2c: keine Adresse von 0x08 bis 0x77 (mit -a 0x00 bis 0x7f): 1; eine Busnummer wie bei den "
+         "Linux-I2C-Werkzeugen gibt es hier nicht: den Adapter wählen --port, --com und --simulate\n"},
+        {{"detect", "-y", "1"}, 2, "brevatel-i2c: ERSTE und LETZTE gehören zusammen; eine Busnummer"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(qPrintable(c.args.join(' ')));
+        ToolBus t;
+        t.bus->clearTranscript();
+        const ToolRun r = t.run(c.args);
+        EXPECT_EQ(r.code, c.code) << qPrintable(r.err);
+        if (*c.err) {
+            EXPECT_TRUE(r.err.startsWith(QString::fromUtf8(c.err))) << qPrintable(r.err);
+        }
+        if (c.code == 2) {
+            EXPECT_EQ(t.bus->transcript(), QString());
+        }
+    }
+    // On a terminal the question names the pointers; yes reads.
+    ToolBus t;
+    const ToolRun r = t.run({"get", "0x4f", "0"}, true, "j");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, QStringLiteral("Registerzeiger 0x00 an 0x4f (Adressbytes 9E/9F). Fortfahren? [j/N] "));
+    EXPECT_EQ(r.out, QStringLiteral("0x16\n"));
+}
+
+TEST(Failures, AChipThatVanishesInAReadGivesNoValues)
+{
+    // On the wire a vanished chip reads as 0xFF: after the read the address
+    // is probed once before the values count.
+    const struct {
+        QStringList args;
+        uint8_t addressByte;
+        int bytes; // taken part in before it vanishes
+    } cases[] = {
+        {{"temp", "0x4f"}, 0x9E, 4},
+        {{"adc", "0x48"}, 0x90, 5},
+        {{"get", "0x20"}, 0x40, 2},
+        {{"dump", "-y", "0x4f", "0", "3"}, 0x9E, 16},
+        {{"eeprom", "read", "0x50", "-"}, 0xA0, 40},
+        {{"io", "-y", "0x20"}, 0x40, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(qPrintable(c.args.join(' ')));
+        ToolBus t;
+        t.bus->vanishAfter(c.addressByte, c.bytes);
+        const ToolRun r = t.run(c.args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, QString());
+        EXPECT_TRUE(r.err.endsWith("antwortet nach dem Lesen nicht mehr: die gelesenen Werte gelten nicht\n"))
+            << qPrintable(r.err);
+    }
+}
+
+// A chip with registers 0 to 7 only: it refuses any other pointer.
+class EightRegisters : public SimChip {
+public:
+    const char *partName() const override { return "ACHT"; }
+    uint8_t firstAddress() const override { return 0x00; }
+    uint8_t lastAddress() const override { return 0xFE; }
+
+protected:
+    bool onStart(bool read) override
+    {
+        m_pointerNext = !read;
+        return true;
+    }
+    bool onWrite(uint8_t byte) override
+    {
+        if (!m_pointerNext)
+            return true;
+        m_pointerNext = false;
+        m_pointer = byte;
+        return byte < 8;
+    }
+    uint8_t onRead() override { return uint8_t(0x10 + m_pointer); }
+    void onPowerOn() override {}
+
+private:
+    bool m_pointerNext = false;
+    uint8_t m_pointer = 0;
+};
+
+TEST(Failures, ADumpWithRegistersNotReadPrintsThemAndEndsWithOne)
+{
+    ToolBus t;
+    t.bus->attach<EightRegisters>(0x60);
+    const ToolRun r = t.run({"dump", "-y", "0x30", "0x00", "0x0f"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, dumpHeader() + QStringLiteral("00: 10 11 12 13 14 15 16 17 XX XX XX XX XX XX XX XX    ????????XXXXXXXX\n"));
+    EXPECT_EQ(r.err, QStringLiteral("brevatel-i2c: 0x30 (Adressbytes 60/61): 8 von 16 Registern nicht gelesen (XX)\n"));
+}
+
+TEST(AddressType, ItsBytesItsTextAndItsRanges)
+{
+    const struct {
+        uint8_t address;
+        uint8_t write;
+        uint8_t read;
+        const char *text;
+    } cases[] = {
+        {0x00, 0x00, 0x01, "0x00 (Adressbytes 00/01)"},
+        {0x20, 0x40, 0x41, "0x20 (Adressbytes 40/41)"},
+        {0x4f, 0x9E, 0x9F, "0x4f (Adressbytes 9E/9F)"},
+        {0x7f, 0xFE, 0xFF, "0x7f (Adressbytes FE/FF)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const chips::I2cAddress a{c.address};
+        EXPECT_EQ(a.writeByte(), c.write);
+        EXPECT_EQ(a.readByte(), c.read);
+        EXPECT_EQ(chips::I2cAddress::ofByte(c.write), a);
+        EXPECT_EQ(chips::I2cAddress::ofByte(c.read), a);
+        EXPECT_EQ(chips::readAddress(c.write), c.read);
+        EXPECT_EQ(addressText(a), QString::fromUtf8(c.text));
+    }
+    EXPECT_EQ(rangesText(chips::kPcf8574Addresses), QStringLiteral("0x20 bis 0x27 oder 0x38 bis 0x3f"));
+    for (const uint8_t a : {0x1f, 0x28, 0x37, 0x40})
+        EXPECT_FALSE(chips::anyHolds(chips::kPcf8574Addresses, chips::I2cAddress(a))) << int(a);
+    for (const uint8_t a : {0x20, 0x27, 0x38, 0x3f})
+        EXPECT_TRUE(chips::anyHolds(chips::kPcf8574Addresses, chips::I2cAddress(a))) << int(a);
+}
+
 // The adapter's wiring from --wiring: the cable test names a wiring other
 // than the default, and the chips answer through it.
 TEST(Wiring, TheOptionWiresTheBusAndTheCableTestNamesIt)
@@ -588,7 +770,7 @@ TEST(Wiring, TheOptionWiresTheBusAndTheCableTestNamesIt)
     const ToolRun cable = t.run({"--wiring", "invert=dtr", "cable"});
     EXPECT_EQ(cable.code, 0);
     EXPECT_EQ(cable.out, "Cable OK (Verdrahtung: sda=dtr,scl=rts,sense-sda=cts,sense-scl=dcd,invert=dtr)\n");
-    const ToolRun get = t.run({"get", "--wiring", "invert=dtr", "0x4f", "0"});
+    const ToolRun get = t.run({"get", "-y", "--wiring", "invert=dtr", "0x4f", "0"});
     EXPECT_EQ(get.code, 0) << get.err.toStdString();
     EXPECT_EQ(get.out, "0x16\n");
 

@@ -16,6 +16,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/stat.h>
 
 namespace {
@@ -63,6 +66,16 @@ protected:
     const QByteArray old = "the old file\n";
 };
 
+TEST(OutputFile, InAFolderThatIsNotThereSaysSo)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bilder/x.bin");
+    ToolBus bus;
+    const ToolRun r = bus.run({"eeprom", "read", "0x50", path});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "brevatel-i2c: Datei " + path + " kann nicht erstellt werden: Verzeichnis nicht vorhanden\n");
+}
+
 TEST_P(OutputFiles, NoOldFileIsLostAndNoFailureGoesUnsaid)
 {
     const auto &[writer, c] = GetParam();
@@ -70,8 +83,14 @@ TEST_P(OutputFiles, NoOldFileIsLostAndNoFailureGoesUnsaid)
     const QString path = dir.filePath(leaf);
     QStringList args = writer.args;
     args.replaceInStrings(QRegularExpression("^FILE(\\.hex)?$"), path);
-    const QString cannotCreate = "brevatel-i2c: Datei " + path + " kann nicht erstellt werden\n";
-    const QString cannotWrite = "brevatel-i2c: In " + path + " kann nicht geschrieben werden\n";
+    // A memory image's message adds the system's reason.
+    const bool image = args.first() == QLatin1String("eeprom");
+    auto because = [image](int error) {
+        return image ? QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char('\n')
+                     : QStringLiteral("\n");
+    };
+    const QString cannotCreate = "brevatel-i2c: Datei " + path + " kann nicht erstellt werden";
+    const QString cannotWrite = "brevatel-i2c: In " + path + " kann nicht geschrieben werden";
 
     ToolBus bus;
     switch (c.target) {
@@ -83,7 +102,7 @@ TEST_P(OutputFiles, NoOldFileIsLostAndNoFailureGoesUnsaid)
             r = bus.run(args);
         }
         EXPECT_EQ(r.code, 1);
-        EXPECT_EQ(r.err, cannotWrite);
+        EXPECT_EQ(r.err, cannotWrite + because(EFBIG));
         EXPECT_EQ(fileBytes(path), old);
         EXPECT_EQ(entries(), QStringList{leaf});
         break;
@@ -92,7 +111,7 @@ TEST_P(OutputFiles, NoOldFileIsLostAndNoFailureGoesUnsaid)
         ASSERT_TRUE(QDir(dir.path()).mkdir(leaf));
         const ToolRun r = bus.run(args);
         EXPECT_EQ(r.code, 1);
-        EXPECT_EQ(r.err, cannotCreate);
+        EXPECT_EQ(r.err, cannotCreate + because(EISDIR));
         EXPECT_TRUE(QFileInfo(path).isDir());
         EXPECT_EQ(entries(), QStringList{leaf});
         break;
@@ -101,7 +120,7 @@ TEST_P(OutputFiles, NoOldFileIsLostAndNoFailureGoesUnsaid)
         ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         const ToolRun r = bus.run(args);
         EXPECT_EQ(r.code, 1);
-        EXPECT_EQ(r.err, cannotCreate); // nobody reads it: refused, not waited for
+        EXPECT_EQ(r.err, cannotCreate + because(ENXIO)); // nobody reads it: refused, not waited for
         struct stat st {};
         ASSERT_EQ(stat(QFile::encodeName(path).constData(), &st), 0);
         EXPECT_TRUE(S_ISFIFO(st.st_mode)); // never replaced by a file
@@ -141,7 +160,7 @@ std::string caseName(const ::testing::TestParamInfo<std::tuple<Writer, Case>> &i
 TEST(StandardOutput, AFullDiskIsAFailure)
 {
     const QStringList commands[] = {
-        {"get", "0x4f", "0"},
+        {"get", "-y", "0x4f", "0"},
         {"detect"},
         {"eeprom", "read", "0x50", "-"},
         {"temp", "0x4f", "--watch", "--csv"},
@@ -182,7 +201,7 @@ TEST(StandardOutput, TheProgramAtTheFileSizeLimit)
     tool.setStandardOutputFile(dir.filePath("out.txt"));
     {
         FileSizeLimit limit(0); // inherited by the program, SIGXFSZ ignored too
-        tool.start(QStringLiteral(BREVATEL_I2C_PROGRAM), {"--simulate", "get", "0x4f", "0"});
+        tool.start(QStringLiteral(BREVATEL_I2C_PROGRAM), {"--simulate", "get", "-y", "0x4f", "0"});
         ASSERT_TRUE(tool.waitForStarted(10000));
     }
     ASSERT_TRUE(tool.waitForFinished(10000));

@@ -124,7 +124,9 @@ TEST_P(TraceDecoded, EepromRead)
     ASSERT_EQ(t.code, 0);
     const QStringList decoded = lowerHex(sigrokTranscript(t.sigrok));
     EXPECT_EQ(decoded, t.expected);
-    EXPECT_EQ(decoded.size(), 3 + 3 + 3 + 256 + 1);
+    // The bus check, the word address, the read address, the bytes, the stop,
+    // and the probe that makes them count.
+    EXPECT_EQ(decoded.size(), 3 + 3 + 3 + 256 + 1 + 3);
     EXPECT_TRUE(decoded.join(' ').contains("read 0x42 ack read 0x72 ack read 0x65 ack read 0x76 ack"));
 }
 
@@ -141,7 +143,7 @@ TEST_P(TraceDecoded, TransferWithARepeatedStart)
 // file's signals in their order.
 TEST_P(TraceDecoded, WithoutAChannelMap)
 {
-    const Traced t = traceOf({"get", "0x4f", "0"}, GetParam(), QStringLiteral("i2c"));
+    const Traced t = traceOf({"get", "-y", "0x4f", "0"}, GetParam(), QStringLiteral("i2c"));
     ASSERT_EQ(t.code, 0);
     EXPECT_EQ(lowerHex(sigrokTranscript(t.sigrok)), t.expected);
     EXPECT_TRUE(t.expected.contains("read 0x16 nack"));
@@ -249,7 +251,8 @@ TEST(Log, VerboseWritesTheLogToStandardError)
     const ToolRun r = t.run({"get", "-v", "0x20"});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, QStringLiteral("0xed\n"));
-    EXPECT_EQ(r.err, kBusCheckLog.join('\n') + QStringLiteral("\nSTART / 0x41 R ACK / READ 0xED NACK / STOP\n"));
+    EXPECT_EQ(r.err, kBusCheckLog.join('\n') + QStringLiteral("\nSTART / 0x41 R ACK / READ 0xED NACK / STOP\n"
+                                                                   "START / 0x40 W ACK / STOP\n"));
 }
 
 } // namespace

@@ -10,6 +10,11 @@
 class ScriptedDialogs : public Dialogs {
 public:
     void message(const QString &text) override { messages << text; }
+    void messageWithDetail(const QString &text, const QString &detail) override
+    {
+        messages << text;
+        details << detail;
+    }
     QString inputBox(const QString &caption, const QString &prompt,
                      const QString &defaultText) override
     {
@@ -33,6 +38,7 @@ public:
     void about(const QString &title, const QString &text) override { abouts << title + QLatin1Char('|') + text; }
 
     QStringList messages;          // every message box, in order
+    QStringList details;           // the detail texts of those that had one
     QStringList inputPrompts;      // "caption|prompt|default" of each input box
     QStringList abouts;            // "title|text" of each about box
     int saveDialogs = 0;           // how often the save dialog was opened

@@ -196,7 +196,64 @@ TEST(ReadingDefinitionFiles, MissingFileIsReportedAndAddsNothing)
     EXPECT_TRUE(definitions.isEmpty());
     EXPECT_TRUE(points.isEmpty());
     EXPECT_EQ(dialogs->messages, (QStringList{icPath + " ist nicht vorhanden!",
-                                              ioPath + " ist nicht vorhanden!"}));
+                                              ioPath + " ist ein Ordner, keine Datei!"}));
+}
+
+TEST(ReadingDefinitionFiles, HowFarTheReadingGotIsTold)
+{
+    const struct {
+        const char *name;
+        QByteArray content;
+        bool whole;
+        int faultLine;
+    } cases[] = {
+        {"read whole", "Kommentar\r\n\"1\",\"a\"\r\n", true, 0},
+        {"a fault stops it", "\"1\",\"a\"\r\n\"2\" \"b\"\r\n\"3\",\"c\"\r\n", false, 2},
+        {"a number that is none stops it", "\"1\",\"a\"\r\n\"zwei\",\"b\"\r\n", false, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ScriptedDialogsScope dialogs;
+        const QString path = dir.filePath("IOs.txt");
+        writeBytes(path, c.content);
+        QList<TIO> points;
+        ReadEnd end;
+        try {
+            Read_IO_File(path, points, &end);
+        } catch (const ConvertError &) {
+        }
+        EXPECT_EQ(end.whole, c.whole);
+        EXPECT_EQ(end.faultLine, c.faultLine);
+        if (c.whole) {
+            EXPECT_NO_THROW(refuseToReplace(end));
+        } else {
+            EXPECT_THROW(refuseToReplace(end), FileError);
+        }
+    }
+}
+
+// Far beyond any list, and never read: the message names the file.
+TEST(ReadingDefinitionFiles, AHugeFileIsRefusedNamingIt)
+{
+    QTemporaryDir dir;
+    ScriptedDialogsScope dialogs;
+    const QString path = dir.filePath("I2CDef.txt");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(65 * 1024 * 1024)); // sparse
+    }
+    QList<TICDef> list;
+    ReadEnd end;
+    try {
+        Read_ICDef_File(path, list, &end);
+        FAIL() << "no error";
+    } catch (const FileError &e) {
+        EXPECT_EQ(e.message(), path + QStringLiteral(" ist größer als 64 MB und wird nicht gelesen"));
+    }
+    EXPECT_FALSE(end.whole);
+    EXPECT_THROW(refuseToReplace(end), FileError);
 }
 
 TEST(ReadingDefinitionFiles, RecordsAreAppendedToWhatTheListHolds)

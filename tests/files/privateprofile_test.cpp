@@ -341,7 +341,7 @@ TEST_F(ProfileFile, HostileContentReadsWithoutCrash)
     QByteArray bytes;
     bytes.reserve(6 * 1024 * 1024);
     for (int i = 0; i < 3 * 1024 * 1024; ++i)
-        bytes.append(char((i * 7919) & 0xff));
+        bytes.append(char((uint32_t(i) * 7919u) & 0xffu)); // unsigned: wraps, never overflows
     bytes.append("\n[A]\n");
     bytes.append(QByteArray(3 * 1024 * 1024, '['));
     bytes.append("\n[A]\nk = 42\n");

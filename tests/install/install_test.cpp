@@ -15,6 +15,8 @@
 #include "files/filesfolder.h"
 #include "pages/addapage.h"
 #include "pages/iopage.h"
+#include "pages/plotview.h"
+#include "pages/readingsplot.h"
 #include "sim/simulation.h"
 #include "tests/common/filebytes.h"
 #include "tests/common/programbus.h"
@@ -24,6 +26,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLibrary>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
@@ -41,6 +44,7 @@ namespace {
 const char *const kInstalledFiles[] = {
     "usr/bin/brevatel",
     "usr/bin/brevatel-i2c",
+    "usr/" BREVATEL_INSTALLED_PLOTS,
     "usr/share/applications/de.brevatel.Brevatel.desktop",
     "usr/share/bash-completion/completions/brevatel-i2c",
     "usr/share/brevatel/I2CDef.txt",
@@ -232,6 +236,10 @@ TEST_F(Installed, EveryFileInItsPlace)
     expected.sort();
 #endif
     EXPECT_EQ(filesUnder(root()), expected);
+    // The installed program finds its plots' library, and the library its own.
+    EXPECT_EQ(plotLibraryFor(bin()), installed(QStringLiteral("usr/" BREVATEL_INSTALLED_PLOTS)));
+    QLibrary plots(installed(QStringLiteral("usr/" BREVATEL_INSTALLED_PLOTS)));
+    EXPECT_NE(plots.resolve(kNewPlotView), nullptr) << plots.errorString().toStdString();
     EXPECT_EQ(fileBytes(installed("usr/share/brevatel/I2CDef.txt")),
               fileBytes(QStringLiteral(BREVATEL_BUILD_DIR "/I2CDef.txt")));
 
@@ -372,7 +380,7 @@ TEST_F(Installed, TheCompletionOfBrevatelI2c)
         {"brevatel-i2c eeprom ", "read verify write"},
         {"brevatel-i2c eeprom read --s", "--size"},
         {"brevatel-i2c --simulate eeprom write -y 0x50 " + images, "image.hex"},
-        {"brevatel-i2c detect -", "--help --list -a -r"},
+        {"brevatel-i2c detect -", "--help --list -a -r -y"},
         {"brevatel-i2c eeprom -", "--help --length --offset --page --size --type -f -y"},
         {"brevatel-i2c eeprom --type ", typeNames.constData()},
         {"brevatel-i2c eeprom --type 24c25", "24c256"},

@@ -17,7 +17,6 @@
 #include <QDateTime>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QValueAxis>
 #include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
@@ -291,11 +290,11 @@ TEST(AddaPage, ContinuousOperationPlotsTheFourInputsOnceASecond)
         EXPECT_EQ(t->CH_ADDA1->segments(input), std::vector<readings::Segment>{expected}) << input;
     }
     // Raw codes on the left, volts against Uref1 on the right.
-    EXPECT_EQ(t->CH_ADDA1->valueAxis()->max(), 255);
-    ASSERT_NE(t->CH_ADDA1->secondAxis(), nullptr);
-    EXPECT_DOUBLE_EQ(t->CH_ADDA1->secondAxis()->max(), 5.0 * 255 / 256);
+    EXPECT_EQ(t->CH_ADDA1->valueRange().second, 255);
+    ASSERT_TRUE(t->CH_ADDA1->secondAxisRange());
+    EXPECT_DOUBLE_EQ(t->CH_ADDA1->secondAxisRange()->second, 5.0 * 255 / 256);
     t->ED_UrefADDA1->setText(QStringLiteral("2"));
-    EXPECT_DOUBLE_EQ(t->CH_ADDA1->secondAxis()->max(), 2.0 * 255 / 256);
+    EXPECT_DOUBLE_EQ(t->CH_ADDA1->secondAxisRange()->second, 2.0 * 255 / 256);
 
     t.clickIndicator(t->CB_ContADDA1);
     EXPECT_FALSE(t->TI_ADDARead->isActive());

@@ -17,12 +17,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
-#include <QDateTimeAxis>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
-#include <QValueAxis>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -325,11 +323,11 @@ TEST(TemperaturePage, EveryReadingIsPlottedAndAFailedOneIsAGap)
                                               {{double(start + 3000), 21}},
                                               {{double(start + 5000), 22}, {double(start + 6000), 23}}}));
     EXPECT_EQ(t->history().size(), 7);
-    // The last ten minutes up to the last reading, all the readings shown.
-    EXPECT_EQ(t->CH_Temp->timeAxis()->max().toMSecsSinceEpoch(), start + 6000);
-    EXPECT_EQ(t->CH_Temp->timeAxis()->min().toMSecsSinceEpoch(), start + 6000 - 10 * 60 * 1000);
-    EXPECT_EQ(t->CH_Temp->valueAxis()->min(), 19);
-    EXPECT_EQ(t->CH_Temp->valueAxis()->max(), 24);
+    // From the first reading on, a minute at least, all the readings shown.
+    EXPECT_EQ(t->CH_Temp->timeWindow().first, start);
+    EXPECT_EQ(t->CH_Temp->timeWindow().second, start + 60 * 1000);
+    EXPECT_EQ(t->CH_Temp->valueRange().first, 19);
+    EXPECT_EQ(t->CH_Temp->valueRange().second, 24);
 }
 
 TEST(TemperaturePage, ThePlotShowsTheSpanChosen)
@@ -353,8 +351,9 @@ TEST(TemperaturePage, ThePlotShowsTheSpanChosen)
         span->setFocus();
         QTest::keyClick(span, i == 0 ? Qt::Key_Home : Qt::Key_Down);
         ASSERT_EQ(span->currentText(), QString::fromUtf8(cases[i].text));
-        EXPECT_EQ(t->CH_Temp->timeAxis()->max().toMSecsSinceEpoch(), last);
-        EXPECT_EQ(t->CH_Temp->timeAxis()->min().toMSecsSinceEpoch(), last - cases[i].msecs) << cases[i].text;
+        EXPECT_EQ(t->CH_Temp->timeWindow().second, last);
+        // No earlier than the first reading.
+        EXPECT_EQ(t->CH_Temp->timeWindow().first, std::max(start, last - cases[i].msecs)) << cases[i].text;
         const std::vector<readings::Segment> shown = t.plotted(TemperaturePage::kTemperatureLine);
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(size_t(shown[0].size()), cases[i].points) << cases[i].text;
@@ -366,7 +365,7 @@ TEST(TemperaturePage, ThresholdsLastWrittenOrReadAreLevelsAcrossThePlot)
     TemperatureOnBus t;
     t.useTestClock();
     t->PB_ReadTempClick();
-    const double from = double(t.now - 10 * 60 * 1000), to = double(t.now);
+    const double from = double(t.now), to = double(t.now + 60 * 1000);
     EXPECT_TRUE(t.plotted(TemperaturePage::kAlarmLine).empty());
     EXPECT_TRUE(t.plotted(TemperaturePage::kClearLine).empty());
 
@@ -374,7 +373,7 @@ TEST(TemperaturePage, ThresholdsLastWrittenOrReadAreLevelsAcrossThePlot)
     t.click(t->PB_AlarmTempWrite);
     EXPECT_EQ(t.plotted(TemperaturePage::kAlarmLine), (std::vector<readings::Segment>{{{from, 75}, {to, 75}}}));
     EXPECT_TRUE(t.plotted(TemperaturePage::kClearLine).empty());
-    EXPECT_EQ(t->CH_Temp->valueAxis()->max(), 76);
+    EXPECT_EQ(t->CH_Temp->valueRange().second, 76);
 
     // Set by another program, then read.
     writeTransfer(t.bus.i2c, 0x9E, {0x02, 0x3C, 0x00});
@@ -389,11 +388,11 @@ TEST(TemperaturePage, ThresholdsLastWrittenOrReadAreLevelsAcrossThePlot)
     EXPECT_EQ(t.plotted(TemperaturePage::kAlarmLine), (std::vector<readings::Segment>{{{from, 75}, {to, 75}}}));
     EXPECT_EQ(t.plotted(TemperaturePage::kClearLine), (std::vector<readings::Segment>{{{from, 60}, {to, 60}}}));
 
-    // The levels follow the time axis.
-    t.now += 1000;
+    // The levels follow the time axis as it grows.
+    t.now += 70 * 1000;
     t->PB_ReadTempClick();
     EXPECT_EQ(t.plotted(TemperaturePage::kAlarmLine),
-              (std::vector<readings::Segment>{{{from + 1000, 75}, {to + 1000, 75}}}));
+              (std::vector<readings::Segment>{{{from, 75}, {to + 10 * 1000, 75}}}));
 }
 
 TEST(TemperaturePage, TheReadingsKeptAreBoundedOldestFirstOut)

@@ -167,12 +167,27 @@ TEST(Readings, InputSegmentsAreRawCodesPerInput)
                   (std::vector<Segment>{{{0, double(1 + input)}}, {{2000, double(255 - input)}}}));
 }
 
-TEST(Readings, TheWindowFollowsTheLastReading)
+TEST(Readings, TheWindowStartsAtTheFirstReadingAndGrowsToTheSpan)
 {
-    History<TemperatureReading> history;
-    EXPECT_EQ(timeWindow(history, 600000, 1000000), (std::pair<qint64, qint64>(400000, 1000000)));
-    history.append(temperature(5000000, 20));
-    EXPECT_EQ(timeWindow(history, 600000, 1000000), (std::pair<qint64, qint64>(4400000, 5000000)));
+    const qint64 now = 1000000, first = 5000000;
+    const struct {
+        std::vector<qint64> after; // readings, ms after the first
+        qint64 span;
+        std::pair<qint64, qint64> window;
+    } cases[] = {
+        {{}, 600000, {now, now + 60000}},           // none yet: the least window from now
+        {{0}, 600000, {first, first + 60000}},     // one: at the left edge
+        {{0, 1000}, 30000, {first, first + 30000}}, // a span below the least window
+        {{0, 90000}, 600000, {first, first + 90000}},
+        {{0, 600000}, 600000, {first, first + 600000}},
+        {{0, 700000}, 600000, {first + 100000, first + 700000}}, // full: follows the last
+    };
+    for (const auto &c : cases) {
+        History<TemperatureReading> history;
+        for (const qint64 t : c.after)
+            history.append(temperature(first + t, 20));
+        EXPECT_EQ(timeWindow(history, c.span, now), c.window) << c.after.size() << " readings, span " << c.span;
+    }
 }
 
 TEST(Readings, ValueRangeHoldsTheReadingsAndTheThresholds)

@@ -151,7 +151,7 @@ TEST(ChipKinds, RefusalsNameTheKnownKindsAndKeys)
          "24C32, 24C64, 24C128, 24C256, 24C512, 24C1024, 24LC1025, PCF8576, LM75, dazu fault)"},
         {"PCF8574 0x40 latch=0", "Zeile 1: unbekannte Angabe \"latch\" beim PCF8574 (möglich: outside)"},
         {"PCF8591 0x90 ain4=1", "Zeile 1: unbekannte Angabe \"ain4\" beim PCF8591 (möglich: uref, ain0, ain1, ain2, ain3)"},
-        {"24c02 0xA0 Size=512", "Zeile 1: unbekannte Angabe \"size\" beim 24C02 (möglich: fill, data, write_cycle_ms)"},
+        {"24c02 0xA0 Size=512", "Zeile 1: unbekannte Angabe \"size\" beim 24C02 (möglich: fill, data, write_cycle_ms, image)"},
         {"PCF8576 0x70 contrast=3", "Zeile 1: unbekannte Angabe \"contrast\" beim PCF8576 (möglich: subaddress)"},
         {"LM75 0x9E outside=0xFF", "Zeile 1: unbekannte Angabe \"outside\" beim LM75 (möglich: temperature, swing, swing_period_s)"},
     };
