@@ -98,6 +98,8 @@ void i2cRdwr(SMBus &self, const py::args &args)
     std::vector<I2cMsg *> msgs;
     std::vector<chips::Message> messages;
     for (const py::handle &arg : args) {
+        if (!py::isinstance<I2cMsg>(arg))
+            throw py::type_error("i2c_rdwr takes i2c_msg messages");
         I2cMsg &msg = arg.cast<I2cMsg &>();
         const chips::I2cAddress a = address7(msg.addr);
         if ((msg.flags & ~kReadFlag) != 0)

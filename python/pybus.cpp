@@ -253,7 +253,8 @@ PyBus::Transaction::Transaction(PyBus &bus, Findings &found) : bus(bus), found(f
 PyBus::Transaction::~Transaction()
 {
     bus.m_watch->arm(false);
-    if (bus.m_bus.fault().line)
+    // The bus's own fault, which makes every level read no data.
+    if (bus.m_bus.faulted())
         bus.fail(EIO, QString());
     bus.m_current = nullptr;
     bus.m_holder = std::thread::id();
@@ -261,11 +262,15 @@ PyBus::Transaction::~Transaction()
 
 void PyBus::fail(int error, const QString &message)
 {
-    // After a failed line call every level read was no data: the port's
-    // reason is the only true message.
-    const QString fault = lineFaultMessage(m_options, m_bus.fault().line);
-    m_current->error = fault.isEmpty() ? error : EIO;
-    m_current->message = fault.isEmpty() ? message : fault;
+    // After a fault of the bus every level read was no data: its reason is
+    // the only true message.
+    const BusError &fault = m_bus.fault();
+    m_current->error = error;
+    m_current->message = message;
+    if (fault.line) {
+        m_current->error = EIO;
+        m_current->message = lineFaultMessage(m_options, fault.line);
+    }
 }
 
 void PyBus::keepPythonError()
