@@ -40,6 +40,9 @@ void I2CBus::setHandle(std::shared_ptr<ModemLines> lines)
 {
     m_handle = std::move(lines);
     m_fault = {};
+    // Another port: how its inputs follow is for its cable test to find.
+    m_adapter.sampler.method = SampleMethod::SingleRead;
+    m_edgeStatus.reset();
     relink();
 }
 
@@ -112,6 +115,11 @@ void I2CBus::setPauseClock(std::shared_ptr<const Clock> clock)
     m_pauseClock = std::move(clock);
 }
 
+const Clock &I2CBus::waitClock() const
+{
+    return m_pauseClock ? *m_pauseClock : steadyClock();
+}
+
 const Clock &I2CBus::pollClock() const
 {
     return m_pollClock ? *m_pollClock : steadyClock();
@@ -171,34 +179,146 @@ inline void I2CBus::drive(const LineWiring &wiring, bool released)
     Bus_Delay(Delay_Factor);
 }
 
-// A faulted bus reads every line released and high, as a bus without any
-// chip: nothing acknowledges, no cable test passes. How a sample is taken
-// is the adapter's sampler's say (Read_Bit samples through Read_SDA); a
-// port that was never opened reads every input off.
-inline bool I2CBus::sense(const LineWiring &wiring)
+namespace {
+// What a wait on a clock that stands still (a test's manual clock, without
+// pauses) lets pass after each read, so that its bound is reached.
+constexpr std::chrono::microseconds kStandStillStep{10};
+} // namespace
+
+// One status read, then the pause; nothing on a faulted bus. A port that was
+// never opened reads every input off.
+inline std::optional<uint32_t> I2CBus::sample()
 {
     if (m_fault)
-        return true;
+        return std::nullopt;
     uint32_t status = 0;
     if (ModemLines *lines = m_lines) {
-        switch (m_adapter.sampler.method) {
-        case SampleMethod::SingleRead:
-            status = lines->status();
-            break;
-        }
+        status = lines->status();
         noteFault(*lines);
         if (m_fault)
-            return true;
+            return std::nullopt;
     }
     Bus_Delay(Delay_Factor);
-    return wiring.levelIn(status);
+    return status;
 }
 
-void I2CBus::SDA_Low() { drive(m_adapter.wiring.sda, false); }
-void I2CBus::SDA_High() { drive(m_adapter.wiring.sda, true); }
-void I2CBus::SCL_Low() { drive(m_adapter.wiring.scl, false); }
-void I2CBus::SCL_High() { drive(m_adapter.wiring.scl, true); }
-bool I2CBus::Read_SDA() { return sense(m_adapter.wiring.sda); }
+// A faulted bus reads every line released and high, as a bus without any
+// chip: nothing acknowledges, no cable test passes.
+inline bool I2CBus::sense(const LineWiring &wiring)
+{
+    const std::optional<uint32_t> status = sample();
+    return !status || wiring.levelIn(*status);
+}
+
+const LineWiring &I2CBus::wiringOf(BusLine line) const
+{
+    return line == BusLine::Sda ? m_adapter.wiring.sda : m_adapter.wiring.scl;
+}
+
+std::optional<uint32_t> I2CBus::readUntil(const LineWiring &wiring, bool high, LineWait *wait)
+{
+    const Clock &clock = waitClock();
+    LineWait w;
+    std::chrono::nanoseconds start{0};
+    std::optional<uint32_t> shown;
+    for (;;) {
+        const std::optional<uint32_t> status = sample();
+        if (!status)
+            break;
+        const std::chrono::nanoseconds now = clock.now();
+        if (w.reads++ == 0)
+            start = now;
+        w.took = now - start;
+        if (wiring.levelIn(*status) == high) {
+            w.shown = true;
+            shown = status;
+            break;
+        }
+        if (w.took >= m_adapter.sampler.waitBound)
+            break;
+        if (clock.now() == now)
+            clock.pass(kStandStillStep);
+    }
+    if (wait)
+        *wait = w;
+    return shown;
+}
+
+LineWait I2CBus::awaitLine(BusLine line, bool high)
+{
+    LineWait wait;
+    readUntil(wiringOf(line), high, &wait);
+    return wait;
+}
+
+std::optional<BusLine> I2CBus::heldLine()
+{
+    if (m_adapter.sampler.method == SampleMethod::SingleRead) {
+        const std::optional<uint32_t> status = sample();
+        if (!status)
+            return std::nullopt;
+        if (!m_adapter.wiring.sda.levelIn(*status))
+            return BusLine::Sda;
+        if (!m_adapter.wiring.scl.levelIn(*status))
+            return BusLine::Scl;
+        return std::nullopt;
+    }
+    for (BusLine line : {BusLine::Sda, BusLine::Scl}) {
+        if (!readUntil(wiringOf(line), true) && !m_fault)
+            return line;
+    }
+    return std::nullopt;
+}
+
+// SCL driven; where the inputs lag, then read until SCL shows it. The read
+// that shows SCL high is newer than SDA as it stood at that edge: the next
+// SDA sample is taken from it.
+inline void I2CBus::driveClock(bool released)
+{
+    drive(m_adapter.wiring.scl, released);
+    if (m_adapter.sampler.method == SampleMethod::SingleRead)
+        return;
+    m_edgeStatus.reset();
+    if (m_fault)
+        return;
+    const std::optional<uint32_t> shown = readUntil(m_adapter.wiring.scl, released);
+    if (shown) {
+        if (released)
+            m_edgeStatus = shown;
+        return;
+    }
+    if (m_fault)
+        return;
+    m_fault.wait = WaitFault{true, BusLine::Scl, released};
+    if (m_faultNotice)
+        m_faultNotice();
+}
+
+void I2CBus::SDA_Low()
+{
+    m_edgeStatus.reset();
+    drive(m_adapter.wiring.sda, false);
+}
+
+void I2CBus::SDA_High()
+{
+    m_edgeStatus.reset();
+    drive(m_adapter.wiring.sda, true);
+}
+
+void I2CBus::SCL_Low() { driveClock(false); }
+void I2CBus::SCL_High() { driveClock(true); }
+
+bool I2CBus::Read_SDA()
+{
+    if (m_edgeStatus && !m_fault) {
+        const uint32_t status = *m_edgeStatus;
+        m_edgeStatus.reset();
+        return m_adapter.wiring.sda.levelIn(status);
+    }
+    return sense(m_adapter.wiring.sda);
+}
+
 bool I2CBus::Read_SCL() { return sense(m_adapter.wiring.scl); }
 
 void I2CBus::I2C_Start(int32_t f)

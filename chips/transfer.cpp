@@ -47,7 +47,24 @@ Message Message::readFromByte(uint8_t readAddressByte, int n)
     return Message{true, readAddressByte, {}, n};
 }
 
+namespace {
+
+Outcome runTransfer(I2CBus &bus, std::span<const Message> messages, const Progress &progress, int every,
+                    bool dataCount);
+
+} // namespace
+
 Outcome transfer(I2CBus &bus, std::span<const Message> messages, const Progress &progress, int every)
+{
+    return runTransfer(bus, messages, progress, every, true);
+}
+
+namespace {
+
+// dataCount: the bytes read are data to the caller, so they count only on a
+// bus that reads released after the stop; a probe's byte is no data.
+Outcome runTransfer(I2CBus &bus, std::span<const Message> messages, const Progress &progress, int every,
+                    bool dataCount)
 {
     int total = 0;
     for (const Message &m : messages)
@@ -139,13 +156,22 @@ Outcome transfer(I2CBus &bus, std::span<const Message> messages, const Progress 
             }
         }
     }
+    if (dataCount && total > 0) {
+        if (const std::optional<BusLine> held = bus.heldLine()) {
+            Outcome dead;
+            dead.heldLine = held;
+            return dead;
+        }
+    }
     return out;
 }
+
+} // namespace
 
 bool probe(I2CBus &bus, uint8_t addressByte)
 {
     const Message message = addressByte % 2 == 0 ? Message::writeTo(addressByte) : Message::readFromByte(addressByte, 1);
-    return transfer(bus, std::span(&message, 1)).nack == Nack::None;
+    return runTransfer(bus, std::span(&message, 1), {}, 16, false).nack == Nack::None;
 }
 
 Outcome registerRead(I2CBus &bus, uint8_t address, uint8_t pointer, int n)

@@ -6,6 +6,7 @@
 // The chip layer sends bytes and reports what happened; it knows no texts,
 // widgets or dialogs. A page or the command line turns an outcome into words.
 
+#include "bus/i2cbus.h"
 #include "chips/i2caddress.h"
 #include "support/clock.h"
 
@@ -16,6 +17,7 @@ class I2CBus;
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -36,8 +38,13 @@ struct Outcome {
     int message = -1;            // with a nack in transfer(): the index of the message it ended
     bool interrupted = false;    // a stop was requested (requestStop) and the transfer ended early
     bool countRefused = false;   // a count-first read's count was above kBlockMax: the read ended there
+    // A transfer that read data: the line that read low on the released bus
+    // after its stop. On a bus whose SDA is stuck low every address seems
+    // acknowledged and every byte reads 0; such data do not count (bytes is
+    // empty).
+    std::optional<BusLine> heldLine = std::nullopt;
 
-    bool ok() const { return nack == Nack::None && !interrupted && !countRefused; }
+    bool ok() const { return nack == Nack::None && !interrupted && !countRefused && !heldLine; }
     static Outcome failed(Nack at, int index = -1) { return Outcome{{}, at, index}; }
 };
 
@@ -85,7 +92,9 @@ struct Message {
 // says in which message. bytes holds what every read message read, in bus
 // order (a count-first read's count byte too), and nothing when a byte went
 // unacknowledged. A count above kBlockMax is not acknowledged and ends the
-// transfer with a stop (countRefused). `progress` hears of
+// transfer with a stop (countRefused). A transfer that read data then reads
+// the released bus once more (I2CBus::heldLine): a line that reads low fails
+// it, its bytes dropped. `progress` hears of
 // every `every` bytes read, counted over all read messages. A stop request
 // ends the transfer after the byte in progress (a read ends with its next
 // byte unacknowledged), with a stop, and the outcome is interrupted.

@@ -9,6 +9,7 @@
 #include "files/privateprofile.h"
 #include "setup/adaptersetting.h"
 #include "setup/busoptions.h"
+#include "setup/bustext.h"
 #include "setup/portfaulttext.h"
 #include "setup/version.h"
 
@@ -147,10 +148,12 @@ BusOptions mergeBusOptions(BusOptions a, const BusOptions &b)
 // transaction and the port's line faults for its messages and its output.
 int runOnBus(Run &run, const BusOptions &bus)
 {
-    run.portFault = [&run, &bus] { return lineFaultMessage(bus, run.bus.fault().line); };
+    run.portFault = [&run, &bus] { return lineFaultMessage(bus, run.bus); };
     run.busCheck = [&run, &bus] {
         const LineCheck check = checkBus(run.bus);
-        return check.ok() ? kExitDone : run.fail(lineCheckText(check) + defaultPortNote(bus));
+        return check.ok() ? kExitDone
+                          : run.fail(lineCheckText(check, run.bus.adapter().wiring, run.bus.portDriver())
+                                     + defaultPortNote(bus));
     };
     const int code = run.command.run(run);
     if (code == kExitDone)

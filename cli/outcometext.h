@@ -24,13 +24,16 @@ QString rangesText(std::span<const chips::AddressRange> ranges);
 // address, for naming a refused one.
 QString nackText(chips::I2cAddress address, const chips::Outcome &outcome, const std::vector<uint8_t> &data = {});
 
-// The one line for a failed bus check.
-QString lineCheckText(const LineCheck &check);
+// The one line for what the bus check found ("Kabeltest: ..." for the cable
+// test's findings, also inputs that follow late); empty for a bus check that
+// passed with inputs that follow at once. wiring and driver as for
+// lineCheckFinding.
+QString lineCheckText(const LineCheck &check, const AdapterWiring &wiring, const QString &driver = {});
 
 // A cell of an EEPROM: "0x1f", "0x01ff", "0x1ffff".
 QString cellText(int at);
-// The one line for EEPROM work that stopped in the middle: what the chip
-// did not acknowledge (an address byte with block bits named as it went
+// The one line for EEPROM work that stopped in the middle: the line held
+// low on the released bus after a read, what the chip did not acknowledge (an address byte with block bits named as it went
 // on the bus), or that it stayed busy after a write, and where it stopped
 // when that is past first.
 QString memoryStopText(const chips::eeprom::Eeprom &chip, const chips::eeprom::MemoryOutcome &o, int first);

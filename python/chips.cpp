@@ -130,15 +130,17 @@ struct Eeprom : Chip {
     }
 
     // Raises what work that stopped in the middle found: Ctrl-C, an address
-    // (ENXIO) or a data byte (EIO) not acknowledged, a write cycle that
-    // never ended (ETIMEDOUT).
+    // (ENXIO) or a data byte (EIO) not acknowledged, a line held low after a
+    // read (EIO), a write cycle that never ended (ETIMEDOUT).
     void check(PyBus &b, const chips::eeprom::MemoryOutcome &o, int first) const
     {
         if (o.ok())
             return;
         if (o.outcome.interrupted)
             b.check(o.outcome, address);
-        const int error = o.stillBusy ? ETIMEDOUT : o.outcome.nack == chips::Nack::Data ? EIO : ENXIO;
+        const int error = o.stillBusy                                                     ? ETIMEDOUT
+                          : o.outcome.heldLine || o.outcome.nack == chips::Nack::Data ? EIO
+                                                                                        : ENXIO;
         raiseOSError(error, memoryStopText(chip, o, first));
     }
 

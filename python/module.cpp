@@ -4,6 +4,7 @@
 #include "python/smbus.h"
 
 #include "chips/smbus.h"
+#include "sim/busdescription.h"
 #include "sim/simulatedbus.h"
 
 #include <pybind11/stl.h>
@@ -253,6 +254,16 @@ PYBIND11_MODULE(brevatel, m)
         .def_property(
             "recording", [](SimulatedBus &sim) { return sim.recording(); },
             [](SimulatedBus &sim, bool on) { sim.setRecording(on); }, "Whether the transcript and the chips' bytes grow.")
+        .def_property(
+            "adapter", [](SimulatedBus &sim) { return adapterName(sim.adapter()).toStdString(); },
+            [](SimulatedBus &sim, const std::string &name) {
+                const std::optional<AdapterKind> kind = adapterNamed(QString::fromStdString(name));
+                if (!kind)
+                    throw py::value_error("unknown adapter " + name + " (known: " + adapterNameList().toStdString() + ")");
+                sim.setAdapter(*kind);
+            },
+            "What stands between the port and the adapter, as the bus description's adapter line names it: direct, "
+            "live, cached, frozen or cdc; set between transfers, a converter that changes (stops reporting).")
         .def(
             "transcript",
             [](SimulatedBus &sim) {
@@ -289,8 +300,10 @@ path, as a Linux script passes it) opens the bus that the environment variable B
 names with bus options, such as BREVATEL_BUS=--simulate or BREVATEL_BUS='--port /dev/ttyUSB0'.
 The bus is checked (cable test, released bus) before its first transfer. Errors are OSError
 with the errno of a Linux I2C adapter: ENXIO address not acknowledged, EIO data byte not
-acknowledged or a dead bus or a failed line call, EBADMSG wrong PEC, EPROTO block count above
-32, EOPNOTSUPP what the adapter cannot do, and the port's own (ENOENT, EBUSY, EACCES).
+acknowledged or a dead bus or a failed line call, ETIMEDOUT a wait for a lagging input past its
+bound, EBADMSG wrong PEC, EPROTO block count above 32, EOPNOTSUPP what the adapter cannot do,
+and the port's own (ENOENT, EBUSY, EACCES). After a failed line call or a timeout the bus stays
+failed until it is opened again.
 The work runs without Python's global lock, one transaction at a time on a bus; Ctrl-C ends
 a transfer with a stop and raises KeyboardInterrupt. force is accepted and has no effect:
 no kernel driver holds an address here.)")

@@ -8,6 +8,7 @@
 #include "files/privateprofile.h"
 #include "port/lineobserver.h"
 #include "setup/adaptersetting.h"
+#include "setup/bustext.h"
 #include "setup/filesink.h"
 #include "setup/portfaulttext.h"
 #include "sim/simulatedbus.h"
@@ -242,7 +243,7 @@ PyBus::Transaction::Transaction(PyBus &bus, Findings &found) : bus(bus), found(f
         if (found.pending[0])
             return;
         if (!check.ok() || bus.m_bus.faulted()) {
-            bus.fail(EIO, lineCheckText(check));
+            bus.fail(EIO, lineCheckText(check, bus.m_bus.adapter().wiring, bus.m_bus.portDriver()));
             return;
         }
         bus.m_checked = true;
@@ -263,13 +264,14 @@ PyBus::Transaction::~Transaction()
 void PyBus::fail(int error, const QString &message)
 {
     // After a fault of the bus every level read was no data: its reason is
-    // the only true message.
+    // the only true message. A wait for a lagging input past its bound is
+    // the timeout of a Linux adapter whose clock is held.
     const BusError &fault = m_bus.fault();
     m_current->error = error;
     m_current->message = message;
-    if (fault.line) {
-        m_current->error = EIO;
-        m_current->message = lineFaultMessage(m_options, fault.line);
+    if (fault.line || fault.wait) {
+        m_current->error = fault.line ? EIO : ETIMEDOUT;
+        m_current->message = lineFaultMessage(m_options, m_bus);
     }
 }
 
@@ -323,6 +325,8 @@ void PyBus::check(const chips::Outcome &outcome, chips::I2cAddress address, cons
         PyErr_SetNone(PyExc_KeyboardInterrupt);
         throw py::error_already_set();
     }
+    if (outcome.heldLine)
+        raiseOSError(EIO, heldLineText(*outcome.heldLine));
     if (outcome.countRefused)
         raiseOSError(EPROTO, QStringLiteral("%1: Blocklänge über %2").arg(addressText(address)).arg(chips::kBlockMax));
     switch (outcome.nack) {

@@ -1,5 +1,7 @@
 #include "setup/portfaulttext.h"
 
+#include "setup/bustext.h"
+
 #include <cerrno>
 
 QString openFaultReason(const OpenFault &fault)
@@ -54,9 +56,13 @@ QString defaultPortNote(const BusOptions &bus)
     return QStringLiteral(" (ohne Bus-Option: COM1, %1)").arg(SystemPortMap::defaultDevice(1));
 }
 
-QString lineFaultMessage(const BusOptions &bus, const LineFault &fault)
+QString lineFaultMessage(const BusOptions &bus, const I2CBus &i2c)
 {
-    return fault ? portFaultText(busPortName(bus), lineFaultReason(fault)) + defaultPortNote(bus) : QString();
+    if (const LineFault fault = i2c.fault().line)
+        return portFaultText(busPortName(bus), lineFaultReason(fault)) + defaultPortNote(bus);
+    if (const WaitFault wait = i2c.fault().wait)
+        return waitFaultText(wait, i2c.adapter());
+    return QString();
 }
 
 QString openFaultMessage(const BusOptions &bus, OpenFault fault)

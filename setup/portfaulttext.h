@@ -33,5 +33,6 @@ QString defaultPortNote(const BusOptions &bus);
 // The one line for a port that did not open ("/dev/ttyUSB0 kann nicht
 // geöffnet werden: …"), in the system's words.
 QString openFaultMessage(const BusOptions &bus, OpenFault fault);
-// The one line for the first line call that failed; empty when none did.
-QString lineFaultMessage(const BusOptions &bus, const LineFault &fault);
+// The one line for the bus's first failed line call, or for a wait for a
+// line past the bound; empty when there was neither.
+QString lineFaultMessage(const BusOptions &bus, const I2CBus &i2c);

@@ -37,6 +37,8 @@ class Simulation:
 
     recording: bool
     """Whether the transcript and the chips' bytes grow; False for a long run."""
+    adapter: str
+    """direct, live, cached, frozen or cdc, as the bus description's adapter line; set between transfers."""
     def transcript(self) -> list[str]:
         """The bus events since the last clear, one a line: 'START', '0x90 W ACK', 'READ 0x19 NACK', 'STOP'."""
     def received(self, address: int) -> bytes:
@@ -54,9 +56,10 @@ class SMBus:
     options, such as BREVATEL_BUS=--simulate or BREVATEL_BUS='--port /dev/ttyUSB0'.
 
     Errors are OSError with the errno of a Linux I2C adapter: ENXIO address not acknowledged,
-    EIO data byte not acknowledged, a dead bus or a failed line call, EBADMSG wrong PEC,
-    EPROTO block count above 32, EOPNOTSUPP what the adapter cannot do, and the port's own
-    (ENOENT, EBUSY, EACCES). Ctrl-C ends a transfer with a stop and raises KeyboardInterrupt.
+    EIO data byte not acknowledged, a dead bus or a failed line call, ETIMEDOUT a wait for a
+    lagging input past its bound, EBADMSG wrong PEC, EPROTO block count above 32, EOPNOTSUPP
+    what the adapter cannot do, and the port's own (ENOENT, EBUSY, EACCES). Ctrl-C ends a
+    transfer with a stop and raises KeyboardInterrupt.
     """
 
     force: bool

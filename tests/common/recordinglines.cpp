@@ -49,3 +49,13 @@ RecordingBus::RecordingBus() : m_lines(std::make_shared<RecordingLines>())
 }
 
 RecordingBus::~RecordingBus() = default;
+
+QString RecordingLines::runsOnce() const
+{
+    QStringList out;
+    for (const QString &entry : m_log) {
+        if (out.isEmpty() || out.last() != entry)
+            out << entry;
+    }
+    return out.join(QLatin1Char('\n'));
+}

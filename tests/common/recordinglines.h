@@ -29,6 +29,9 @@ public:
     // "close": one entry per call.
     const QStringList &log() const { return m_log; }
     QString transcript() const { return m_log.join(QLatin1Char('\n')); }
+    // The same with each run of equal entries shown once: a wait for a line
+    // reads again and again until its bound.
+    QString runsOnce() const;
     void clearLog() { m_log.clear(); }
 
     bool dtr() const { return m_dtr; }

@@ -86,3 +86,15 @@ def test_the_wiring_option_wires_the_adapter(tmp_path):
         assert raised.value.errno == errno.EIO and "Kabeltest" in raised.value.strerror
     with SMBus(simulate=inverting, wiring="invert=dtr") as bus:
         assert bus.read_byte_data(0x4F, 0) == 0x15
+
+
+def test_a_converter_that_stops_reporting_times_out(tmp_path):
+    lagging = tmp_path / "cached.bus"
+    lagging.write_text("adapter cached\nlag 0.2ms\nLM75 0x9E temperature=21.5\n")
+    with SMBus(simulate=lagging) as bus:
+        assert bus.read_byte_data(0x4F, 0) == 0x15
+        bus.simulation.adapter = "frozen"
+        with pytest.raises(OSError) as raised:
+            bus.read_byte_data(0x4F, 0)
+    assert raised.value.errno == errno.ETIMEDOUT
+    assert "abgebrochen" in raised.value.strerror
