@@ -51,8 +51,32 @@ struct Outcome {
 // The read address that belongs to a write address byte.
 constexpr uint8_t readAddress(uint8_t address) { return I2cAddress::ofByte(address).readByte(); }
 
-// I2C_WriteByte, answering whether the byte was acknowledged.
+// --- The pieces of every transfer -------------------------------------------
+// By the engine the bus's owner chose (I2CBus::leanTransfers): the given
+// operations as designed (I2C_Start(10), I2C_WriteByte, I2C_ReadByte_Ack,
+// I2C_ReadByte_NoAck, I2C_Stop), or the lean engine with the same I2C events.
+
+// A start, or a repeated start inside a transfer.
+void startCondition(I2CBus &bus);
+void stopCondition(I2CBus &bus);
+// A byte written, answering whether it was acknowledged.
 bool writeAcked(I2CBus &bus, uint8_t b);
+// A byte read, acknowledged or (the last of a read) not.
+uint8_t readByte(I2CBus &bus, bool acknowledge);
+
+// Bulk work on a bus whose owner chose the given operations: the lean
+// engine for as long as this lives, the owner's choice again afterwards.
+class LeanTransfers {
+public:
+    explicit LeanTransfers(I2CBus &bus);
+    ~LeanTransfers();
+    LeanTransfers(const LeanTransfers &) = delete;
+    LeanTransfers &operator=(const LeanTransfers &) = delete;
+
+private:
+    I2CBus &m_bus;
+    bool m_saved;
+};
 
 // Told after every few bytes of a long transfer how many of how many are done;
 // the last call reports done == total. May be empty.

@@ -215,8 +215,10 @@ int runI2cTool(const QStringList &rawArgs, ToolIo &io)
 
     QCommandLineParser parser;
     addCommandOptions(parser, *command);
-    // The run's own bus, as a program of its own has at its start.
+    // The run's own bus, as a program of its own has at its start. Its
+    // transfers are bulk work: they go through the lean engine.
     I2CBus i2c;
+    i2c.setLeanTransfers(true);
     if (io.adjustBus)
         io.adjustBus(i2c);
     Run run{*command, io, parser, i2c, {}, {}, false, false, {}, false, {}};

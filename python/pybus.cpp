@@ -178,6 +178,8 @@ PyBus::PyBus(const BusOptions &options) : m_options(options), m_watch(std::make_
     if (!wiring.problem.isEmpty() && PyErr_WarnEx(PyExc_RuntimeWarning, wiring.problem.toUtf8().constData(), 1) < 0)
         throw py::error_already_set();
     m_bus.setWiring(wiring.wiring);
+    // Scripts do bulk work, as brevatel-i2c does: on the lean engine.
+    m_bus.setLeanTransfers(true);
     const QString problem = setUpBus(m_bus, options, m_setup, m_simulation);
     if (!problem.isEmpty())
         raiseOSError(EIO, problem);

@@ -64,15 +64,18 @@ def test_two_threads_on_one_bus_take_turns(bus_file):
         assert events == ["START", "STOP"] * (len(events) // 2)
 
 
-def test_ctrl_c_ends_the_read_with_a_stop(bus_file):
-    with SMBus(1) as bus:
+def test_ctrl_c_ends_the_read_with_a_stop(tmp_path):
+    # A read long enough that Ctrl-C comes in the middle of it.
+    description = tmp_path / "large.bus"
+    description.write_text("24C32 0xA0 fill=0x00\nLM75 0x9E temperature=21.5\n")
+    with SMBus(simulate=description) as bus:
         begun = threading.Event()
         threading.Thread(target=lambda: (begun.wait(), os.kill(os.getpid(), signal.SIGINT))).start()
         with pytest.raises(KeyboardInterrupt):
-            EEPROM(bus, 0x50).read(progress=lambda done, total: begun.set())
+            EEPROM(bus, 0x50, type="24c32").read(progress=lambda done, total: begun.set())
         transcript = bus.simulation.transcript()
         reads = [e for e in transcript if e.startswith("READ")]
-        assert 16 <= len(reads) < 256
+        assert 16 <= len(reads) < 4096
         assert reads[-1].endswith("NACK") and transcript[-1] == "STOP"
         # The bus goes on working.
         assert LM75(bus, 0x4F).temperature() == 21.5
