@@ -181,8 +181,11 @@ std::vector<uint8_t> bytesOf(const py::handle &data, const char *what)
         }
         return bytes;
     }
-    for (const py::handle &item : data)
+    for (const py::handle &item : data) {
+        if (!py::isinstance<py::int_>(item))
+            throw py::type_error(std::string(what) + " must hold integers");
         bytes.push_back(byteArgument(item.cast<int>(), what));
+    }
     return bytes;
 }
 

@@ -383,8 +383,7 @@ void PyBus::transferLog(const py::object &callable)
             py::gil_scoped_acquire gil;
             delete o;
         });
-        log = std::make_shared<TransferLog>(
-            [this, keep](const QString &line) {
+        auto sink = [this, keep](const QString &line) {
             py::gil_scoped_acquire gil;
             if (pythonErrorPending())
                 return;
@@ -395,8 +394,8 @@ void PyBus::transferLog(const py::object &callable)
             else if (!result)
                 PyErr_WriteUnraisable(keep->ptr());
             Py_XDECREF(result);
-            },
-            m_bus.adapter().wiring);
+        };
+        log = std::make_shared<TransferLog>(sink, m_bus.adapter().wiring);
     }
     locked([&] {
         std::swap(m_watch->log, log);
