@@ -55,10 +55,16 @@ def test_the_port_errors_come_as_they_are(tmp_path):
     # A pseudo-terminal stands in for a port that another bus holds.
     master, slave = pty.openpty()
     try:
-        with SMBus(port=os.ttyname(slave)):
+        with SMBus(port=os.ttyname(slave)) as bus:
             with pytest.raises(OSError) as busy:
                 SMBus(port=os.ttyname(slave))
         assert busy.value.errno == errno.EBUSY
+        # The with block closed the port: it opens again, and the closed bus
+        # does nothing more.
+        SMBus(port=os.ttyname(slave)).close()
+        with pytest.raises(OSError) as closed:
+            bus.read_byte(0x20)
+        assert closed.value.errno == errno.EBADF
     finally:
         os.close(master)
         os.close(slave)
