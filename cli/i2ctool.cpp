@@ -11,6 +11,7 @@
 #include "setup/busoptions.h"
 #include "setup/portfaulttext.h"
 #include "setup/version.h"
+#include "support/errors.h"
 
 #include <QCommandLineParser>
 #include <QHash>
@@ -295,7 +296,7 @@ int runI2cTool(const QStringList &rawArgs, ToolIo &io)
     // A trace or log that cannot be written on the way (a full disk) ends
     // the work as Ctrl-C does, after the byte in progress; the message
     // follows at the end, with exit code 1.
-    setup.setFailureHandler([&run](const QString &) {
+    setup.setFailureHandler([&run](const FileError &) {
         run.recordingFailed = true;
         chips::requestStop();
     });

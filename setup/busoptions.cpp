@@ -30,14 +30,15 @@ QString missingValueMessage(const QString &option)
 class LogOutput : public LineObserver {
 public:
     using Sink = std::function<void(const QString &)>;
-    static std::shared_ptr<LogOutput> create(const QString &path, Sink verbose, Sink failed, const AdapterWiring &wiring,
-                                             QString *error)
+    using Failed = std::function<void(const FileError &)>;
+    static std::shared_ptr<LogOutput> create(const QString &path, Sink verbose, Failed failed,
+                                             const AdapterWiring &wiring, QString *error)
     {
         auto out = std::shared_ptr<LogOutput>(new LogOutput(std::move(verbose), std::move(failed), wiring));
         if (!path.isEmpty()) {
             out->m_file = std::make_unique<FileWriter>(path, FileWriter::Dash::StandardOutput);
             if (!out->m_file->open()) {
-                *error = out->m_file->message();
+                *error = out->m_file->messageWithReason();
                 return nullptr;
             }
         }
@@ -54,7 +55,8 @@ public:
     }
     void linesClosed() override { m_log.linesClosed(); }
 
-    // Ends the log and stores the file; the reason when it could not be.
+    // Ends the log and stores the file; the line for a terminal when it
+    // could not be.
     QString finish()
     {
         m_log.linesClosed();
@@ -62,11 +64,11 @@ public:
             return {};
         m_done = true;
         m_file->commit();
-        return m_file->message();
+        return m_file->messageWithReason();
     }
 
 private:
-    LogOutput(Sink verbose, Sink failed, const AdapterWiring &wiring)
+    LogOutput(Sink verbose, Failed failed, const AdapterWiring &wiring)
         : m_verbose(std::move(verbose)), m_failed(std::move(failed)),
           m_log([this](const QString &line) { write(line); }, wiring)
     {
@@ -74,13 +76,13 @@ private:
     void write(const QString &line)
     {
         if (m_file && !m_file->failed() && !m_file->write(QByteArray(line.toUtf8() + '\n')) && m_failed)
-            m_failed(m_file->message());
+            m_failed(m_file->error());
         if (m_verbose)
             m_verbose(line);
     }
 
     Sink m_verbose;
-    Sink m_failed;
+    Failed m_failed;
     std::unique_ptr<FileWriter> m_file;
     bool m_done = false;
     TransferLog m_log;
@@ -218,14 +220,15 @@ QStringList BusSetup::finish()
     for (const auto &observer : m_observers) {
         if (auto *trace = dynamic_cast<VcdTrace *>(observer.get())) {
             trace->finish();
-            if (!trace->failure().isEmpty())
-                problems << trace->failure();
+            if (trace->failed())
+                problems << m_traceFile->file().messageWithReason();
         } else if (auto *log = dynamic_cast<LogOutput *>(observer.get())) {
             if (const QString problem = log->finish(); !problem.isEmpty())
                 problems << problem;
         }
     }
     m_observers.clear();
+    m_traceFile = nullptr;
     if (m_simulation) {
         problems << m_simulation->storeImages();
         m_simulation.reset();
@@ -260,20 +263,21 @@ QString setUpBus(I2CBus &bus, const BusOptions &options, BusSetup &setup, std::s
 
     // A trace or log whose file fails on the way says so at once, through
     // what setup's owner asked for.
-    auto failed = [s = &setup](const QString &message) {
+    auto failed = [s = &setup](const FileError &error) {
         if (s->m_failed)
-            s->m_failed(message);
+            s->m_failed(error);
     };
     std::vector<std::shared_ptr<LineObserver>> observers;
     if (!options.trace.isEmpty()) {
         VcdTrace::WireProbe probe;
         if (simulation)
             probe = [bus = simulation.get()] { return std::pair(bus->sdaLevel(), bus->sclLevel()); };
-        QString error;
-        auto trace = VcdTrace::create(FileSink::open(options.trace, &error), probe, bus.adapter().wiring);
-        if (!trace)
-            return error;
-        trace->setFailureHandler(failed);
+        auto file = std::make_unique<FileSink>(options.trace);
+        if (!file->open())
+            return file->file().messageWithReason();
+        setup.m_traceFile = file.get();
+        auto trace = VcdTrace::create(std::move(file), probe, bus.adapter().wiring);
+        trace->setFailureHandler([failed, file = setup.m_traceFile] { failed(file->file().error()); });
         observers.push_back(trace);
     }
     if (!options.log.isEmpty() || options.verbose) {

@@ -13,6 +13,8 @@
 #include <span>
 #include <vector>
 
+class FileError;
+class FileSink;
 class I2CBus;
 class LineObserver;
 class SimulatedBus;
@@ -72,11 +74,13 @@ public:
     // Ends the trace and the log, which span the whole run over any reopening
     // of the port, writes back the simulated EEPROMs' image files, and puts
     // the previous port map back. Call it after
-    // Close_COM. The problems found in storing them, one message each.
+    // Close_COM. The problems found in storing them, one line each for a
+    // terminal, with the system's reason.
     QStringList finish();
-    // Called with the message when a trace's or log's file cannot be
-    // written on the way and its recording stops; finish() names it again.
-    void setFailureHandler(std::function<void(const QString &)> handler) { m_failed = std::move(handler); }
+    // Called when a trace's or log's file cannot be written on the way and
+    // its recording stops: the message, the system's reason as its detail;
+    // finish() names it again.
+    void setFailureHandler(std::function<void(const FileError &)> handler) { m_failed = std::move(handler); }
 
 private:
     friend QString setUpBus(I2CBus &, const BusOptions &, BusSetup &, std::shared_ptr<SimulatedBus>,
@@ -86,14 +90,15 @@ private:
     I2CBus *m_bus = nullptr; // whose map m_previous was; outlives this
     bool m_replaced = false;
     std::shared_ptr<SimulatedBus> m_simulation; // its EEPROMs' image files are stored at the end
-    std::function<void(const QString &)> m_failed;
+    const FileSink *m_traceFile = nullptr;      // the trace's, which m_observers keeps alive
+    std::function<void(const FileError &)> m_failed;
 };
 
 // Puts the bus the options choose behind bus's COM1 (its wiring set first:
 // the trace and the log decode the lines by it) (the simulated adapter, a
 // device, or the port map as it is), with the trace and the log watching
 // it. The German reason when it cannot (a refused bus description, a trace
-// or log file that cannot be created). simulation stands in for the default
+// or log file that cannot be created, with the system's reason). simulation stands in for the default
 // simulated bus of --simulate (tests); verbose takes the -v lines (standard
 // error when empty).
 QString setUpBus(I2CBus &bus, const BusOptions &options, BusSetup &setup, std::shared_ptr<SimulatedBus> simulation = nullptr,
