@@ -10,20 +10,10 @@
 #include "sim/simulatedbus.h"
 #include "sim/simulation.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
-const QString kSimulationFile = QStringLiteral("simulation-description");
-// What an option given without its value is told.
-QString missingValueMessage(const QString &option)
-{
-    if (option == QLatin1String("port"))
-        return QStringLiteral("--port braucht ein Gerät, zum Beispiel /dev/ttyUSB0");
-    if (option == QLatin1String("wiring"))
-        return QStringLiteral("--wiring braucht eine Verdrahtung, zum Beispiel sda=dtr,scl=rts,invert=sda");
-    return QStringLiteral("--%1 braucht einen Dateinamen").arg(option);
-}
-
 // The log file and standard error as the transfer log's sink. The file
 // ("-": standard output) takes its name when the log ends; when it cannot
 // be written on the way, the file's recording stops there, and -v goes on.
@@ -89,62 +79,64 @@ private:
 };
 } // namespace
 
-void addBusOptions(QCommandLineParser &parser)
+KnownOptions busKnownOptions()
 {
+    KnownOptions known;
     for (const BusOptionSpec &spec : busOptionTable()) {
-        if (!spec.name)
-            continue;
-        QStringList names{QLatin1String(spec.name)};
-        if (spec.longName)
-            names << QLatin1String(spec.longName);
-        parser.addOption(QCommandLineOption(names, QString(), spec.valueName ? QLatin1String(spec.valueName) : QString()));
-    }
-    QCommandLineOption file(kSimulationFile, QString(), QStringLiteral("FILE"));
-    file.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOption(file);
-}
-
-QStringList prepareBusArguments(const QStringList &args, QString *error)
-{
-    QStringList out;
-    for (const QString &arg : args) {
-        if (arg.startsWith(QLatin1String("--simulate="))) {
-            const QString file = arg.mid(int(qstrlen("--simulate=")));
-            if (file.isEmpty() && error->isEmpty())
-                *error = QStringLiteral("--simulate= braucht einen Dateinamen");
-            out << QStringLiteral("--simulate") << QStringLiteral("--%1=%2").arg(kSimulationFile, file);
-        } else {
-            out << arg;
+        if (spec.name) {
+            known.push_back({QLatin1String(spec.name), spec.alias ? QLatin1String(spec.alias) : QString(), spec.value,
+                             spec.missingValue ? QString::fromUtf8(spec.missingValue) : QString()});
         }
     }
-    return out;
+    return known;
 }
 
-BusOptions busOptions(const QCommandLineParser &parser, QString *error)
+BusOptions busOptions(const ParsedArguments &parsed, QString *error, bool *errorAfterFirst)
 {
     BusOptions o;
-    o.simulate = parser.isSet(QStringLiteral("simulate"));
-    o.simulationFile = parser.value(kSimulationFile);
-    o.verbose = parser.isSet(QStringLiteral("v"));
-    const struct {
-        const char *name;
-        QString *value;
-    } valued[] = {{"port", &o.port}, {"trace", &o.trace}, {"log", &o.log}, {"wiring", &o.wiring}};
-    for (const auto &v : valued) {
-        const QString name = QLatin1String(v.name);
-        if (!parser.isSet(name))
+    const KnownOptions known = busKnownOptions();
+    const GivenOption *simulate = nullptr;
+    const GivenOption *port = nullptr;
+    auto refuse = [&](const GivenOption &given, const QString &message) {
+        *error = message;
+        if (errorAfterFirst)
+            *errorAfterFirst = given.afterFirst;
+        return o;
+    };
+    for (const GivenOption &given : parsed.options) {
+        const auto spec = std::find_if(known.begin(), known.end(), [&](const KnownOption &k) { return k.name == given.name; });
+        if (spec == known.end())
             continue;
-        *v.value = parser.value(name);
-        if (v.value->isEmpty() && error->isEmpty())
-            *error = missingValueMessage(name);
+        if (given.name == QLatin1String("v")) {
+            o.verbose = true;
+            continue;
+        }
+        if (given.name == QLatin1String("simulate")) {
+            o.simulate = true;
+            o.simulationFile = given.value;
+            simulate = &given;
+            if (given.hasValue && given.value.isEmpty())
+                return refuse(given, QStringLiteral("--simulate= braucht einen Dateinamen"));
+        } else {
+            if (given.value.isEmpty())
+                return refuse(given, spec->missingValue);
+            if (given.name == QLatin1String("port")) {
+                o.port = given.value;
+                port = &given;
+            } else if (given.name == QLatin1String("trace")) {
+                o.trace = given.value;
+            } else if (given.name == QLatin1String("log")) {
+                o.log = given.value;
+            } else if (given.name == QLatin1String("wiring")) {
+                o.wiring = given.value;
+                QString why;
+                if (!parseWiring(o.wiring, &why))
+                    return refuse(given, QStringLiteral("--wiring: %1").arg(why));
+            }
+        }
+        if (simulate && port)
+            return refuse(given, conflictingBusOptions(o));
     }
-    if (!o.wiring.isEmpty() && error->isEmpty()) {
-        QString why;
-        if (!parseWiring(o.wiring, &why))
-            *error = QStringLiteral("--wiring: %1").arg(why);
-    }
-    if (error->isEmpty())
-        *error = conflictingBusOptions(o);
     return o;
 }
 
@@ -155,48 +147,31 @@ QString conflictingBusOptions(const BusOptions &options)
     return {};
 }
 
-QString optionText(const QString &name)
-{
-    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
-}
-
-QString parserError(const QCommandLineParser &parser)
-{
-    const QStringList unknown = parser.unknownOptionNames();
-    if (!unknown.isEmpty())
-        return QStringLiteral("unbekannte Option: %1").arg(optionText(unknown.first()));
-    // The only other refusal: a value option at the end without its value.
-    const QString text = parser.errorText();
-    for (const BusOptionSpec &spec : busOptionTable()) {
-        if (!spec.name || !spec.valueName)
-            continue;
-        const QString name = QLatin1String(spec.name);
-        if (text.contains(QStringLiteral("'--%1'").arg(name)) || text.contains(QStringLiteral("'%1'").arg(name)))
-            return missingValueMessage(name);
-    }
-    return text;
-}
-
 std::span<const BusOptionSpec> busOptionTable()
 {
     // The help's lines are written out whole: the column the texts start in
     // is part of how they read.
     static const BusOptionSpec table[] = {
-        {"simulate", nullptr, nullptr,
+        {"simulate", nullptr, KnownOption::Value::Optional, nullptr,
          "  --simulate         simulierter Adapter mit simulierten Bausteinen an COM1;\n"
          "                     keine echte Schnittstelle wird geöffnet\n"},
-        {nullptr, nullptr, nullptr, "  --simulate=DATEI   simulierter Adapter mit dem Bus, den DATEI beschreibt\n"},
-        {"port", nullptr, "DEVICE", "  --port GERÄT       GERÄT (etwa /dev/ttyUSB0) steht für COM1\n"},
-        {"wiring", nullptr, "WIRING",
+        {nullptr, nullptr, KnownOption::Value::None, nullptr,
+         "  --simulate=DATEI   simulierter Adapter mit dem Bus, den DATEI beschreibt\n"},
+        {"port", nullptr, KnownOption::Value::Required, "--port braucht ein Gerät, zum Beispiel /dev/ttyUSB0",
+         "  --port GERÄT       GERÄT (etwa /dev/ttyUSB0) steht für COM1\n"},
+        {"wiring", nullptr, KnownOption::Value::Required,
+         "--wiring braucht eine Verdrahtung, zum Beispiel sda=dtr,scl=rts,invert=sda",
          "  --wiring LEITUNGEN die Verdrahtung des Adapters, sonst die in QUORAN.ini\n"
          "                     ([Adapter]) oder sda=dtr,scl=rts,sense-sda=cts,sense-scl=dcd;\n"
          "                     invert=LEITUNG+... kehrt Leitungen um (dtr, rts, cts, dcd,\n"
          "                     dsr, ri; sda und scl für beide ihrer Leitungen)\n"},
-        {"trace", nullptr, "FILE",
+        {"trace", nullptr, KnownOption::Value::Required, "--trace braucht einen Dateinamen",
          "  --trace DATEI.vcd  jede Flanke auf dem Bus als Value Change Dump\n"
          "                     (PulseView, sigrok-cli)\n"},
-        {"log", nullptr, "FILE", "  --log DATEI        jede Übertragung als Zeile in DATEI (-: Standardausgabe)\n"},
-        {"v", "verbose", nullptr, "  -v                 jede Übertragung als Zeile auf die Standardfehlerausgabe\n"},
+        {"log", nullptr, KnownOption::Value::Required, "--log braucht einen Dateinamen",
+         "  --log DATEI        jede Übertragung als Zeile in DATEI (-: Standardausgabe)\n"},
+        {"v", "verbose", KnownOption::Value::None, nullptr,
+         "  -v                 jede Übertragung als Zeile auf die Standardfehlerausgabe\n"},
     };
     return table;
 }

@@ -4,8 +4,8 @@
 // waveform trace and the transfer log when asked for.
 
 #include "port/ports.h"
+#include "setup/optionparser.h"
 
-#include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -29,37 +29,29 @@ struct BusOptions {
     QString wiring;          // --wiring SPEC, as given (bus/adapter.h's form); checked
 };
 
-// One bus option: its name for the parser (null: a help line only), its
-// long name, the name of its value (null: none), and its help lines. The
-// help, the parser and the tests that hold the manual pages and the
-// completion to it all read this one table.
+// One bus option: its name (null: a help line only), a second name, whether
+// it takes a value, what a value left out is told, and its help lines. The
+// parser, the help and the tests that hold the manual pages, the completion
+// and the README to it all read this one table.
 struct BusOptionSpec {
     const char *name;
-    const char *longName;
-    const char *valueName;
-    const char *usage; // UTF-8
+    const char *alias;
+    KnownOption::Value value;
+    const char *missingValue; // UTF-8; null for a flag
+    const char *usage;        // UTF-8
 };
 std::span<const BusOptionSpec> busOptionTable();
 
-// Declares the options of busOptionTable() (--simulate[=FILE], --port
-// DEVICE, --wiring SPEC, --trace FILE, --log FILE, -v) on parser. QCommandLineParser knows no optional values, so
-// "--simulate=FILE" is first turned into a hidden option by
-// prepareBusArguments.
-void addBusOptions(QCommandLineParser &parser);
-// args with "--simulate=FILE" rewritten for the parser; *error set for
-// "--simulate=" without a file.
-QStringList prepareBusArguments(const QStringList &args, QString *error);
-// The bus options the parser found; *error set when they contradict each
-// other or lack a value.
-BusOptions busOptions(const QCommandLineParser &parser, QString *error);
-// An option's name as typed: "-v" for a single letter, "--port" otherwise.
-QString optionText(const QString &name);
+// The options of busOptionTable() for the parser (--simulate[=FILE], --port
+// DEVICE, --wiring SPEC, --trace FILE, --log FILE, -v).
+KnownOptions busKnownOptions();
+// The bus options given, wherever they stand. *error is set for the first
+// that lacks its value or contradicts one given before; *errorAfterFirst
+// (when asked) says whether that one stood after the first argument.
+BusOptions busOptions(const ParsedArguments &parsed, QString *error, bool *errorAfterFirst = nullptr);
 // Why these options cannot go together (--simulate with --port); empty
 // when they can.
 QString conflictingBusOptions(const BusOptions &options);
-// The German message for a failed QCommandLineParser::parse, naming the
-// argument as typed.
-QString parserError(const QCommandLineParser &parser);
 
 // The usage lines of the bus options, for both programs' help.
 QString busOptionsUsage();
