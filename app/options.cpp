@@ -1,12 +1,17 @@
 #include "app/options.h"
 
-CommandLineResult parseCommandLine(const QStringList &args)
+KnownOptions windowOptions()
 {
-    CommandLineResult result;
     KnownOptions known = busKnownOptions();
     known.push_back({QStringLiteral("h"), QStringLiteral("help")});
     known.push_back({QStringLiteral("version")});
-    const ParsedArguments parsed = parseArguments(args.mid(1), known);
+    return known;
+}
+
+CommandLineResult parseCommandLine(const QStringList &args)
+{
+    CommandLineResult result;
+    const ParsedArguments parsed = parseArguments(args.mid(1), windowOptions());
     if (!parsed.error.isEmpty()) {
         result.error = parsed.error;
         return result;

@@ -82,15 +82,6 @@ KnownOptions commonOptions()
     return known;
 }
 
-// Before the command the common options and --version; after it the common
-// ones and the command's own: anything else is refused as unknown there.
-KnownOptions optionsBefore()
-{
-    KnownOptions known = commonOptions();
-    known.push_back({QStringLiteral("version")});
-    return known;
-}
-
 KnownOptions optionsAfter(const Command &command)
 {
     KnownOptions known = commonOptions();
@@ -206,6 +197,15 @@ int runOnBus(Run &run, const BusOptions &bus)
 
 } // namespace
 
+// Before the command the common options and --version; after it the common
+// ones and the command's own: anything else is refused as unknown there.
+KnownOptions i2cToolOptions()
+{
+    KnownOptions known = commonOptions();
+    known.push_back({QStringLiteral("version")});
+    return known;
+}
+
 int runI2cTool(const QStringList &rawArgs, ToolIo &io)
 {
     QTextStream &out = *io.out;
@@ -219,7 +219,7 @@ int runI2cTool(const QStringList &rawArgs, ToolIo &io)
 
     // One pass over the arguments: the bus options wherever they stand, and
     // after the command's name its own options.
-    const ParsedArguments parsed = parseArguments(rawArgs.mid(1), optionsBefore(), [](const QString &name) {
+    const ParsedArguments parsed = parseArguments(rawArgs.mid(1), i2cToolOptions(), [](const QString &name) {
         const Command *command = findCommand(name);
         return command ? std::optional(optionsAfter(*command)) : std::nullopt;
     });
