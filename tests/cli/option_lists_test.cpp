@@ -130,4 +130,12 @@ TEST(OptionLists, TheReadmeTableNamesTheWindowsOptions)
     EXPECT_TRUE(named.count(QStringLiteral("--version")) && named.count(QStringLiteral("--help")));
 }
 
+TEST(OptionLists, TheWindowsSynopsisNamesEveryBusOption)
+{
+    const QString synopsis = usageText(QStringLiteral("brevatel")).section(QLatin1Char('\n'), 0, 0);
+    for (const KnownOption &o : busKnownOptions())
+        EXPECT_TRUE(synopsis.contains(QLatin1Char('[') + optionText(o.name)) || synopsis.contains(QLatin1String("| ") + optionText(o.name)))
+            << o.name.toStdString();
+}
+
 } // namespace
