@@ -30,7 +30,9 @@ BusScanResult Scan_Bus(I2CBus &bus, const QList<TICDef> *definitions, const Prog
     // The cable test and the probes are one piece of work for a watcher.
     const ScanSpan span(bus);
     BusScanResult result;
-    result.cableOk = bus.Check_Cable();
+    // Check_Cable, keeping what it found.
+    result.cable = cableCheck(bus);
+    result.cableOk = result.cable.ok() && !bus.faulted();
     if (!result.cableOk)
         return result;
 

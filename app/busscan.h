@@ -5,6 +5,7 @@
 // result; anything else may run the scan and use it the same way.
 
 #include "app/pageregistry.h"
+#include "bus/buscheck.h"
 #include "files/filehandling.h"
 #include "support/progress.h"
 
@@ -35,6 +36,9 @@ struct ScanRow {
 
 struct BusScanResult {
     bool cableOk = false;
+    // What the cable test found: the line that failed, or how late the
+    // inputs follow.
+    LineCheck cable;
     // The rest is filled only when the cable test passed.
     QList<ScanRow> rows;
     // The entries of each selector, in kScanRoutes order, as two upper-case

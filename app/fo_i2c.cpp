@@ -19,6 +19,7 @@
 #include "pages/pagewidgets.h"
 #include "pages/readingsplot.h"
 #include "setup/adaptersetting.h"
+#include "setup/bustext.h"
 #include "setup/portfaulttext.h"
 #include "support/dialogs.h"
 #include "support/dispatch.h"
@@ -429,16 +430,22 @@ void TFO_I2C::PB_LookfordevicesClick()
     }
     // A port that failed during the scan answered nothing the chips said:
     // the scan counts as a failed cable test.
+    // What the cable test found follows the caption: the line and the likely
+    // cause, or how late the inputs follow.
+    const QString finding = lineCheckFinding(result.cable, m_bus->adapter().wiring, m_bus->portDriver());
+    auto withFinding = [&finding](const QString &caption) {
+        return finding.isEmpty() ? caption : caption + QLatin1Char(' ') + finding;
+    };
     if (!result.cableOk || m_bus->faulted()) {
         SB1->setBackground(Qt::red);
-        showBusResult(kCableMessage + wiringNote(m_bus->adapter().wiring));
+        showBusResult(withFinding(kCableMessage) + wiringNote(m_bus->adapter().wiring));
         Enable_Pages(false);
         return;
     }
     Enable_Pages(true);
     SB1->setBackground(TStatusPanels::buttonFace());
-    showBusResult(QStringLiteral("Anschluss gefunden!") + wiringNote(m_bus->adapter().wiring));
-    TS_System->showScan(result);
+    showBusResult(withFinding(QStringLiteral("Anschluss gefunden!")) + wiringNote(m_bus->adapter().wiring));
+    TS_System->showScan(result, finding);
     for (size_t i = 0; i < kScanRoutes.size(); ++i) {
         auto *selector = findChild<QComboBox *>(QLatin1String(kScanRoutes[i].selector));
         if (!selector)
@@ -454,11 +461,17 @@ void TFO_I2C::PB_LookfordevicesClick()
 }
 
 // Once the port has failed, no result after it comes from the chips: the
-// failed system call is what the user must know.
+// failed system call is what the user must know, or the line that did not
+// follow within the bound.
 void TFO_I2C::showBusResult(const QString &text)
 {
-    const I2CBus &bus = *m_bus;
-    SB1->setPanelText(0, bus.faulted() ? portFaultText(QStringLiteral("COM1"), busFaultReason(bus.fault())) : text);
+    const BusError &fault = m_bus->fault();
+    if (fault.open || fault.line)
+        SB1->setPanelText(0, portFaultText(QStringLiteral("COM1"), busFaultReason(fault)));
+    else if (fault.wait)
+        SB1->setPanelText(0, waitFaultText(fault.wait, m_bus->adapter()));
+    else
+        SB1->setPanelText(0, text);
 }
 
 void TFO_I2C::PB_CheckCableClick()

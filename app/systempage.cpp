@@ -97,7 +97,7 @@ TSystemPage::TSystemPage(I2CBus &bus, QWidget *parent) : QWidget(parent)
     layout->addWidget(SB_sys);
 }
 
-void TSystemPage::showScan(const BusScanResult &result)
+void TSystemPage::showScan(const BusScanResult &result, const QString &finding)
 {
     const ScanOutcome outcome = scanOutcome(result);
     if (outcome == ScanOutcome::CableFailed)
@@ -129,4 +129,6 @@ void TSystemPage::showScan(const BusScanResult &result)
         SB_sys->setPanelText(0, QStringLiteral("Suche war erfolgreich!"));
         break;
     }
+    if (!finding.isEmpty())
+        SB_sys->setPanelText(0, SB_sys->panelText(0) + QLatin1Char(' ') + finding);
 }

@@ -24,8 +24,10 @@ public:
     explicit TSystemPage(I2CBus &bus, QWidget *parent = nullptr);
 
     // Fills LV_Sys with the rows of a scan whose cable test passed and
-    // reports its outcome in SB_sys. A failed cable test changes nothing.
-    void showScan(const BusScanResult &result);
+    // reports its outcome in SB_sys, followed by finding (what the cable
+    // test found of inputs that follow late; empty: nothing). A failed
+    // cable test changes nothing.
+    void showScan(const BusScanResult &result, const QString &finding = {});
 
     QToolBar *TB1;
     QPushButton *PB_Lookfordevices;

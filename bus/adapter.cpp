@@ -29,6 +29,8 @@ const PortLine *findLine(const QString &name)
     return nullptr;
 }
 
+} // namespace
+
 QString outputName(ModemOutput output)
 {
     return output == ModemOutput::Dtr ? QStringLiteral("dtr") : QStringLiteral("rts");
@@ -42,8 +44,6 @@ QString inputName(uint32_t bit)
     }
     return QString();
 }
-
-} // namespace
 
 QString wiringText(const AdapterWiring &wiring)
 {

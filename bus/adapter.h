@@ -49,6 +49,11 @@ struct AdapterWiring {
     friend constexpr bool operator==(const AdapterWiring &, const AdapterWiring &) = default;
 };
 
+// A port line's name as the wiring text writes it: "dtr", "rts"; "cts",
+// "dcd", "dsr", "ri" for a status bit (empty for none of them).
+QString outputName(ModemOutput output);
+QString inputName(uint32_t senseBit);
+
 // The wiring as the --wiring option and the [Adapter] section write it:
 // "sda=dtr,scl=rts,sense-sda=cts,sense-scl=dcd", then ",invert=LINES" with
 // the inverted port lines joined by '+' (dtr, rts, cts, dcd, dsr, ri; sda
@@ -82,14 +87,15 @@ struct BusTiming {
     int32_t transferFactor = 10;
 };
 
-// How an input sample is taken. Today's adapters answer a status read with
-// the lines' present levels, so one read is one sample.
+// How an input sample is taken.
 enum class SampleMethod {
-    SingleRead, // one status read per sample
+    SingleRead,     // one status read per sample: inputs that follow at once
+    AfterClockEdge, // inputs that lag: after driving SCL, read until SCL shows
+                    // it; SDA from the read that showed SCL high
 };
 
-// The bus consults this in Read_SDA, Read_SCL and Read_Bit; the cable test
-// may set another at run time (I2CBus::setSampler).
+// The bus consults this at every clock edge and sample; the cable test
+// sets it at run time (I2CBus::setSampler) by what it finds.
 struct Sampler {
     SampleMethod method = SampleMethod::SingleRead;
     // The longest a wait for a line to show a level may last.

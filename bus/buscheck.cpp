@@ -19,34 +19,75 @@ private:
     int32_t m_saved;
 };
 
+// How one line of the loop-back followed its output.
+struct LineFollow {
+    bool low = false;     // read low while driven low
+    bool high = false;    // read high once released
+    bool changed = false; // its input changed at some read
+};
+
 } // namespace
 
 LineCheck cableCheck(I2CBus &bus)
 {
     const SoundPauses pauses(bus);
-    LineCheck result;
-    auto failed = [&result](BusLine line, LineCheck::Failure failure) {
-        if (result.ok())
-            result = LineCheck{failure, line};
+    bus.clearWaitFault();
+    // The test reads the inputs itself; the sampler is what it finds.
+    Sampler sampler = bus.sampler();
+    sampler.method = SampleMethod::SingleRead;
+    bus.setSampler(sampler);
+
+    std::chrono::nanoseconds lag{0};
+    auto follows = [&](BusLine line, bool high, LineFollow &f) {
+        const LineWait wait = bus.awaitLine(line, high);
+        if (wait.shown && wait.reads > 1) {
+            lag = std::max(lag, wait.took);
+            f.changed = true;
+        }
+        return wait.shown;
     };
-    bus.SDA_Low();
-    if (bus.Read_SDA()) {
-        failed(BusLine::Sda, LineCheck::Failure::NotLow);
-    } else {
-        bus.SDA_High();
-        if (!bus.Read_SDA())
-            failed(BusLine::Sda, LineCheck::Failure::NotHigh);
-    }
-    bus.SCL_Low();
-    if (bus.Read_SCL()) {
-        failed(BusLine::Scl, LineCheck::Failure::NotLow);
-    } else {
-        bus.SCL_High();
-        if (!bus.Read_SCL())
-            failed(BusLine::Scl, LineCheck::Failure::NotHigh);
-    }
+    auto test = [&](BusLine line) {
+        LineFollow f;
+        line == BusLine::Sda ? bus.SDA_Low() : bus.SCL_Low();
+        f.low = follows(line, false, f);
+        line == BusLine::Sda ? bus.SDA_High() : bus.SCL_High();
+        f.high = follows(line, true, f);
+        // Read low, then high; or high while driven low and low once released.
+        f.changed = f.changed || f.low == f.high;
+        return f;
+    };
+    const LineFollow sda = test(BusLine::Sda);
+    const LineFollow scl = test(BusLine::Scl);
     bus.SDA_Low();
     bus.SCL_Low();
+
+    LineCheck result;
+    result.lag = lag;
+    auto failure = [](const LineFollow &f) {
+        if (f.low && f.high)
+            return LineCheck::Failure::None;
+        if (f.low)
+            return LineCheck::Failure::StaysLow;
+        if (f.high)
+            return LineCheck::Failure::StaysHigh;
+        return LineCheck::Failure::NotFollowing;
+    };
+    if (failure(sda) != LineCheck::Failure::None && failure(scl) != LineCheck::Failure::None && !sda.changed
+        && !scl.changed) {
+        result.failure = LineCheck::Failure::NoInputChanges;
+        result.sdaHigh = sda.high;
+        result.sclHigh = scl.high;
+    } else if (failure(sda) != LineCheck::Failure::None) {
+        result.failure = failure(sda);
+        result.line = BusLine::Sda;
+    } else if (failure(scl) != LineCheck::Failure::None) {
+        result.failure = failure(scl);
+        result.line = BusLine::Scl;
+    }
+    if (lag.count() > 0) {
+        sampler.method = SampleMethod::AfterClockEdge;
+        bus.setSampler(sampler);
+    }
     return result;
 }
 
@@ -66,11 +107,21 @@ LineCheck checkBus(I2CBus &bus)
         return cable;
     releaseBus(bus);
     // I2C_Stop left both lines released: a line that reads low now is held.
-    if (!bus.Read_SDA())
-        return LineCheck{LineCheck::Failure::NotIdle, BusLine::Sda};
-    if (!bus.Read_SCL())
-        return LineCheck{LineCheck::Failure::NotIdle, BusLine::Scl};
-    return {};
+    std::optional<BusLine> held;
+    if (bus.sampler().method == SampleMethod::SingleRead) {
+        if (!bus.Read_SDA())
+            held = BusLine::Sda;
+        else if (!bus.Read_SCL())
+            held = BusLine::Scl;
+    } else {
+        held = bus.heldLine();
+    }
+    if (!held)
+        return cable;
+    LineCheck idle = cable;
+    idle.failure = LineCheck::Failure::NotIdle;
+    idle.line = *held;
+    return idle;
 }
 
 // The member beside the check it runs: the bus itself knows nothing of it.

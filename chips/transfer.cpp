@@ -26,10 +26,45 @@ void clearStopRequest()
     g_stopRequested.store(false, std::memory_order_relaxed);
 }
 
+void startCondition(I2CBus &bus)
+{
+    if (bus.leanTransfers())
+        bus.leanStart();
+    else
+        bus.I2C_Start(10);
+}
+
+void stopCondition(I2CBus &bus)
+{
+    if (bus.leanTransfers())
+        bus.leanStop();
+    else
+        bus.I2C_Stop();
+}
+
 bool writeAcked(I2CBus &bus, uint8_t b)
 {
+    if (bus.leanTransfers())
+        return bus.leanWrite(b);
     bus.I2C_WriteByte(b);
     return bus.Ack_Received;
+}
+
+uint8_t readByte(I2CBus &bus, bool acknowledge)
+{
+    if (bus.leanTransfers())
+        return bus.leanRead(acknowledge);
+    return acknowledge ? bus.I2C_ReadByte_Ack() : bus.I2C_ReadByte_NoAck();
+}
+
+LeanTransfers::LeanTransfers(I2CBus &bus) : m_bus(bus), m_saved(bus.leanTransfers())
+{
+    m_bus.setLeanTransfers(true);
+}
+
+LeanTransfers::~LeanTransfers()
+{
+    m_bus.setLeanTransfers(m_saved);
 }
 
 Message Message::writeTo(uint8_t address, std::span<const uint8_t> data)
@@ -47,20 +82,37 @@ Message Message::readFromByte(uint8_t readAddressByte, int n)
     return Message{true, readAddressByte, {}, n};
 }
 
+namespace {
+
+Outcome runTransfer(I2CBus &bus, std::span<const Message> messages, const Progress &progress, int every,
+                    bool dataCount);
+
+} // namespace
+
 Outcome transfer(I2CBus &bus, std::span<const Message> messages, const Progress &progress, int every)
+{
+    return runTransfer(bus, messages, progress, every, true);
+}
+
+namespace {
+
+// dataCount: the bytes read are data to the caller, so they count only on a
+// bus that reads released after the stop; a probe's byte is no data.
+Outcome runTransfer(I2CBus &bus, std::span<const Message> messages, const Progress &progress, int every,
+                    bool dataCount)
 {
     int total = 0;
     for (const Message &m : messages)
         total += m.read ? std::max(m.length, 0) : 0;
     every = std::max(every, 1);
     auto failed = [&bus](Nack at, int message, int index = -1) {
-        bus.I2C_Stop();
+        stopCondition(bus);
         Outcome out = Outcome::failed(at, index);
         out.message = message;
         return out;
     };
     auto interrupted = [&bus](Outcome out) {
-        bus.I2C_Stop();
+        stopCondition(bus);
         out.interrupted = true;
         return out;
     };
@@ -78,7 +130,7 @@ Outcome transfer(I2CBus &bus, std::span<const Message> messages, const Progress 
             return interrupted(std::move(out));
         }
         // The first message begins with a start, every later one with a repeated start.
-        bus.I2C_Start(10);
+        startCondition(bus);
         if (!writeAcked(bus, m.addressByte))
             return failed(m.read ? Nack::ReadAddress : Nack::Address, int(n));
         if (!m.read) {
@@ -93,7 +145,7 @@ Outcome transfer(I2CBus &bus, std::span<const Message> messages, const Progress 
         for (int i = 0; i < m.length; ++i) {
             // A stop asked for makes this byte the read's last.
             const bool last = i + 1 == m.length || stopRequested();
-            out.bytes.push_back(last ? bus.I2C_ReadByte_NoAck() : bus.I2C_ReadByte_Ack());
+            out.bytes.push_back(readByte(bus, !last));
             const int done = int(out.bytes.size());
             if (progress && (done % every == 0 || done == total))
                 progress(done, total);
@@ -101,7 +153,7 @@ Outcome transfer(I2CBus &bus, std::span<const Message> messages, const Progress 
                 return interrupted(std::move(out));
         }
     }
-    bus.I2C_Stop();
+    stopCondition(bus);
     // Bytes read from a port that failed on the way are a fixed answer, not
     // the chip's: the transfer ends as if its read address went unanswered.
     if (bus.faulted()) {
@@ -113,13 +165,22 @@ Outcome transfer(I2CBus &bus, std::span<const Message> messages, const Progress 
             }
         }
     }
+    if (dataCount && total > 0) {
+        if (const std::optional<BusLine> held = bus.heldLine()) {
+            Outcome dead;
+            dead.heldLine = held;
+            return dead;
+        }
+    }
     return out;
 }
+
+} // namespace
 
 bool probe(I2CBus &bus, uint8_t addressByte)
 {
     const Message message = addressByte % 2 == 0 ? Message::writeTo(addressByte) : Message::readFromByte(addressByte, 1);
-    return transfer(bus, std::span(&message, 1)).nack == Nack::None;
+    return runTransfer(bus, std::span(&message, 1), {}, 16, false).nack == Nack::None;
 }
 
 Outcome registerRead(I2CBus &bus, uint8_t address, uint8_t pointer, int n)
@@ -131,14 +192,14 @@ Outcome registerRead(I2CBus &bus, uint8_t address, uint8_t pointer, int n)
 
 Outcome beginWrite(I2CBus &bus, uint8_t address, std::span<const uint8_t> data)
 {
-    bus.I2C_Start(10);
+    startCondition(bus);
     if (!writeAcked(bus, address)) {
-        bus.I2C_Stop();
+        stopCondition(bus);
         return Outcome::failed(Nack::Address);
     }
     for (size_t i = 0; i < data.size(); ++i) {
         if (!writeAcked(bus, data[i])) {
-            bus.I2C_Stop();
+            stopCondition(bus);
             return Outcome::failed(Nack::Data, int(i));
         }
     }

@@ -6,6 +6,7 @@
 // The chip layer sends bytes and reports what happened; it knows no texts,
 // widgets or dialogs. A page or the command line turns an outcome into words.
 
+#include "bus/i2cbus.h"
 #include "chips/i2caddress.h"
 #include "support/clock.h"
 
@@ -16,6 +17,7 @@ class I2CBus;
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -35,16 +37,45 @@ struct Outcome {
     int dataIndex = -1;          // with Nack::Data: index of that byte among the written data bytes
     int message = -1;            // with a nack in transfer(): the index of the message it ended
     bool interrupted = false;    // a stop was requested (requestStop) and the transfer ended early
+    // A transfer that read data: the line that read low on the released bus
+    // after its stop. On a bus whose SDA is stuck low every address seems
+    // acknowledged and every byte reads 0; such data do not count (bytes is
+    // empty).
+    std::optional<BusLine> heldLine = std::nullopt;
 
-    bool ok() const { return nack == Nack::None && !interrupted; }
+    bool ok() const { return nack == Nack::None && !interrupted && !heldLine; }
     static Outcome failed(Nack at, int index = -1) { return Outcome{{}, at, index}; }
 };
 
 // The read address that belongs to a write address byte.
 constexpr uint8_t readAddress(uint8_t address) { return I2cAddress::ofByte(address).readByte(); }
 
-// I2C_WriteByte, answering whether the byte was acknowledged.
+// --- The pieces of every transfer -------------------------------------------
+// By the engine the bus's owner chose (I2CBus::leanTransfers): the given
+// operations as designed (I2C_Start(10), I2C_WriteByte, I2C_ReadByte_Ack,
+// I2C_ReadByte_NoAck, I2C_Stop), or the lean engine with the same I2C events.
+
+// A start, or a repeated start inside a transfer.
+void startCondition(I2CBus &bus);
+void stopCondition(I2CBus &bus);
+// A byte written, answering whether it was acknowledged.
 bool writeAcked(I2CBus &bus, uint8_t b);
+// A byte read, acknowledged or (the last of a read) not.
+uint8_t readByte(I2CBus &bus, bool acknowledge);
+
+// Bulk work on a bus whose owner chose the given operations: the lean
+// engine for as long as this lives, the owner's choice again afterwards.
+class LeanTransfers {
+public:
+    explicit LeanTransfers(I2CBus &bus);
+    ~LeanTransfers();
+    LeanTransfers(const LeanTransfers &) = delete;
+    LeanTransfers &operator=(const LeanTransfers &) = delete;
+
+private:
+    I2CBus &m_bus;
+    bool m_saved;
+};
 
 // Told after every few bytes of a long transfer how many of how many are done;
 // the last call reports done == total. May be empty.
@@ -76,7 +107,9 @@ struct Message {
 // (Nack::Address for a write's address, Nack::ReadAddress for a read's,
 // Nack::Data with its index among that write's data) and Outcome::message
 // says in which message. bytes holds what every read message read, in bus
-// order, and nothing when a byte went unacknowledged. `progress` hears of
+// order, and nothing when a byte went unacknowledged. A transfer that read
+// data then reads the released bus once more (I2CBus::heldLine): a line that
+// reads low fails it, its bytes dropped. `progress` hears of
 // every `every` bytes read, counted over all read messages. A stop request
 // ends the transfer after the byte in progress (a read ends with its next
 // byte unacknowledged), with a stop, and the outcome is interrupted.

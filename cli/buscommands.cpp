@@ -51,13 +51,20 @@ int runCable(Run &r)
 {
     // The cable test, then the ending of the transfer it leaves open, so
     // that a decoder and every chip are in step afterwards.
-    const bool ok = cableCheck(r.bus).ok();
+    const LineCheck check = cableCheck(r.bus);
     releaseBus(r.bus);
-    r.out() << (ok ? "Cable OK" : "Cable Not OK") << wiringNote(r.bus.adapter().wiring) << '\n';
-    // Its answer is printed either way, unless the port itself failed.
+    r.out() << (check.ok() ? "Cable OK" : "Cable Not OK") << wiringNote(r.bus.adapter().wiring) << '\n';
+    // Its answer is printed either way, unless the port itself failed; what
+    // it found (a line that failed, inputs that follow late) goes to
+    // standard error.
     if (const int unusable = r.publish())
         return unusable;
-    return ok ? kExitDone : kExitFailed;
+    const QString found = lineCheckText(check, r.bus.adapter().wiring, r.bus.portDriver());
+    if (!check.ok())
+        return r.fail(found);
+    if (!found.isEmpty())
+        r.note(found);
+    return kExitDone;
 }
 
 int runDetect(Run &r)

@@ -3,6 +3,7 @@
 #include "cli/arguments.h"
 #include "cli/outcometext.h"
 #include "setup/busoptions.h"
+#include "setup/bustext.h"
 #include "support/errors.h"
 #include "support/progress.h"
 
@@ -113,6 +114,12 @@ int Run::fail(const QString &message) const
     return kExitFailed;
 }
 
+void Run::note(const QString &message) const
+{
+    *io.err << kProgram << ": " << message << '\n';
+    io.err->flush();
+}
+
 int Run::interrupted() const
 {
     if (recordingFailed)
@@ -126,6 +133,8 @@ int Run::failed(const chips::Outcome &outcome, const std::vector<uint8_t> &data)
 {
     if (outcome.interrupted)
         return interrupted();
+    if (outcome.heldLine)
+        return fail(heldLineText(*outcome.heldLine));
     return fail(nackText(address, outcome, data));
 }
 

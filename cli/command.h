@@ -126,6 +126,9 @@ struct Run {
     // the port's reason instead, which alone is true: the message was made
     // from levels that were no data.
     int fail(const QString &message) const;
+    // A message on standard error that is no failure (what the cable test
+    // found about a bus that works).
+    void note(const QString &message) const;
     // kExitInterrupted after a stop requested from outside (kExitFailed,
     // without a word, after recordingFailed).
     int interrupted() const;

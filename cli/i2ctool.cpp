@@ -9,6 +9,7 @@
 #include "files/privateprofile.h"
 #include "setup/adaptersetting.h"
 #include "setup/busoptions.h"
+#include "setup/bustext.h"
 #include "setup/portfaulttext.h"
 #include "setup/version.h"
 #include "support/errors.h"
@@ -163,11 +164,15 @@ QString portName(const BusOptions &bus)
     return bus.simulate ? QStringLiteral("COM1") : !bus.port.isEmpty() ? bus.port : SystemPortMap::defaultDevice(1);
 }
 
-// The first failed line call of the open port, in words; empty when none.
+// The first failed line call of the open port, or a wait for a line past
+// the bound, in words; empty when none.
 QString lineFaultMessage(const I2CBus &i2c, const BusOptions &bus)
 {
-    const LineFault fault = i2c.fault().line;
-    return fault ? portFaultText(portName(bus), lineFaultReason(fault)) + defaultPortNote(bus) : QString();
+    if (const LineFault fault = i2c.fault().line)
+        return portFaultText(portName(bus), lineFaultReason(fault)) + defaultPortNote(bus);
+    if (const WaitFault wait = i2c.fault().wait)
+        return waitFaultText(wait, i2c.adapter());
+    return QString();
 }
 
 // Why the port could not be opened, in the system's words.
@@ -187,7 +192,9 @@ int runOnBus(Run &run, const BusOptions &bus)
     run.portFault = [&run, &bus] { return lineFaultMessage(run.bus, bus); };
     run.busCheck = [&run, &bus] {
         const LineCheck check = checkBus(run.bus);
-        return check.ok() ? kExitDone : run.fail(lineCheckText(check) + defaultPortNote(bus));
+        return check.ok() ? kExitDone
+                          : run.fail(lineCheckText(check, run.bus.adapter().wiring, run.bus.portDriver())
+                                     + defaultPortNote(bus));
     };
     const int code = run.command.run(run);
     if (code == kExitDone)
@@ -256,8 +263,10 @@ int runI2cTool(const QStringList &rawArgs, ToolIo &io)
     if (!command)
         return refuse(QStringLiteral("unbekannter Befehl: %1").arg(parsed.positional.first()));
 
-    // The run's own bus, as a program of its own has at its start.
+    // The run's own bus, as a program of its own has at its start. Its
+    // transfers are bulk work: they go through the lean engine.
     I2CBus i2c;
+    i2c.setLeanTransfers(true);
     if (io.adjustBus)
         io.adjustBus(i2c);
     Run run{*command, io, parsed, i2c, {}, {}, false, false, {}, false, {}};

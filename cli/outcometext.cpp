@@ -1,5 +1,6 @@
 #include "cli/outcometext.h"
 
+#include "setup/bustext.h"
 #include "support/conversions.h"
 
 #include <QStringList>
@@ -47,23 +48,10 @@ QString nackText(chips::I2cAddress address, const chips::Outcome &outcome, const
     return {};
 }
 
-QString lineCheckText(const LineCheck &check)
+QString lineCheckText(const LineCheck &check, const AdapterWiring &wiring, const QString &driver)
 {
-    const bool sda = check.line == BusLine::Sda;
-    const QString line = sda ? QStringLiteral("SDA") : QStringLiteral("SCL");
-    const QString output = sda ? QStringLiteral("DTR") : QStringLiteral("RTS");
-    switch (check.failure) {
-    case LineCheck::Failure::NotLow:
-        return QStringLiteral("Kabeltest: %1 bleibt high, wenn %2 die Leitung auf low zieht (Kabel oder Adapter defekt)")
-            .arg(line, output);
-    case LineCheck::Failure::NotHigh:
-        return QStringLiteral("Kabeltest: %1 bleibt low, wenn %2 die Leitung loslässt "
-                              "(Kabel defekt oder keine Spannung an Slave-Bausteinen)")
-            .arg(line, output);
-    case LineCheck::Failure::NotIdle:
-        return QStringLiteral("Bus nicht frei: %1 bleibt low, obwohl der Bus losgelassen ist").arg(line);
-    case LineCheck::Failure::None:
-        break;
-    }
-    return {};
+    const QString finding = lineCheckFinding(check, wiring, driver);
+    if (check.failure == LineCheck::Failure::NotIdle)
+        return finding;
+    return finding.isEmpty() ? finding : QStringLiteral("Kabeltest: ") + finding;
 }

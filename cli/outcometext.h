@@ -23,5 +23,8 @@ QString rangesText(std::span<const chips::AddressRange> ranges);
 // address, for naming a refused one.
 QString nackText(chips::I2cAddress address, const chips::Outcome &outcome, const std::vector<uint8_t> &data = {});
 
-// The one line for a failed bus check.
-QString lineCheckText(const LineCheck &check);
+// The one line for what the bus check found ("Kabeltest: ..." for the cable
+// test's findings, also inputs that follow late); empty for a bus check that
+// passed with inputs that follow at once. wiring and driver as for
+// lineCheckFinding.
+QString lineCheckText(const LineCheck &check, const AdapterWiring &wiring, const QString &driver = {});

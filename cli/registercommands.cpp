@@ -97,7 +97,8 @@ int runDump(Run &r)
         const chips::Outcome o = chips::registerRead(r.bus, r.address.writeByte(), uint8_t(reg), 1);
         if (o.interrupted)
             return r.interrupted();
-        if ((o.nack == chips::Nack::Address && reg == first) || o.nack == chips::Nack::ReadAddress)
+        // A bus that did not read released after a read is no XX: nothing read counts.
+        if ((o.nack == chips::Nack::Address && reg == first) || o.nack == chips::Nack::ReadAddress || o.heldLine)
             return r.failed(o, {uint8_t(reg)});
         cells.push_back(o.ok() ? int(o.bytes[0]) : -1);
     }

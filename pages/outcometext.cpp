@@ -1,9 +1,14 @@
 #include "pages/outcometext.h"
 
+#include "setup/bustext.h"
+
 #include <algorithm>
 
 QString outcomeText(const chips::Outcome &outcome, const OutcomeWords &words)
 {
+    // No chip's answer: the bus did not read released after the read.
+    if (outcome.heldLine)
+        return heldLineText(*outcome.heldLine);
     switch (outcome.nack) {
     case chips::Nack::None:
         return words.ok;

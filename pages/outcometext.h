@@ -22,5 +22,6 @@ struct OutcomeWords {
     QStringList data = {dataFault()};
 };
 
-// What the page says after `outcome`; an empty text says nothing.
+// What the page says after `outcome`; an empty text says nothing. A bus
+// that did not read released after a read is named in the bus's words.
 QString outcomeText(const chips::Outcome &outcome, const OutcomeWords &words = {});

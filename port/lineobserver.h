@@ -41,6 +41,7 @@ public:
     void setOutput(ModemOutput line, bool asserted) override;
     uint32_t status() override;
     LineFault lineFault() const override { return m_inner ? m_inner->lineFault() : LineFault{}; }
+    QString driverName() const override { return m_inner ? m_inner->driverName() : QString(); }
     void close() override;
 
     ModemLines *inner() const { return m_inner.get(); }

@@ -3,6 +3,7 @@
 // touches. The real port, the simulated adapter and the test fakes all sit
 // behind this interface, so the protocol above cannot tell them apart.
 
+#include <QString>
 #include <cstdint>
 
 enum class ModemOutput { Dtr, Rts };
@@ -43,6 +44,10 @@ public:
     // default. Whoever drives the lines asks after each call and stops at the
     // first fault instead of reading the fixed answer as levels.
     virtual LineFault lineFault() const { return {}; }
+
+    // The driver the port's device is bound to, which names the converter
+    // behind it (port/portdriver.h); empty where the port shows none.
+    virtual QString driverName() const { return {}; }
 
     // Releases the device. Afterwards line calls do nothing and status()
     // answers 0.

@@ -120,6 +120,7 @@ public:
     }
     uint32_t status() override { return m_lines ? m_lines->status() : 0; }
     LineFault lineFault() const override { return m_lines ? m_lines->lineFault() : LineFault{}; }
+    QString driverName() const override { return m_lines ? m_lines->driverName() : QString(); }
     void close() override
     {
         if (m_lines) {

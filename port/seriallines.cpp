@@ -1,5 +1,7 @@
 #include "port/seriallines.h"
 
+#include "port/portdriver.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -290,6 +292,7 @@ std::shared_ptr<SerialLines> SerialLines::open(const QString &device, OpenFault 
     }
     lines->m_exclusive = ::ioctl(fd, TIOCEXCL) == 0;
     heldDevices().insert(node.st_rdev);
+    lines->m_driver = serialPortDriver(device);
     return lines;
 }
 

@@ -41,6 +41,8 @@ public:
     // The first line call that failed; once there is one, no line call makes
     // a system call any more.
     LineFault lineFault() const override { return m_fault; }
+    // The driver of the device, read at the open.
+    QString driverName() const override { return m_driver; }
     void close() override;
 
 private:
@@ -56,4 +58,5 @@ private:
 #endif
     qintptr m_handle = -1;
     LineFault m_fault;
+    QString m_driver;
 };

@@ -11,9 +11,19 @@
 //   fault unplug after=N             from the N-th line call on, every call
 //                                    fails with EIO: a USB adapter pulled out
 //                                    (at most one line)
+//   adapter KIND                     what stands between the port and the
+//                                    bus (at most one line): direct (the
+//                                    default), live, cached, frozen or cdc,
+//                                    as AdapterKind in simulatedbus.h says
 //   latency TIME                     each line call takes TIME (at most one
 //                                    line), such as 0.5ms or 125us: a USB
-//                                    serial converter; 0 to 100 ms
+//                                    serial converter; 0 to 100 ms. Without
+//                                    an adapter line it is the live kind.
+//   lag TIME                         how late the status of the cached and
+//                                    cdc kinds follows the bus (at most one
+//                                    line; 1 ms by default); 0 to 100 ms
+//   driver NAME                      the driver the port names, such as
+//                                    ch341-uart (at most one line)
 //   adapter wiring SPEC              the simulated adapter wires the bus as
 //                                    SPEC says, in the form of --wiring
 //                                    (sda=dtr,scl=rts,sense-sda=cts,
@@ -92,7 +102,42 @@ struct ParseState {
     int latencyLine = 0;
     int unplugLine = 0;
     int adapterLine = 0;
+    int wiringLine = 0;
+    int lagLine = 0;
+    int driverLine = 0;
+    AdapterKind adapter = AdapterKind::Direct; // as the adapter line gave it
 };
+
+struct AdapterName {
+    const char *name;
+    AdapterKind kind;
+};
+constexpr AdapterName kAdapterNames[] = {
+    {"direct", AdapterKind::Direct}, {"live", AdapterKind::Live}, {"cached", AdapterKind::Cached},
+    {"frozen", AdapterKind::Frozen}, {"cdc", AdapterKind::Cdc},
+};
+
+QString adapterName(AdapterKind kind)
+{
+    for (const AdapterName &a : kAdapterNames) {
+        if (a.kind == kind)
+            return QLatin1String(a.name);
+    }
+    return {};
+}
+
+QString adapterNameList()
+{
+    QStringList names;
+    for (const AdapterName &a : kAdapterNames)
+        names << QLatin1String(a.name);
+    return names.join(QStringLiteral(", "));
+}
+
+bool statusLags(AdapterKind kind)
+{
+    return kind == AdapterKind::Cached || kind == AdapterKind::Cdc;
+}
 
 // The after=N of a fault from words[from] on: a count of at least 1.
 // counted says what is counted, for the message when it is missing.
@@ -113,8 +158,8 @@ int parseAfter(const QStringList &words, int from, const QString &fault, const Q
     return after;
 }
 
-// "0.5ms", "0,5ms", "125us", "125µs", "0": a latency of 0 to 100 ms.
-std::optional<std::chrono::nanoseconds> parseLatency(const QString &text)
+// "0.5ms", "0,5ms", "125us", "125µs", "0": a time of 0 to 100 ms.
+std::optional<std::chrono::nanoseconds> parseLineTime(const QString &text)
 {
     static const QRegularExpression form(QStringLiteral("^([0-9]+(?:[.,][0-9]+)?)(ms|us|µs)?$"),
                                          QRegularExpression::CaseInsensitiveOption);
@@ -143,28 +188,68 @@ void refuseControlCharacters(const QString &line)
     }
 }
 
+// The one word after a keyword, refusing a missing one (missing names what
+// belongs there) and anything after it.
+QString singleWord(const QStringList &words, const QString &missing)
+{
+    if (words.size() < 2)
+        throw LineError(QStringLiteral("nach %1 fehlt %2").arg(words[0].toLower(), missing));
+    if (words.size() > 2)
+        throw LineError(QStringLiteral("nach %1 %2 folgt nichts mehr, hier steht aber %3")
+                            .arg(words[0].toLower(), words[1], quotedWord(words[2])));
+    return words[1];
+}
+
+std::chrono::nanoseconds lineTime(const QStringList &words, const QString &missing)
+{
+    const QString word = singleWord(words, missing);
+    const std::optional<std::chrono::nanoseconds> time = parseLineTime(word);
+    if (!time)
+        throw LineError(QStringLiteral("%1 ist keine Zeit von 0 bis 100 ms (etwa 0.5ms oder 125us)").arg(quotedWord(word)));
+    return *time;
+}
+
+// A second line of a kind that is allowed once; what names it in the message.
+void once(int &line, int lineNumber, const QString &what)
+{
+    if (line != 0)
+        throw LineError(QStringLiteral("nur %1 je Bus; die erste steht in Zeile %2").arg(what).arg(line));
+    line = lineNumber;
+}
+
+QString lagRefusal(AdapterKind kind)
+{
+    return QStringLiteral("lag gilt nur für adapter cached und cdc, hier ist adapter %1").arg(adapterName(kind));
+}
+
+QString directLatencyRefusal()
+{
+    return QStringLiteral("adapter direct antwortet ohne Latenz; ein Wandler mit Latenz ist adapter live");
+}
+
 void parseLine(SimulatedBus &bus, const QStringList &words, int lineNumber, ParseState &state)
 {
     const QString first = words[0].toLower();
     if (first == QLatin1String("latency")) {
-        if (words.size() < 2)
-            throw LineError(QStringLiteral("nach latency fehlt die Zeit je Leitungsaufruf (etwa 0.5ms)"));
-        const std::optional<std::chrono::nanoseconds> latency = parseLatency(words[1]);
-        if (!latency)
-            throw LineError(QStringLiteral("%1 ist keine Zeit von 0 bis 100 ms (etwa 0.5ms oder 125us)")
-                                .arg(quotedWord(words[1])));
-        if (words.size() > 2)
-            throw LineError(QStringLiteral("nach latency %1 folgt nichts mehr, hier steht aber %2")
-                                .arg(words[1], quotedWord(words[2])));
-        if (state.latencyLine != 0)
-            throw LineError(QStringLiteral("nur eine Latenz je Bus; die erste steht in Zeile %1")
-                                .arg(state.latencyLine));
-        state.latencyLine = lineNumber;
-        bus.setLatency(*latency);
+        const std::chrono::nanoseconds latency =
+            lineTime(words, QStringLiteral("die Zeit je Leitungsaufruf (etwa 0.5ms)"));
+        once(state.latencyLine, lineNumber, QStringLiteral("eine Latenz"));
+        if (state.adapterLine != 0 && state.adapter == AdapterKind::Direct)
+            throw LineError(directLatencyRefusal());
+        bus.setLatency(latency);
         return;
     }
-    if (first == QLatin1String("adapter")) {
-        if (words.size() < 3 || words[1].toLower() != QLatin1String("wiring"))
+    if (first == QLatin1String("lag")) {
+        const std::chrono::nanoseconds lag =
+            lineTime(words, QStringLiteral("die Verspätung des Status (etwa 1ms)"));
+        once(state.lagLine, lineNumber, QStringLiteral("eine Verspätung"));
+        if (state.adapterLine != 0 && !statusLags(state.adapter))
+            throw LineError(lagRefusal(state.adapter));
+        bus.setLag(lag);
+        return;
+    }
+    if (first == QLatin1String("adapter") && words.size() > 1 && words[1].toLower() == QLatin1String("wiring")) {
+        if (words.size() < 3)
             throw LineError(QStringLiteral("nach adapter folgt wiring und die Verdrahtung (etwa adapter wiring invert=sda)"));
         if (words.size() > 3)
             throw LineError(QStringLiteral("nach adapter wiring %1 folgt nichts mehr, hier steht aber %2")
@@ -173,11 +258,38 @@ void parseLine(SimulatedBus &bus, const QStringList &words, int lineNumber, Pars
         const std::optional<AdapterWiring> wiring = parseWiring(words[2], &error);
         if (!wiring)
             throw LineError(error);
-        if (state.adapterLine != 0)
+        if (state.wiringLine != 0)
             throw LineError(QStringLiteral("nur eine Verdrahtung je Bus; die erste steht in Zeile %1")
-                                .arg(state.adapterLine));
-        state.adapterLine = lineNumber;
+                                .arg(state.wiringLine));
+        state.wiringLine = lineNumber;
         bus.setWiring(*wiring);
+        return;
+    }
+    if (first == QLatin1String("adapter")) {
+        const QString name = singleWord(words, QStringLiteral("die Art des Adapters (%1) oder wiring und die Verdrahtung").arg(adapterNameList()));
+        const AdapterName *found = nullptr;
+        for (const AdapterName &a : kAdapterNames) {
+            if (name.compare(QLatin1String(a.name), Qt::CaseInsensitive) == 0)
+                found = &a;
+        }
+        if (!found)
+            throw LineError(QStringLiteral("unbekannter Adapter %1 (möglich: %2, oder wiring und die Verdrahtung)")
+                                .arg(quotedWord(name), adapterNameList()));
+        once(state.adapterLine, lineNumber, QStringLiteral("eine Adapterzeile"));
+        state.adapter = found->kind;
+        if (state.lagLine != 0 && !statusLags(state.adapter))
+            throw LineError(lagRefusal(state.adapter));
+        if (state.latencyLine != 0 && state.adapter == AdapterKind::Direct)
+            throw LineError(directLatencyRefusal());
+        return;
+    }
+    if (first == QLatin1String("driver")) {
+        static const QRegularExpression form(QStringLiteral("^[A-Za-z0-9_-]{1,32}$"));
+        const QString name = singleWord(words, QStringLiteral("der Name des Treibers (etwa ch341-uart)"));
+        if (!form.match(name).hasMatch())
+            throw LineError(QStringLiteral("%1 ist kein Treibername (etwa ch341-uart)").arg(quotedWord(name)));
+        once(state.driverLine, lineNumber, QStringLiteral("eine Treiberzeile"));
+        bus.setDriverName(name);
         return;
     }
     if (first == QLatin1String("fault")) {
@@ -267,6 +379,13 @@ QString applyBusDescription(SimulatedBus &bus, const QString &text)
             return QStringLiteral("Zeile %1: %2").arg(i + 1).arg(e.text());
         }
     }
+    if (state.lagLine != 0 && state.adapterLine == 0)
+        return QStringLiteral("Zeile %1: %2").arg(state.lagLine).arg(lagRefusal(AdapterKind::Direct));
+    // A bare latency line is a converter whose status is live, as it always was.
+    if (state.adapterLine != 0)
+        bus.setAdapter(state.adapter);
+    else if (state.latencyLine != 0)
+        bus.setAdapter(AdapterKind::Live);
     return QString();
 }
 

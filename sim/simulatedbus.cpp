@@ -24,6 +24,18 @@ void SimulatedBus::setLatency(std::chrono::nanoseconds latency)
     m_latency = latency.count() > 0 ? latency : std::chrono::nanoseconds(0);
 }
 
+void SimulatedBus::setAdapter(AdapterKind kind)
+{
+    m_adapter = kind;
+    m_copyTaken = false;
+}
+
+void SimulatedBus::setLag(std::chrono::nanoseconds lag)
+{
+    m_lag = lag.count() > 0 ? lag : std::chrono::nanoseconds(0);
+    m_copyTaken = false;
+}
+
 void SimulatedBus::unplugAfter(int calls)
 {
     if (unplugged())
@@ -66,6 +78,7 @@ void SimulatedBus::setOutput(ModemOutput line, bool asserted)
     }
     if (m_latency.count() > 0)
         m_clock->pass(m_latency);
+    followInputs(true);
     if (m_wiring.drivesSda(line))
         m_dtr = m_wiring.sda.releasedBy(asserted);
     else
@@ -86,11 +99,57 @@ uint32_t SimulatedBus::status()
         if (pulled("TIOCMGET"))
             return 0;
     }
-    if (m_latency.count() > 0)
-        m_clock->pass(m_latency);
+    switch (m_adapter) {
+    case AdapterKind::Direct:
+    case AdapterKind::Live:
+        if (m_latency.count() > 0)
+            m_clock->pass(m_latency);
+        return inputs();
+    case AdapterKind::Cached:
+    case AdapterKind::Frozen:
+        followInputs(true);
+        return m_copy;
+    case AdapterKind::Cdc:
+        followInputs(true);
+        return m_copy | ModemStatus::Cts;
+    }
+    return inputs();
+}
+
+// The status word of the levels now.
+uint32_t SimulatedBus::inputs() const
+{
     if (m_fault == BusFault::NoAdapter)
         return 0;
     return m_wiring.statusFor(m_sda, m_scl);
+}
+
+// Brings the converter's copy of the status up to now; called before every
+// change of a level and every read. The levels have stood still since the
+// call before, so a refresh that fell due in between saw the levels of now,
+// and one change or many between two refreshes make the same copy. The
+// first line call (the port's open) takes the first copy; what a bus
+// description sets up before it is part of the levels at the open.
+void SimulatedBus::followInputs(bool lineCall)
+{
+    if (m_adapter == AdapterKind::Direct || m_adapter == AdapterKind::Live || (!m_copyTaken && !lineCall))
+        return;
+    const std::chrono::nanoseconds now = SteadyClock::read();
+    if (!m_copyTaken) {
+        m_copyTaken = true;
+        m_copy = inputs();
+        m_copyStart = now;
+        m_nextRefresh = now + m_lag;
+        return;
+    }
+    if (m_adapter == AdapterKind::Frozen || now < m_nextRefresh)
+        return;
+    m_copy = inputs();
+    if (m_lag.count() == 0) {
+        m_nextRefresh = now;
+        return;
+    }
+    m_nextRefresh = m_copyStart + ((now - m_copyStart) / m_lag + 1) * m_lag;
 }
 
 void SimulatedBus::close()
@@ -157,6 +216,7 @@ void SimulatedBus::setFault(BusFault fault)
     if (fault == m_fault)
         return;
     const bool supplyReturns = m_fault == BusFault::NoSupply;
+    followInputs();
     m_fault = fault;
     if (fault == BusFault::NoSupply) {
         m_decoder.reset(false, false);
@@ -260,6 +320,7 @@ void SimulatedBus::detach(uint8_t address)
     Slot &s = *slot(address & 0xFE);
     if (!s.chip)
         return;
+    followInputs();
     route(address & 0xFE, nullptr);
     for (uint8_t at : answeredAt(address & 0xFE, *s.chip))
         m_owner[at >> 1] = kNoOwner;
@@ -306,6 +367,7 @@ void SimulatedBus::setChipPresent(uint8_t address, bool present)
             s.chip->powerOn();
         route(address & 0xFE, s.chip.get());
     } else {
+        followInputs();
         route(address & 0xFE, nullptr);
         settle(eventTime());
     }

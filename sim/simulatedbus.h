@@ -56,6 +56,21 @@
 #include <type_traits>
 #include <vector>
 
+// What stands between the port's modem lines and the adapter: how a status
+// read follows the bus. A USB serial converter answers its line calls
+// through USB, and its driver may answer a status read from a copy.
+enum class AdapterKind : uint8_t {
+    Direct, // a port on the mainboard: the status live
+    Live,   // FTDI, CP210x: the same, every call a control transfer of
+            // `latency`
+    Cached, // CH340/CH341, PL2303: setting a line takes `latency`; a status
+            // read answers at once from a copy the converter refreshes every
+            // `lag`, merging the changes in between
+    Frozen, // a CH340 that never reports: the status stays as at the open
+    Cdc,    // a modem-class converter: CTS always reads on, the other
+            // inputs come as late as the Cached kind's
+};
+
 // Faults of the adapter or of the chip side, for the cable test and the
 // reliability tests. Only one at a time; None is the sound bus.
 enum class BusFault : uint8_t {
@@ -146,12 +161,27 @@ public:
     bool unplugged() const { return bool(m_lineFault); }
 
     // --- Latency --------------------------------------------------------
-    // The time each line call takes (setOutput and status alike), spent on
-    // the bus's clock: 0 for a port on the mainboard, some 0.1 to 1 ms for
-    // a USB serial converter, whose every modem-line call is a control
-    // transfer.
+    // The time each line call takes, spent on the bus's clock: 0 for a port
+    // on the mainboard, some 0.1 to 1 ms for a USB serial converter, whose
+    // every modem-line call is a control transfer. On the kinds that answer
+    // a status read from a copy only setOutput spends it.
     void setLatency(std::chrono::nanoseconds latency);
     std::chrono::nanoseconds latency() const { return m_latency; }
+
+    // --- The converter -------------------------------------------------
+    // Direct by default. The lag of Cached and Cdc is timed on the steady
+    // clock, whatever clock the bus runs on, so that whoever waits for a
+    // level waits as long as on a real converter.
+    void setAdapter(AdapterKind kind);
+    AdapterKind adapter() const { return m_adapter; }
+    // How late the copy of the status follows the bus: it is refreshed every
+    // lag (1 ms by default), showing the levels of that moment.
+    void setLag(std::chrono::nanoseconds lag);
+    std::chrono::nanoseconds lag() const { return m_lag; }
+    // The driver the port of this adapter names (ftdi_sio, ch341-uart, ...);
+    // empty for a port that shows none, such as one on the mainboard.
+    void setDriverName(const QString &name) { m_driverName = name; }
+    QString driverName() const override { return m_driverName; }
 
     // --- Levels, for tests ---------------------------------------------
     bool sdaLevel() const { return m_sda; }
@@ -181,6 +211,8 @@ private:
     void busEvent(const BusEvent &event) override;
     void clockFell(const I2cDecoder::NextClock &next) override;
     bool pulled(const char *call);
+    uint32_t inputs() const;
+    void followInputs(bool lineCall = false);
     bool computeLevels(bool chipPull);
     void settle(std::chrono::nanoseconds time);
     // The time of a line call, for the events it makes; read only while
@@ -206,6 +238,16 @@ private:
     std::vector<BusEvent> m_events;
     BusFault m_fault = BusFault::None;
     std::chrono::nanoseconds m_latency{0};
+    AdapterKind m_adapter = AdapterKind::Direct;
+    std::chrono::nanoseconds m_lag{std::chrono::milliseconds(1)};
+    QString m_driverName;
+    // The status word a read answers on the kinds that answer from a copy,
+    // and when (steady clock) the copy is refreshed next; taken at the first
+    // line call, the open.
+    bool m_copyTaken = false;
+    uint32_t m_copy = 0;
+    std::chrono::nanoseconds m_copyStart{0};
+    std::chrono::nanoseconds m_nextRefresh{0};
     bool m_unplugArmed = false;
     int m_callsBeforeUnplug = 0; // line calls that still work while armed
     LineFault m_lineFault;

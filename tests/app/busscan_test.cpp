@@ -154,7 +154,7 @@ TEST(BusScan, FailedCableTestProbesNothing)
     EXPECT_FALSE(result.cableOk);
     EXPECT_EQ(scanOutcome(result), ScanOutcome::CableFailed);
     EXPECT_EQ(describe(result), QString());
-    EXPECT_EQ(bus.lines().transcript(), kFailedCableTest);
+    EXPECT_EQ(bus.lines().runsOnce(), kFailedCableTest);
 }
 
 TEST(BusScan, ReportsEveryPercentOfTheProbesRisingToHundred)

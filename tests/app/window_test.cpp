@@ -63,7 +63,11 @@ const QString kSelectorsOfChips = QStringLiteral("CB_AdrIO1: 40 44 [40]\n"
                                                  "CB_AdrDisplay: 70 [70]\n"
                                                  "CB_ADRADDA1: 90 [90]\n"
                                                  "CB_AdrTemp: 9E [9E]");
-const QString kCableMessage = QStringLiteral("Kabel defekt oder keine Spannung an Slave-Bausteinen!");
+// The status line's caption after a failed cable test, then what the test
+// found: here the chips without supply, both lines low throughout.
+const QString kCableMessage = QStringLiteral("Kabel defekt oder keine Spannung an Slave-Bausteinen! kein Eingang "
+                                             "ändert sich, SDA und SCL bleiben low (Kurzschluss nach Masse oder "
+                                             "keine Spannung an den Slave-Bausteinen)");
 // COM1 is opened twice at start-up: the port chooser's probe at its creation
 // opens and drops it, then Open_COM opens it for the bus.
 constexpr int kOpensAtStartUp = 2;
@@ -263,7 +267,7 @@ TEST_F(Window, WithoutSupplyNothingIsProbed)
     ports = std::make_unique<FakePortScope>(programBus.bus(), lines);
     startWindow();
 
-    EXPECT_EQ(lines->transcript(), kFailedCableTest);
+    EXPECT_EQ(lines->runsOnce(), kFailedCableTest);
     EXPECT_EQ(pages(), kAllDisabled);
     EXPECT_EQ(statusLine(), kCableMessage);
 }
@@ -277,7 +281,7 @@ TEST_F(Window, FailedCableTestKeepsTheLastResult)
 
     click(window->TS_System->PB_Lookfordevices);
 
-    EXPECT_EQ(lines->transcript(), kFailedCableTest);
+    EXPECT_EQ(lines->runsOnce(), kFailedCableTest);
     EXPECT_EQ(rows(), kRowsOfChips);
     EXPECT_EQ(selectors(), kSelectorsOfChips);
     EXPECT_EQ(scanStatus(), QStringLiteral("Suche war erfolgreich!"));
@@ -379,7 +383,7 @@ TEST_F(Window, ForcingInputBothWays)
     // Unchecked: the whole scan decides again.
     click(force);
     EXPECT_FALSE(force->isChecked());
-    EXPECT_EQ(lines->transcript(), kFailedCableTest);
+    EXPECT_EQ(lines->runsOnce(), kFailedCableTest);
     EXPECT_EQ(pages(), kAllDisabled);
 
     chips->setPowered(true);

@@ -179,7 +179,8 @@ TEST_F(InvertingAdapter, WithoutTheSettingNoChipIsFound)
 {
     plug("invert=dtr");
     start();
-    EXPECT_EQ(statusLine(), QStringLiteral("Kabel defekt oder keine Spannung an Slave-Bausteinen!"));
+    EXPECT_EQ(statusLine(), QStringLiteral("Kabel defekt oder keine Spannung an Slave-Bausteinen! SDA folgt DTR nicht "
+                                           "(Leitung unterbrochen, falsch verdrahtet oder falsche Polarität)"));
     EXPECT_EQ(systemRows(*window), QString());
     window.reset();
     resetProgramState();
@@ -202,7 +203,8 @@ TEST_F(InvertingAdapter, TheSystemPageChangesTheWiringAndItIsStoredAtClose)
 {
     plug("invert=dtr");
     start();
-    ASSERT_EQ(statusLine(), QStringLiteral("Kabel defekt oder keine Spannung an Slave-Bausteinen!"));
+    ASSERT_EQ(statusLine(), QStringLiteral("Kabel defekt oder keine Spannung an Slave-Bausteinen! SDA folgt DTR nicht "
+                                           "(Leitung unterbrochen, falsch verdrahtet oder falsche Polarität)"));
 
     dialogs->inputAnswers = {QStringLiteral("sda=cts")};
     QTest::mouseClick(window->TS_System->PB_Wiring, Qt::LeftButton);

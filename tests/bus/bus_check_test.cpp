@@ -2,9 +2,12 @@
 // how, from the levels the adapter senses.
 
 #include "bus/buscheck.h"
+#include "support/clock.h"
 #include "tests/common/recordinglines.h"
 
 #include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -23,12 +26,15 @@ TEST(BusCheck, NamesTheFirstLineThatFailed)
         {"a working bus", [](bool dtr, bool rts, bool) {
              return (dtr ? ModemStatus::Cts : 0) | (rts ? ModemStatus::Dcd : 0);
          }, Failure::None, BusLine::Sda},
-        {"no supply: nothing rises", [](bool, bool, bool) { return 0u; }, Failure::NotHigh, BusLine::Sda},
+        {"no supply: nothing rises", [](bool, bool, bool) { return 0u; }, Failure::NoInputChanges, BusLine::Sda},
         {"SDA's loop-back open: CTS always on", [](bool, bool rts, bool) {
              return ModemStatus::Cts | (rts ? ModemStatus::Dcd : 0);
-         }, Failure::NotLow, BusLine::Sda},
-        {"SCL shorted to ground", [](bool dtr, bool, bool) { return dtr ? ModemStatus::Cts : 0; }, Failure::NotHigh,
+         }, Failure::StaysHigh, BusLine::Sda},
+        {"SCL shorted to ground", [](bool dtr, bool, bool) { return dtr ? ModemStatus::Cts : 0; }, Failure::StaysLow,
          BusLine::Scl},
+        {"SDA's sense inverted", [](bool dtr, bool rts, bool) {
+             return (dtr ? 0 : ModemStatus::Cts) | (rts ? ModemStatus::Dcd : 0);
+         }, Failure::NotFollowing, BusLine::Sda},
         {"a chip holds SDA once the test is over", [](bool dtr, bool rts, bool released) {
              return (dtr && !released ? ModemStatus::Cts : 0) | (rts ? ModemStatus::Dcd : 0);
          }, Failure::NotIdle, BusLine::Sda},
@@ -36,6 +42,7 @@ TEST(BusCheck, NamesTheFirstLineThatFailed)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         RecordingBus bus;
+        bus.bus().setPauseClock(std::make_shared<ManualClock>());
         int calls = 0;
         // The cable test senses four times; every later query is the idle read.
         bus.lines().setResponder([&](bool dtr, bool rts) { return c.sensed(dtr, rts, ++calls > 4); });
@@ -47,13 +54,19 @@ TEST(BusCheck, NamesTheFirstLineThatFailed)
     }
 }
 
+// A line that does not show the released level is read again until the
+// bound; then nothing more is sent.
 TEST(BusCheck, AFailedCableTestSendsNothingMore)
 {
     RecordingBus bus;
+    auto clock = std::make_shared<ManualClock>();
+    bus.bus().setPauseClock(clock);
     bus.lines().setResponder([](bool, bool) { return 0u; });
     ASSERT_FALSE(checkBus(bus.bus()).ok());
+    EXPECT_GE(clock->now(), 2 * bus.bus().sampler().waitBound);
+    EXPECT_GT(bus.lines().log().size(), 100);
     // The cable test's own line sequence, then nothing: no recovery clocks.
-    EXPECT_EQ(bus.lines().transcript(), QStringLiteral("SDA low\nsense SDA=0 SCL=0\nSDA high\nsense SDA=0 SCL=0\n"
+    EXPECT_EQ(bus.lines().runsOnce(), QStringLiteral("SDA low\nsense SDA=0 SCL=0\nSDA high\nsense SDA=0 SCL=0\n"
                                                        "SCL low\nsense SDA=0 SCL=0\nSCL high\nsense SDA=0 SCL=0\n"
                                                        "SDA low\nSCL low"));
 }

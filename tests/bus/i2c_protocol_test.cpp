@@ -173,10 +173,12 @@ TEST(CheckCable, EachLineMustFollowBothWays)
         {"healthy", [&](bool d, bool r) { return (d ? sda : 0) | (r ? scl : 0); }, true,
          lines({"SDA low", "sense SDA=0 SCL=0", "SDA high", "sense SDA=1 SCL=0", "SCL low",
                 "sense SDA=1 SCL=0", "SCL high", "sense SDA=1 SCL=1", "SDA low", "SCL low"})},
-        // SDA never reads low: it is never driven high, SCL is still tested.
+        // SDA never reads low: read again until the bound, then released to
+        // tell a line stuck high from one that reads the opposite; SCL is
+        // still tested.
         {"SDA stuck high", [&](bool, bool r) { return sda | (r ? scl : 0); }, false,
-         lines({"SDA low", "sense SDA=1 SCL=0", "SCL low", "sense SDA=1 SCL=0", "SCL high",
-                "sense SDA=1 SCL=1", "SDA low", "SCL low"})},
+         lines({"SDA low", "sense SDA=1 SCL=0", "SDA high", "sense SDA=1 SCL=0", "SCL low", "sense SDA=1 SCL=0",
+                "SCL high", "sense SDA=1 SCL=1", "SDA low", "SCL low"})},
         {"SDA stuck low", [&](bool, bool r) { return r ? scl : 0; }, false,
          lines({"SDA low", "sense SDA=0 SCL=0", "SDA high", "sense SDA=0 SCL=0", "SCL low",
                 "sense SDA=0 SCL=0", "SCL high", "sense SDA=0 SCL=1", "SDA low", "SCL low"})},
@@ -190,9 +192,13 @@ TEST(CheckCable, EachLineMustFollowBothWays)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         RecordingBus bus;
+        bus.bus().setPauseClock(std::make_shared<ManualClock>());
         bus.lines().setResponder(c.adapter);
         EXPECT_EQ(bus.bus().Check_Cable(), c.result);
-        EXPECT_EQ(bus.lines().transcript(), c.transcript);
+        // A line that does not follow is read again until the bound; one
+        // that follows is read once.
+        EXPECT_EQ(c.result ? bus.lines().transcript() : bus.lines().runsOnce(), c.transcript);
+        EXPECT_EQ(bus.lines().log().size() > 10, !c.result);
     }
 }
 

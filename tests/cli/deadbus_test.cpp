@@ -23,8 +23,8 @@ struct DeadBus {
 };
 
 const DeadBus kDeadBuses[] = {
-    {Dead::NoAdapter, "NoAdapter", "SDA bleibt low"},
-    {Dead::NoSupply, "NoSupply", "SDA bleibt low"},
+    {Dead::NoAdapter, "NoAdapter", "SDA und SCL bleiben low"},
+    {Dead::NoSupply, "NoSupply", "SDA und SCL bleiben low"},
     {Dead::SdaStuckLow, "SdaStuckLow", "SDA bleibt low"},
     {Dead::SclStuckLow, "SclStuckLow", "SCL bleibt low"},
     // Pulled after the bus check, in the middle of the command's transfers.
@@ -90,9 +90,11 @@ TEST_P(OnADeadBus, EveryCommandEndsWithOneLineAndKeepsTheFiles)
         }
         const ToolRun r = t.run(args);
         EXPECT_EQ(r.code, 1) << qPrintable(r.out) << qPrintable(r.err);
-        if (command.first() == QLatin1String("cable") && r.err.isEmpty()) {
-            // The cable test's own answer is its one line.
+        if (command.first() == QLatin1String("cable") && !r.out.isEmpty()) {
+            // The cable test's own answer, and what it found.
             EXPECT_EQ(r.out, QStringLiteral("Cable Not OK\n"));
+            EXPECT_EQ(r.err.count('\n'), 1) << qPrintable(r.err);
+            EXPECT_TRUE(r.err.contains(QString::fromUtf8(dead.says))) << qPrintable(r.err);
         } else {
             EXPECT_EQ(r.out, QString()) << "nothing is printed from levels that are no data";
             EXPECT_EQ(r.err.count('\n'), 1) << qPrintable(r.err);

@@ -163,10 +163,13 @@ TEST(Cable, OkAndNotOk)
     r = t.run({"cable"});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, QStringLiteral("Cable Not OK\n"));
+    const QString finding = QStringLiteral("brevatel-i2c: Kabeltest: kein Eingang ändert sich, SDA und SCL bleiben "
+                                           "low (Kurzschluss nach Masse oder keine Spannung an den "
+                                           "Slave-Bausteinen)\n");
+    EXPECT_EQ(r.err, finding);
     r = t.run({"detect"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, QStringLiteral("brevatel-i2c: Kabeltest: SDA bleibt low, wenn DTR die Leitung loslässt "
-                                    "(Kabel defekt oder keine Spannung an Slave-Bausteinen)\n"));
+    EXPECT_EQ(r.err, finding);
 }
 
 TEST(Registers, GetSetDumpAndWhatTheChipsReceived)

@@ -84,6 +84,7 @@ Traced traceOf(const QStringList &command, Levels levels, const QString &decoder
         io.adjustBus = [&t](I2CBus &i2c) {
             i2c.setPorts(std::make_unique<SinglePortMap>(t.bus));
             i2c.setTurnLength(BusTurnLength::zero());
+            i2c.setPollClock(t.clock);
         };
         traced.code = runI2cTool(QStringList{"brevatel-i2c", "--trace", vcd} + command, io);
     }
@@ -131,6 +132,45 @@ TEST_P(TraceDecoded, EepromRead)
     // and the probe that makes them count.
     EXPECT_EQ(decoded.size(), 3 + 3 + 3 + 256 + 1 + 3);
     EXPECT_TRUE(decoded.join(' ').contains("read 0x42 ack read 0x72 ack read 0x65 ack read 0x76 ack"));
+}
+
+// Every byte of an image as the lean engine writes it, page by page with
+// acknowledge polling, then reads it back to verify.
+TEST_P(TraceDecoded, EepromWrite)
+{
+    QTemporaryDir dir;
+    const QString image = dir.filePath("image.bin");
+    QByteArray bytes(256, 0);
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 151 + 7) ^ (i >> 3));
+    {
+        QFile f(image);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    const Traced t = traceOf({"eeprom", "write", "-y", "0x50", image}, GetParam());
+    ASSERT_EQ(t.code, 0);
+    const QStringList decoded = lowerHex(sigrokTranscript(t.sigrok));
+    EXPECT_EQ(decoded, t.expected);
+    QStringList written, read;
+    for (int i = 0; i < bytes.size(); ++i) {
+        const QString hex = QStringLiteral("%1").arg(uint8_t(bytes[i]), 2, 16, QLatin1Char('0'));
+        written << "0x" + hex + " ack";
+        read << "read 0x" + hex + (i + 1 < bytes.size() ? " ack" : " nack");
+    }
+    QStringList data, reads;
+    for (const QString &e : decoded) {
+        if (e.startsWith("read "))
+            reads << e;
+        else if (e.startsWith("0x") && !e.contains(" w ") && !e.contains(" r "))
+            data << e;
+    }
+    // Each page's write begins with its word address.
+    QStringList pages;
+    for (int page = 0; page < 32; ++page)
+        pages << QStringLiteral("0x%1 ack").arg(page * 8, 2, 16, QLatin1Char('0')) << written.mid(page * 8, 8);
+    EXPECT_EQ(data.mid(0, pages.size()), pages);
+    EXPECT_EQ(reads, read);
 }
 
 TEST_P(TraceDecoded, TransferWithARepeatedStart)

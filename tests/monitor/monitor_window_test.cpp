@@ -396,11 +396,12 @@ TEST_F(MonitorInTheWindow, HiddenAtFirstRecordingNothingCtrlMShowsItAndTheIniKee
     readTemperature();
     EXPECT_EQ(rows(), QStringList{kTemperatureRead});
     // The line panel: both outputs released and the bus idle after the stop;
-    // CTS and DCD as last sensed, SDA low under the read's last bit.
+    // CTS and DCD as last sensed: the released bus, read after the stop
+    // before the read's data count.
     QStringList lines;
     for (QLabel *line : monitor->LB_Lines)
         lines << line->text();
-    EXPECT_EQ(lines.join(QLatin1Char(' ')), "DTR 1 RTS 1 CTS 0 DCD 1 SDA 1 SCL 1");
+    EXPECT_EQ(lines.join(QLatin1Char(' ')), "DTR 1 RTS 1 CTS 1 DCD 1 SDA 1 SCL 1");
 
     window->close();
     const QByteArray ini = fileBytes(dir.filePath(QStringLiteral("QUORAN.ini")));

@@ -124,8 +124,11 @@ TEST(BusDescription, RefusesABadLineNamingIt)
         {"latency 1s", "Zeile 1: \"1s\" ist keine Zeit von 0 bis 100 ms (etwa 0.5ms oder 125us)"},
         {"latency 1ms now", "Zeile 1: nach latency 1ms folgt nichts mehr, hier steht aber \"now\""},
         {"latency 1ms\nlatency 2ms", "Zeile 2: nur eine Latenz je Bus; die erste steht in Zeile 1"},
-        {"adapter", "Zeile 1: nach adapter folgt wiring und die Verdrahtung (etwa adapter wiring invert=sda)"},
-        {"adapter invert=sda", "Zeile 1: nach adapter folgt wiring und die Verdrahtung (etwa adapter wiring invert=sda)"},
+        {"adapter", "Zeile 1: nach adapter fehlt die Art des Adapters (direct, live, cached, frozen, cdc) oder wiring und "
+                    "die Verdrahtung"},
+        {"adapter invert=sda", "Zeile 1: unbekannter Adapter \"invert=sda\" (möglich: direct, live, cached, frozen, cdc, "
+                               "oder wiring und die Verdrahtung)"},
+        {"adapter wiring", "Zeile 1: nach adapter folgt wiring und die Verdrahtung (etwa adapter wiring invert=sda)"},
         {"adapter wiring sda=cts", "Zeile 1: Verdrahtung nicht lesbar: sda=cts"},
         {"adapter wiring invert=sda now", "Zeile 1: nach adapter wiring invert=sda folgt nichts mehr, hier steht aber \"now\""},
         {"adapter wiring invert=sda\nadapter wiring invert=scl",
