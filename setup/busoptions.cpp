@@ -95,8 +95,6 @@ BusOptions busOptions(const ParsedArguments &parsed, QString *error, bool *error
 {
     BusOptions o;
     const KnownOptions known = busKnownOptions();
-    const GivenOption *simulate = nullptr;
-    const GivenOption *port = nullptr;
     auto refuse = [&](const GivenOption &given, const QString &message) {
         *error = message;
         if (errorAfterFirst)
@@ -113,16 +111,15 @@ BusOptions busOptions(const ParsedArguments &parsed, QString *error, bool *error
         }
         if (given.name == QLatin1String("simulate")) {
             o.simulate = true;
-            o.simulationFile = given.value;
-            simulate = &given;
+            if (given.hasValue)
+                o.simulationFile = given.value;
             if (given.hasValue && given.value.isEmpty())
-                return refuse(given, QStringLiteral("--simulate= braucht einen Dateinamen"));
+                return refuse(given, spec->missingValue);
         } else {
             if (given.value.isEmpty())
                 return refuse(given, spec->missingValue);
             if (given.name == QLatin1String("port")) {
                 o.port = given.value;
-                port = &given;
             } else if (given.name == QLatin1String("trace")) {
                 o.trace = given.value;
             } else if (given.name == QLatin1String("log")) {
@@ -134,8 +131,8 @@ BusOptions busOptions(const ParsedArguments &parsed, QString *error, bool *error
                     return refuse(given, QStringLiteral("--wiring: %1").arg(why));
             }
         }
-        if (simulate && port)
-            return refuse(given, conflictingBusOptions(o));
+        if (const QString conflict = conflictingBusOptions(o); !conflict.isEmpty())
+            return refuse(given, conflict);
     }
     return o;
 }
@@ -152,7 +149,7 @@ std::span<const BusOptionSpec> busOptionTable()
     // The help's lines are written out whole: the column the texts start in
     // is part of how they read.
     static const BusOptionSpec table[] = {
-        {"simulate", nullptr, KnownOption::Value::Optional, nullptr,
+        {"simulate", nullptr, KnownOption::Value::Optional, "--simulate= braucht einen Dateinamen",
          "  --simulate         simulierter Adapter mit simulierten Bausteinen an COM1;\n"
          "                     keine echte Schnittstelle wird geöffnet\n"},
         {nullptr, nullptr, KnownOption::Value::None, nullptr,

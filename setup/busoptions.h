@@ -37,7 +37,7 @@ struct BusOptionSpec {
     const char *name;
     const char *alias;
     KnownOption::Value value;
-    const char *missingValue; // UTF-8; null for a flag
+    const char *missingValue; // UTF-8, for a value left out or given empty; null for a flag
     const char *usage;        // UTF-8
 };
 std::span<const BusOptionSpec> busOptionTable();
