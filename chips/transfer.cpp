@@ -142,14 +142,41 @@ Outcome runTransfer(I2CBus &bus, std::span<const Message> messages, const Progre
             }
             continue;
         }
-        for (int i = 0; i < m.length; ++i) {
+        int length = m.length;
+        if (m.countFirst) {
+            // The count decides whether it is acknowledged, so its eight bits
+            // are clocked first, as I2C_ReadByte_Ack clocks them (with
+            // either engine: the given operations mix with the lean ones).
+            uint8_t count = 0;
+            for (uint8_t mask = 0x80; mask != 0; mask >>= 1)
+                count = uint8_t(count | (bus.Read_Bit() ? mask : 0));
+            const bool refused = count > kBlockMax;
+            length += refused ? 0 : count;
+            if (refused || length == 0 || stopRequested())
+                bus.Send_One();
+            else
+                bus.Send_Zero();
+            if (refused) {
+                bus.I2C_Stop();
+                Outcome none;
+                none.countRefused = true;
+                none.message = int(n);
+                return none;
+            }
+            out.bytes.push_back(count);
+            if (length == 0)
+                continue;
+            if (stopRequested())
+                return interrupted(std::move(out));
+        }
+        for (int i = 0; i < length; ++i) {
             // A stop asked for makes this byte the read's last.
-            const bool last = i + 1 == m.length || stopRequested();
+            const bool last = i + 1 == length || stopRequested();
             out.bytes.push_back(readByte(bus, !last));
             const int done = int(out.bytes.size());
             if (progress && (done % every == 0 || done == total))
                 progress(done, total);
-            if (last && i + 1 < m.length)
+            if (last && i + 1 < length)
                 return interrupted(std::move(out));
         }
     }

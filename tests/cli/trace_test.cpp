@@ -8,11 +8,14 @@
 #include "tests/cli/tooltesting.h"
 #include "tests/common/filesizelimit.h"
 
+#include "support/errors.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -198,7 +201,8 @@ TEST(Trace, AFileThatCannotBeCreatedIsNamedAndNothingIsSent)
     t.bus->clearTranscript();
     const ToolRun r = t.run({"--trace", "/nonexistent/dir/bus.vcd", "get", "0x20"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, QStringLiteral("brevatel-i2c: Datei /nonexistent/dir/bus.vcd kann nicht erstellt werden\n"));
+    EXPECT_EQ(r.err, QStringLiteral("brevatel-i2c: Datei /nonexistent/dir/bus.vcd kann nicht erstellt werden: "
+                                    "Verzeichnis nicht vorhanden\n"));
     EXPECT_EQ(t.bus->transcript(), QString());
 }
 
@@ -221,6 +225,7 @@ TEST(Trace, AFullDiskStopsTheRecordingOnTheWayAndTheBusGoesOn)
     options.trace = vcd;
     const QString message = "In " + vcd + " kann nicht geschrieben werden";
     QStringList failures;
+    QString reason;
     auto entries = [&] { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); };
     {
         FileSizeLimit limit(200 * 1024);
@@ -228,7 +233,10 @@ TEST(Trace, AFullDiskStopsTheRecordingOnTheWayAndTheBusGoesOn)
         i2c.setTurnLength(BusTurnLength::zero());
         BusSetup setup;
         ASSERT_EQ(setUpBus(i2c, options, setup, t.bus), QString());
-        setup.setFailureHandler([&](const QString &m) { failures << m; });
+        setup.setFailureHandler([&](const FileError &e) {
+            failures << e.message();
+            reason = e.detail();
+        });
         i2c.Open_COM(1);
         int reads = 0;
         for (; reads < 1000 && failures.isEmpty(); ++reads)
@@ -239,7 +247,9 @@ TEST(Trace, AFullDiskStopsTheRecordingOnTheWayAndTheBusGoesOn)
         // The bus goes on without its trace.
         EXPECT_EQ(chips::readTransfer(i2c, 0x9E, 2).bytes, (std::vector<uint8_t>{0x16, 0x80}));
         i2c.Close_COM();
-        EXPECT_EQ(setup.finish(), QStringList{message});
+        // The window shows the reason as the detail, a terminal after the message.
+        EXPECT_EQ(reason, QString::fromLocal8Bit(std::strerror(EFBIG)));
+        EXPECT_EQ(setup.finish(), QStringList{message + ": " + reason});
         EXPECT_EQ(failures.size(), 1);
     }
     QFile f(vcd);
@@ -264,7 +274,7 @@ TEST(Trace, AFullDiskEndsAWatchWithExitCodeOne)
     }
     EXPECT_EQ(r.code, 1);
     EXPECT_LT(seconds, 1000);
-    EXPECT_EQ(r.err, "brevatel-i2c: In " + vcd + " kann nicht geschrieben werden\n");
+    EXPECT_EQ(r.err, "brevatel-i2c: In " + vcd + " kann nicht geschrieben werden: " + QString::fromLocal8Bit(std::strerror(EFBIG)) + "\n");
     EXPECT_TRUE(r.out.startsWith("22.5\n"));
     EXPECT_FALSE(QFile::exists(vcd));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
