@@ -12,9 +12,28 @@ cd "$(dirname "$0")/.."
 jobs="${BREVATEL_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+python=()
+mkdir -p build-sanitize
+if [ -x /usr/bin/python3 ]; then
+  # Python itself is not built with the sanitizers, so their runtimes must
+  # come first in it before it loads the sanitized module: the build runs
+  # Python through a wrapper that preloads them. Python keeps its own objects
+  # at exit, which LeakSanitizer would report, so leaks are not looked for
+  # in Python and what it starts (memory faults and undefined behaviour
+  # still end it); the module's C++ is the code the other tests check for
+  # leaks.
+  runtimes="$(${CXX:-c++} -print-file-name=libasan.so) $(${CXX:-c++} -print-file-name=libubsan.so)"
+  cat >build-sanitize/python3 <<WRAPPER
+#!/bin/sh
+LD_PRELOAD="$runtimes\${LD_PRELOAD:+ \$LD_PRELOAD}" ASAN_OPTIONS="\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}detect_leaks=0" \\
+  exec /usr/bin/python3 "\$@"
+WRAPPER
+  chmod +x build-sanitize/python3
+  python=(-DPython3_EXECUTABLE="$PWD/build-sanitize/python3")
+fi
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREVATEL_TESTS=ON -DBREVATEL_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
-  >/dev/null || exit 2
+  "${python[@]}" >/dev/null || exit 2
 cmake --build build-sanitize -j "$jobs" || exit 2
 
 # Every report goes to a file of its own in reports/ rather than to stderr:
