@@ -8,6 +8,7 @@
 #include "bus/i2cbus.h"
 #include "setup/version.h"
 #include "support/dialogs.h"
+#include "support/errors.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -143,8 +144,8 @@ int main(int argc, char *argv[])
 
     // A trace or log whose disk fills up stops with its message; the work
     // goes on. Shown once the bus work in progress is over.
-    bus.setFailureHandler([](const QString &message) {
-        QTimer::singleShot(0, qApp, [message] { dialogs().message(message); });
+    bus.setFailureHandler([](const FileError &error) {
+        QTimer::singleShot(0, qApp, [error] { dialogs().messageWithDetail(error.message(), error.detail()); });
     });
 
     int code = 0;

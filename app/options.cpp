@@ -1,30 +1,28 @@
 #include "app/options.h"
 
-#include <QCommandLineParser>
+KnownOptions windowOptions()
+{
+    KnownOptions known = busKnownOptions();
+    known.push_back({QStringLiteral("h"), QStringLiteral("help")});
+    known.push_back({QStringLiteral("version")});
+    return known;
+}
 
 CommandLineResult parseCommandLine(const QStringList &args)
 {
     CommandLineResult result;
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
-    addBusOptions(parser);
-    parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QString()});
-    parser.addOption({QStringLiteral("version"), QString()});
-
-    const QStringList prepared = prepareBusArguments(args, &result.error);
-    if (!result.error.isEmpty())
-        return result;
-    if (!parser.parse(prepared)) {
-        result.error = parserError(parser);
+    const ParsedArguments parsed = parseArguments(args.mid(1), windowOptions());
+    if (!parsed.error.isEmpty()) {
+        result.error = parsed.error;
         return result;
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        result.error = QStringLiteral("unbekannte Option: %1").arg(parser.positionalArguments().first());
+    if (!parsed.positional.isEmpty()) {
+        result.error = QStringLiteral("unbekannte Option: %1").arg(parsed.positional.first());
         return result;
     }
-    static_cast<BusOptions &>(result.options) = busOptions(parser, &result.error);
-    result.options.help = parser.isSet(QStringLiteral("help"));
-    result.options.version = parser.isSet(QStringLiteral("version"));
+    static_cast<BusOptions &>(result.options) = busOptions(parsed, &result.error);
+    result.options.help = parsed.isSet(QStringLiteral("h"));
+    result.options.version = parsed.isSet(QStringLiteral("version"));
     return result;
 }
 

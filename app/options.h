@@ -19,6 +19,8 @@ struct CommandLineResult {
     QString error; // not empty: the arguments were refused
 };
 
+// The options the window's program takes: the bus's, --help, --version.
+KnownOptions windowOptions();
 // args as QCoreApplication::arguments() gives them, the program first.
 CommandLineResult parseCommandLine(const QStringList &args);
 QString usageText(const QString &program);

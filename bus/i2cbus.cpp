@@ -40,6 +40,7 @@ void I2CBus::setHandle(std::shared_ptr<ModemLines> lines)
 {
     m_handle = std::move(lines);
     m_fault = {};
+    forgetLevels();
     // Another port: how its inputs follow is for its cable test to find.
     m_adapter.sampler.method = SampleMethod::SingleRead;
     m_edgeStatus.reset();
@@ -98,6 +99,12 @@ void I2CBus::Close_COM()
 {
     if (m_lines)
         m_lines->close();
+    forgetLevels();
+}
+
+void I2CBus::forgetLevels()
+{
+    m_driven[kSda] = m_driven[kScl] = -1;
 }
 
 std::chrono::nanoseconds I2CBus::delayLength(int32_t f) const
@@ -157,11 +164,36 @@ void I2CBus::Bus_Delay(int32_t f) const
         spinHint();
 }
 
+// The lean engine's time: the pause clock's, none at all with pauses of no
+// length.
+std::chrono::nanoseconds I2CBus::leanNow() const
+{
+    if (m_turnLength.count() <= 0)
+        return std::chrono::nanoseconds(0);
+    return m_pauseClock ? m_pauseClock->now() : SteadyClock::read();
+}
+
+// Until the deadline, as Bus_Delay waits: busy on the steady clock, or
+// letting a clock of its own pass the rest.
+void I2CBus::leanWait(std::chrono::nanoseconds deadline) const
+{
+    if (m_turnLength.count() <= 0)
+        return;
+    if (const Clock *clock = m_pauseClock.get()) {
+        for (std::chrono::nanoseconds now = clock->now(); now < deadline; now = clock->now())
+            clock->pass(deadline - now);
+        return;
+    }
+    while (SteadyClock::read() < deadline)
+        spinHint();
+}
+
 // A fault is noticed right after the call that gave it; no call follows.
-inline void I2CBus::noteFault(ModemLines &lines)
+void I2CBus::noteFault(ModemLines &lines)
 {
     if (const LineFault line = lines.lineFault()) [[unlikely]] {
         m_fault.line = line;
+        forgetLevels();
         if (m_faultNotice)
             m_faultNotice();
     }
@@ -174,6 +206,7 @@ inline void I2CBus::drive(const LineWiring &wiring, bool released)
         return;
     if (ModemLines *lines = m_lines) {
         lines->setOutput(wiring.output, wiring.outputFor(released));
+        m_driven[&wiring == &m_adapter.wiring.sda ? kSda : kScl] = released;
         noteFault(*lines);
     }
     Bus_Delay(Delay_Factor);
@@ -185,9 +218,10 @@ namespace {
 constexpr std::chrono::microseconds kStandStillStep{10};
 } // namespace
 
-// One status read, then the pause; nothing on a faulted bus. A port that was
-// never opened reads every input off.
-inline std::optional<uint32_t> I2CBus::sample()
+// One status read; nothing on a faulted bus. A port that was never opened
+// reads every input off. Every sample, of the given operations and of the
+// lean engine, is taken here.
+inline std::optional<uint32_t> I2CBus::readStatus()
 {
     if (m_fault)
         return std::nullopt;
@@ -198,7 +232,15 @@ inline std::optional<uint32_t> I2CBus::sample()
         if (m_fault)
             return std::nullopt;
     }
-    Bus_Delay(Delay_Factor);
+    return status;
+}
+
+// One status read, then the pause.
+inline std::optional<uint32_t> I2CBus::sample()
+{
+    const std::optional<uint32_t> status = readStatus();
+    if (status)
+        Bus_Delay(Delay_Factor);
     return status;
 }
 
@@ -215,14 +257,14 @@ const LineWiring &I2CBus::wiringOf(BusLine line) const
     return line == BusLine::Sda ? m_adapter.wiring.sda : m_adapter.wiring.scl;
 }
 
-std::optional<uint32_t> I2CBus::readUntil(const LineWiring &wiring, bool high, LineWait *wait)
+std::optional<uint32_t> I2CBus::readUntil(const LineWiring &wiring, bool high, LineWait *wait, bool pausing)
 {
     const Clock &clock = waitClock();
     LineWait w;
     std::chrono::nanoseconds start{0};
     std::optional<uint32_t> shown;
     for (;;) {
-        const std::optional<uint32_t> status = sample();
+        const std::optional<uint32_t> status = pausing ? sample() : readStatus();
         if (!status)
             break;
         const std::chrono::nanoseconds now = clock.now();
@@ -270,18 +312,17 @@ std::optional<BusLine> I2CBus::heldLine()
     return std::nullopt;
 }
 
-// SCL driven; where the inputs lag, then read until SCL shows it. The read
-// that shows SCL high is newer than SDA as it stood at that edge: the next
-// SDA sample is taken from it.
-inline void I2CBus::driveClock(bool released)
+// Where the inputs lag, after SCL was driven: read until SCL shows it. The
+// read that shows SCL high is newer than SDA as it stood at that edge: the
+// next SDA sample is taken from it.
+void I2CBus::followClock(bool released, bool pausing)
 {
-    drive(m_adapter.wiring.scl, released);
     if (m_adapter.sampler.method == SampleMethod::SingleRead)
         return;
     m_edgeStatus.reset();
     if (m_fault)
         return;
-    const std::optional<uint32_t> shown = readUntil(m_adapter.wiring.scl, released);
+    const std::optional<uint32_t> shown = readUntil(m_adapter.wiring.scl, released, nullptr, pausing);
     if (shown) {
         if (released)
             m_edgeStatus = shown;
@@ -290,8 +331,29 @@ inline void I2CBus::driveClock(bool released)
     if (m_fault)
         return;
     m_fault.wait = WaitFault{true, BusLine::Scl, released};
+    forgetLevels();
     if (m_faultNotice)
         m_faultNotice();
+}
+
+inline void I2CBus::driveClock(bool released)
+{
+    drive(m_adapter.wiring.scl, released);
+    followClock(released, true);
+}
+
+// SDA as the read that showed SCL high saw it, else one read of its own.
+bool I2CBus::sampleSda(bool pausing)
+{
+    if (m_edgeStatus && !m_fault) {
+        const uint32_t status = *m_edgeStatus;
+        m_edgeStatus.reset();
+        return m_adapter.wiring.sda.levelIn(status);
+    }
+    if (pausing)
+        return sense(m_adapter.wiring.sda);
+    const std::optional<uint32_t> status = readStatus();
+    return !status || m_adapter.wiring.sda.levelIn(*status);
 }
 
 void I2CBus::SDA_Low()
@@ -309,15 +371,7 @@ void I2CBus::SDA_High()
 void I2CBus::SCL_Low() { driveClock(false); }
 void I2CBus::SCL_High() { driveClock(true); }
 
-bool I2CBus::Read_SDA()
-{
-    if (m_edgeStatus && !m_fault) {
-        const uint32_t status = *m_edgeStatus;
-        m_edgeStatus.reset();
-        return m_adapter.wiring.sda.levelIn(status);
-    }
-    return sense(m_adapter.wiring.sda);
-}
+bool I2CBus::Read_SDA() { return sampleSda(true); }
 
 bool I2CBus::Read_SCL() { return sense(m_adapter.wiring.scl); }
 

@@ -18,6 +18,13 @@
 // and every operation after it returns at once as on a bus without any chip
 // (a byte written is not acknowledged, a bit read is 1, the cable test
 // fails).
+//
+// Beside the given operations the bus offers a lean engine for bulk
+// transfers (leanStart ... leanStop): the same conditions and bytes in as
+// few line calls as the standard allows. It makes no call that changes
+// nothing, since the bus knows the level it last drove each output to, and
+// it times every phase from the calls themselves, waiting only for what is
+// left of a phase's minimum when the next edge is due.
 
 #include "bus/adapter.h"
 #include "port/modemlines.h"
@@ -182,6 +189,44 @@ public:
     uint8_t I2C_ReadByte_Ack();
     // Eight bits MSB first, then no acknowledge (a 1 bit): the last byte.
     uint8_t I2C_ReadByte_NoAck();
+
+    // --- The lean engine ------------------------------------------------------
+    //
+    // Each phase is timed from the return of the call that made its edge to
+    // the start of the call that makes the next one, against the adapter's
+    // BusTiming: SCL low and high, a whole clock period (1 / maxSclHz), the
+    // data setup before SCL rises, the start's hold, the repeated start's and
+    // the stop's setup, the bus free between a stop and the next start. The
+    // wait is a deadline on the pause clock (setPauseClock); with a turn
+    // length of 0 (tests) nothing waits. A line whose level the bus does not
+    // know (after an open or a fault) is driven. Samples are taken as the
+    // given operations take them, by the adapter's sampler: where the inputs
+    // lag, each SCL edge is read back until it shows (without a pause after
+    // each read) and SDA comes from the read that showed SCL high. The given
+    // operations' pause after each call already covers every minimum, so the
+    // two kinds mix freely.
+
+    // A start condition, or a repeated start after a byte. Leaves SCL low,
+    // SDA low.
+    void leanStart();
+    // The stop condition. Leaves the bus idle: both lines released.
+    void leanStop();
+    // Eight bits MSB first, SDA driven only where a bit differs from the one
+    // before, then the acknowledge clock with SDA released. Answers (and
+    // stores in Ack_Received) whether the byte was acknowledged on a bus
+    // without fault. Leaves SCL low, SDA released.
+    bool leanWrite(uint8_t b);
+    // SDA released once, eight bits sampled MSB first, then the master's
+    // acknowledge (SDA low) or none (SDA left released): the last byte.
+    // Leaves SCL low.
+    uint8_t leanRead(bool acknowledge);
+
+    // Which operations the transaction layer's transfers use on this bus
+    // (chips/transfer.h): the given ones as designed (false, by default), or
+    // the lean engine. The owner of the bus chooses; brevatel-i2c runs lean.
+    bool leanTransfers() const { return m_leanTransfers; }
+    void setLeanTransfers(bool lean) { m_leanTransfers = lean; }
+
     // Loop-back test (cableCheck of bus/buscheck.h, pausing as it says):
     // each line must read low while driven low, then high while released.
     // SCL is tested even when SDA failed. Leaves both lines low. Fails on a
@@ -225,12 +270,35 @@ public:
     void setPollClock(std::shared_ptr<const Clock> clock);
 
 private:
+    enum Line { kSda = 0, kScl = 1 };
+    // When the lean engine's edges last happened (returns of their calls);
+    // long ago until they happen.
+    struct LeanEdges {
+        static constexpr std::chrono::nanoseconds kLongAgo{std::chrono::nanoseconds::min() / 2};
+        std::chrono::nanoseconds sclRose = kLongAgo;
+        std::chrono::nanoseconds sclFell = kLongAgo;
+        std::chrono::nanoseconds sdaChanged = kLongAgo;
+        std::chrono::nanoseconds sdaFell = kLongAgo;
+        std::chrono::nanoseconds stopped = kLongAgo;
+    };
+
     void drive(const LineWiring &wiring, bool released);
     void driveClock(bool released);
     std::optional<uint32_t> sample();
     bool sense(const LineWiring &wiring);
+    std::optional<uint32_t> readStatus();
+    bool sampleSda(bool pausing);
+    void followClock(bool released, bool pausing);
+    void forgetLevels();
+    std::chrono::nanoseconds leanNow() const;
+    void leanWait(std::chrono::nanoseconds deadline) const;
+    bool leanDrive(Line line, bool high, std::chrono::nanoseconds deadline);
+    void leanClockHigh();
+    void leanClockLow();
+    std::chrono::nanoseconds leanPeriod() const;
     const LineWiring &wiringOf(BusLine line) const;
-    std::optional<uint32_t> readUntil(const LineWiring &wiring, bool high, LineWait *wait = nullptr);
+    std::optional<uint32_t> readUntil(const LineWiring &wiring, bool high, LineWait *wait = nullptr,
+                                      bool pausing = true);
     void noteFault(ModemLines &lines);
     uint8_t readByte(bool acknowledge);
     void relink();
@@ -249,6 +317,11 @@ private:
     BusTurnLength m_turnLength = m_adapter.timing.turnLength;
     std::shared_ptr<const Clock> m_pauseClock;
     std::shared_ptr<const Clock> m_pollClock;
+    // The level each output was last driven to (1 released, 0 low), -1 when
+    // not known: nothing driven since the port was opened, or a fault.
+    int8_t m_driven[2] = {-1, -1};
+    LeanEdges m_edges;
+    bool m_leanTransfers = false;
 };
 
 // Marks the transfers made on a bus while it lives as one scan for the

@@ -18,6 +18,7 @@ void LineLevels::push(std::chrono::nanoseconds time, int signal, bool level, boo
 void LineLevels::openPhase(int signal, Line &line, std::chrono::nanoseconds time, bool assumed)
 {
     line.open = true;
+    line.clocked = false;
     line.level = assumed;
     line.pending = m_first + m_queue.size();
     push(time, signal, assumed, false);
@@ -25,8 +26,13 @@ void LineLevels::openPhase(int signal, Line &line, std::chrono::nanoseconds time
 
 void LineLevels::closePhase(Line &line)
 {
-    if (line.open && line.pending >= m_first)
-        at(line.pending).settled = true; // not sensed: the assumed level stands
+    if (line.open && line.pending >= m_first && !at(line.pending).settled) {
+        // Not sensed: the assumed level stands, but a clocked line is high.
+        Change &change = at(line.pending);
+        if (line.clocked)
+            change.level = line.level = true;
+        change.settled = true;
+    }
     line.open = false;
 }
 
@@ -42,6 +48,8 @@ void LineLevels::driven(ModemOutput output, bool asserted, std::chrono::nanoseco
     }
     line.released = released;
     if (released) {
+        if (signal == kScl && m_lines[kSda].open)
+            m_lines[kSda].clocked = true;
         openPhase(signal, line, time, true);
     } else {
         closePhase(line);

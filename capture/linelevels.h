@@ -8,7 +8,11 @@
 // low from the release on, never as a change while SCL is high. For SDA a
 // phase ends when SCL falls (a transmitting chip changes SDA only then) or
 // when the master pulls SDA low; a released line not sensed in its phase
-// keeps the level it had (high right after its release).
+// keeps the level it had (high right after its release), unless SCL rose
+// in that phase: a released SDA clocked without a sample is high, as the
+// master sends a 1, a master-receiver's missing acknowledge or a stop's
+// setup, where every chip has let go of SDA (so a chip's acknowledge ends
+// at the fall of its clock although the master never sensed its end).
 //
 // Changes come out in time order once their level is settled, together with
 // any other signals noted in between, so a writer can stream them.
@@ -53,6 +57,7 @@ private:
         bool level = true;     // the level as far as known now
         bool open = false;     // a phase whose level the next sample settles
         uint64_t pending = 0;  // that phase's change in the queue
+        bool clocked = false;  // SCL rose in the open phase
     };
 
     void openPhase(int signal, Line &line, std::chrono::nanoseconds time, bool assumed);

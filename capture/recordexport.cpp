@@ -4,9 +4,23 @@
 
 #include <algorithm>
 
-QString writeRecordedTrace(const BusRecorder &recorder, uint64_t first, uint64_t end, std::unique_ptr<ByteSink> sink)
+namespace {
+// The caller's sink, which outlives the trace so that the caller can say why
+// it failed.
+class BorrowedSink final : public ByteSink {
+public:
+    explicit BorrowedSink(ByteSink &sink) : m_sink(sink) {}
+    bool write(QByteArrayView bytes) override { return m_sink.write(bytes); }
+    bool commit() override { return m_sink.commit(); }
+
+private:
+    ByteSink &m_sink;
+};
+} // namespace
+
+bool writeRecordedTrace(const BusRecorder &recorder, uint64_t first, uint64_t end, ByteSink &sink)
 {
-    const std::shared_ptr<VcdTrace> trace = VcdTrace::create(std::move(sink));
+    const std::shared_ptr<VcdTrace> trace = VcdTrace::create(std::make_unique<BorrowedSink>(sink));
     first = std::max(first, recorder.firstOperation());
     end = std::min(end, recorder.endOperation());
     for (uint64_t s = first; s < end; ++s) {
@@ -25,5 +39,5 @@ QString writeRecordedTrace(const BusRecorder &recorder, uint64_t first, uint64_t
         }
     }
     trace->finish();
-    return trace->failure();
+    return !trace->failed();
 }

@@ -7,12 +7,10 @@
 #include "capture/busrecorder.h"
 #include "capture/bytesink.h"
 
-#include <QString>
 #include <cstdint>
-#include <memory>
 
 // The operations first..end-1 replayed into a VcdTrace on sink: the same
 // signals, times and levels as a trace of that stretch of the run would
-// have had. The sink's message when it could not be written ("In %s kann
-// nicht geschrieben werden"), else empty.
-QString writeRecordedTrace(const BusRecorder &recorder, uint64_t first, uint64_t end, std::unique_ptr<ByteSink> sink);
+// have had. False when the sink could not take or store it (the sink says
+// why).
+bool writeRecordedTrace(const BusRecorder &recorder, uint64_t first, uint64_t end, ByteSink &sink);

@@ -57,9 +57,9 @@ void VcdTrace::flush()
     // The disk is full or failing: the run goes on without its trace.
     m_buffer.clear();
     m_finished = true;
-    m_failure = m_file->message();
-    if (m_failed)
-        m_failed(m_failure);
+    m_failed = true;
+    if (m_onFailure)
+        m_onFailure();
 }
 
 // The state before the first operation: both outputs as the port was
@@ -178,6 +178,6 @@ void VcdTrace::finish()
     m_levels.finish();
     m_buffer += '#' + QByteArray::number(m_written + kMargin / kStep) + '\n';
     if (!m_file->write(m_buffer) || !m_file->commit())
-        m_failure = m_file->message();
+        m_failed = true;
     m_buffer.clear();
 }

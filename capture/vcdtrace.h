@@ -25,7 +25,6 @@
 #include "port/lineobserver.h"
 #include "capture/bytesink.h"
 
-#include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -45,9 +44,9 @@ public:
     // The time step of the file.
     static constexpr std::chrono::nanoseconds kStep{100};
 
-    // Called once, with the message ("In %s kann nicht geschrieben
-    // werden"), when the recording stops because the file cannot be written.
-    void setFailureHandler(std::function<void(const QString &)> handler) { m_failed = std::move(handler); }
+    // Called once when the recording stops because the sink cannot take the
+    // bytes (the sink says why).
+    void setFailureHandler(std::function<void()> handler) { m_onFailure = std::move(handler); }
 
     void lineDriven(ModemOutput line, bool asserted, std::chrono::nanoseconds time) override;
     void lineSensed(uint32_t status, std::chrono::nanoseconds time) override;
@@ -56,8 +55,8 @@ public:
     // Ends the trace and stores the file; line operations after it are not
     // recorded. The trace spans the whole run, over any reopening of the port.
     void finish();
-    // Why the trace was not stored (a failed write); empty while it was.
-    QString failure() const { return m_failure; }
+    // The trace was not stored: a write or the final commit failed.
+    bool failed() const { return m_failed; }
 
 private:
     enum Signal { Sda = LineLevels::kSda, Scl = LineLevels::kScl, Dtr, Rts, Cts, Dcd, SignalCount };
@@ -70,12 +69,12 @@ private:
     void flush();
 
     std::unique_ptr<ByteSink> m_file;
-    std::function<void(const QString &)> m_failed;
+    std::function<void()> m_onFailure;
     WireProbe m_probe;
     LineLevels m_levels;
     bool m_started = false;
     bool m_finished = false;
-    QString m_failure;
+    bool m_failed = false;
     std::chrono::nanoseconds m_origin{0};
     std::chrono::nanoseconds m_latest{-1};  // the latest time a change was written at
     qint64 m_written = -1;                  // the last time stamp written, in steps

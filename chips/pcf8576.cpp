@@ -98,9 +98,10 @@ Outcome sendFrame(I2CBus &bus, uint8_t address, std::span<const uint8_t> command
     Outcome out = beginWrite(bus, address, commands);
     if (!out.ok())
         return out;
+    // The display bytes go out whole; their acknowledges are not asked.
     for (uint8_t b : display)
-        bus.I2C_WriteByte(b);
-    bus.I2C_Stop();
+        writeAcked(bus, b);
+    stopCondition(bus);
     return out;
 }
 

@@ -86,6 +86,12 @@ struct SegmentPair {
 constexpr int kPositions = 8;
 constexpr int kDisplayBytes = 2 * kPositions + 2;
 
+// The Display page's settings as it opens, with which a text is shown
+// elsewhere too: four backplanes, 1/3 bias, display on, normal power, no
+// blinking.
+inline constexpr std::array<uint8_t, 4> kOpeningCommands =
+    commandBytes(modeSetByte(int(DriveMode::Mux4), false, true, false), blinkByte(int(BlinkFrequency::Off), false));
+
 // The symbol bytes: bit i set for each symbol i switched on.
 constexpr uint8_t symbolByte(std::span<const bool, 8> on)
 {

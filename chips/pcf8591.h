@@ -40,6 +40,11 @@ constexpr uint8_t controlByte(int inputProgramming, bool outputEnabled, bool aut
                    | (autoIncrement ? kAutoIncrement : 0) | (channel & kChannelMask));
 }
 
+// The control byte the ADDA page always sends, and the commands and the
+// Python module with it: the four inputs single ended, the channel advancing
+// after each conversion, the analog output on.
+constexpr uint8_t kPageControl = controlByte(int(InputProgramming::FourSingleEnded), true, true);
+
 // Why no output code exists for a pair of voltages, in the terms of the
 // floating-point and range checks that find it.
 enum class CodeFault : uint8_t {

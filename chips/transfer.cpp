@@ -26,10 +26,45 @@ void clearStopRequest()
     g_stopRequested.store(false, std::memory_order_relaxed);
 }
 
+void startCondition(I2CBus &bus)
+{
+    if (bus.leanTransfers())
+        bus.leanStart();
+    else
+        bus.I2C_Start(10);
+}
+
+void stopCondition(I2CBus &bus)
+{
+    if (bus.leanTransfers())
+        bus.leanStop();
+    else
+        bus.I2C_Stop();
+}
+
 bool writeAcked(I2CBus &bus, uint8_t b)
 {
+    if (bus.leanTransfers())
+        return bus.leanWrite(b);
     bus.I2C_WriteByte(b);
     return bus.Ack_Received;
+}
+
+uint8_t readByte(I2CBus &bus, bool acknowledge)
+{
+    if (bus.leanTransfers())
+        return bus.leanRead(acknowledge);
+    return acknowledge ? bus.I2C_ReadByte_Ack() : bus.I2C_ReadByte_NoAck();
+}
+
+LeanTransfers::LeanTransfers(I2CBus &bus) : m_bus(bus), m_saved(bus.leanTransfers())
+{
+    m_bus.setLeanTransfers(true);
+}
+
+LeanTransfers::~LeanTransfers()
+{
+    m_bus.setLeanTransfers(m_saved);
 }
 
 Message Message::writeTo(uint8_t address, std::span<const uint8_t> data)
@@ -71,13 +106,13 @@ Outcome runTransfer(I2CBus &bus, std::span<const Message> messages, const Progre
         total += m.read ? std::max(m.length, 0) : 0;
     every = std::max(every, 1);
     auto failed = [&bus](Nack at, int message, int index = -1) {
-        bus.I2C_Stop();
+        stopCondition(bus);
         Outcome out = Outcome::failed(at, index);
         out.message = message;
         return out;
     };
     auto interrupted = [&bus](Outcome out) {
-        bus.I2C_Stop();
+        stopCondition(bus);
         out.interrupted = true;
         return out;
     };
@@ -95,7 +130,7 @@ Outcome runTransfer(I2CBus &bus, std::span<const Message> messages, const Progre
             return interrupted(std::move(out));
         }
         // The first message begins with a start, every later one with a repeated start.
-        bus.I2C_Start(10);
+        startCondition(bus);
         if (!writeAcked(bus, m.addressByte))
             return failed(m.read ? Nack::ReadAddress : Nack::Address, int(n));
         if (!m.read) {
@@ -107,18 +142,45 @@ Outcome runTransfer(I2CBus &bus, std::span<const Message> messages, const Progre
             }
             continue;
         }
-        for (int i = 0; i < m.length; ++i) {
+        int length = m.length;
+        if (m.countFirst) {
+            // The count decides whether it is acknowledged, so its eight bits
+            // are clocked first, as I2C_ReadByte_Ack clocks them (with
+            // either engine: the given operations mix with the lean ones).
+            uint8_t count = 0;
+            for (uint8_t mask = 0x80; mask != 0; mask >>= 1)
+                count = uint8_t(count | (bus.Read_Bit() ? mask : 0));
+            const bool refused = count > kBlockMax;
+            length += refused ? 0 : count;
+            if (refused || length == 0 || stopRequested())
+                bus.Send_One();
+            else
+                bus.Send_Zero();
+            if (refused) {
+                bus.I2C_Stop();
+                Outcome none;
+                none.countRefused = true;
+                none.message = int(n);
+                return none;
+            }
+            out.bytes.push_back(count);
+            if (length == 0)
+                continue;
+            if (stopRequested())
+                return interrupted(std::move(out));
+        }
+        for (int i = 0; i < length; ++i) {
             // A stop asked for makes this byte the read's last.
-            const bool last = i + 1 == m.length || stopRequested();
-            out.bytes.push_back(last ? bus.I2C_ReadByte_NoAck() : bus.I2C_ReadByte_Ack());
+            const bool last = i + 1 == length || stopRequested();
+            out.bytes.push_back(readByte(bus, !last));
             const int done = int(out.bytes.size());
             if (progress && (done % every == 0 || done == total))
                 progress(done, total);
-            if (last && i + 1 < m.length)
+            if (last && i + 1 < length)
                 return interrupted(std::move(out));
         }
     }
-    bus.I2C_Stop();
+    stopCondition(bus);
     // Bytes read from a port that failed on the way are a fixed answer, not
     // the chip's: the transfer ends as if its read address went unanswered.
     if (bus.faulted()) {
@@ -157,14 +219,14 @@ Outcome registerRead(I2CBus &bus, uint8_t address, uint8_t pointer, int n)
 
 Outcome beginWrite(I2CBus &bus, uint8_t address, std::span<const uint8_t> data)
 {
-    bus.I2C_Start(10);
+    startCondition(bus);
     if (!writeAcked(bus, address)) {
-        bus.I2C_Stop();
+        stopCondition(bus);
         return Outcome::failed(Nack::Address);
     }
     for (size_t i = 0; i < data.size(); ++i) {
         if (!writeAcked(bus, data[i])) {
-            bus.I2C_Stop();
+            stopCondition(bus);
             return Outcome::failed(Nack::Data, int(i));
         }
     }

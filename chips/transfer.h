@@ -37,21 +37,46 @@ struct Outcome {
     int dataIndex = -1;          // with Nack::Data: index of that byte among the written data bytes
     int message = -1;            // with a nack in transfer(): the index of the message it ended
     bool interrupted = false;    // a stop was requested (requestStop) and the transfer ended early
+    bool countRefused = false;   // a count-first read's count was above kBlockMax: the read ended there
     // A transfer that read data: the line that read low on the released bus
     // after its stop. On a bus whose SDA is stuck low every address seems
     // acknowledged and every byte reads 0; such data do not count (bytes is
     // empty).
     std::optional<BusLine> heldLine = std::nullopt;
 
-    bool ok() const { return nack == Nack::None && !interrupted && !heldLine; }
+    bool ok() const { return nack == Nack::None && !interrupted && !countRefused && !heldLine; }
     static Outcome failed(Nack at, int index = -1) { return Outcome{{}, at, index}; }
 };
 
 // The read address that belongs to a write address byte.
 constexpr uint8_t readAddress(uint8_t address) { return I2cAddress::ofByte(address).readByte(); }
 
-// I2C_WriteByte, answering whether the byte was acknowledged.
+// --- The pieces of every transfer -------------------------------------------
+// By the engine the bus's owner chose (I2CBus::leanTransfers): the given
+// operations as designed (I2C_Start(10), I2C_WriteByte, I2C_ReadByte_Ack,
+// I2C_ReadByte_NoAck, I2C_Stop), or the lean engine with the same I2C events.
+
+// A start, or a repeated start inside a transfer.
+void startCondition(I2CBus &bus);
+void stopCondition(I2CBus &bus);
+// A byte written, answering whether it was acknowledged.
 bool writeAcked(I2CBus &bus, uint8_t b);
+// A byte read, acknowledged or (the last of a read) not.
+uint8_t readByte(I2CBus &bus, bool acknowledge);
+
+// Bulk work on a bus whose owner chose the given operations: the lean
+// engine for as long as this lives, the owner's choice again afterwards.
+class LeanTransfers {
+public:
+    explicit LeanTransfers(I2CBus &bus);
+    ~LeanTransfers();
+    LeanTransfers(const LeanTransfers &) = delete;
+    LeanTransfers &operator=(const LeanTransfers &) = delete;
+
+private:
+    I2CBus &m_bus;
+    bool m_saved;
+};
 
 // Told after every few bytes of a long transfer how many of how many are done;
 // the last call reports done == total. May be empty.
@@ -59,13 +84,19 @@ using Progress = std::function<void(int done, int total)>;
 
 // --- The message transfer ---------------------------------------------------
 
+// The most bytes a count-first read (an SMBus block) may announce.
+constexpr int kBlockMax = 32;
+
 // One message of a combined transfer: a write of its data or a read of
 // `length` bytes, each with its own address byte.
 struct Message {
     bool read = false;
     uint8_t addressByte = 0;   // as it goes on the bus, the read bit included
     std::vector<uint8_t> data; // a write's bytes
-    int length = 0;            // a read's number of bytes
+    int length = 0;            // a read's number of bytes; with countFirst, those after the block
+    // An SMBus block read: the first byte read counts the bytes that follow
+    // it (at most kBlockMax), then `length` more (a PEC) come after them.
+    bool countFirst = false;
 
     // A write from the write address byte `address`.
     static Message writeTo(uint8_t address, std::span<const uint8_t> data = {});
@@ -83,9 +114,11 @@ struct Message {
 // (Nack::Address for a write's address, Nack::ReadAddress for a read's,
 // Nack::Data with its index among that write's data) and Outcome::message
 // says in which message. bytes holds what every read message read, in bus
-// order, and nothing when a byte went unacknowledged. A transfer that read
-// data then reads the released bus once more (I2CBus::heldLine): a line that
-// reads low fails it, its bytes dropped. `progress` hears of
+// order (a count-first read's count byte too), and nothing when a byte went
+// unacknowledged. A count above kBlockMax is not acknowledged and ends the
+// transfer with a stop (countRefused). A transfer that read data then reads
+// the released bus once more (I2CBus::heldLine): a line that reads low fails
+// it, its bytes dropped. `progress` hears of
 // every `every` bytes read, counted over all read messages. A stop request
 // ends the transfer after the byte in progress (a read ends with its next
 // byte unacknowledged), with a stop, and the outcome is interrupted.

@@ -122,7 +122,7 @@ int runTemp(Run &r)
 // (as the ADDA page always sends it; its code is kept).
 uint8_t converterControl()
 {
-    return chips::pcf8591::controlByte(int(chips::pcf8591::InputProgramming::FourSingleEnded), true, true);
+    return chips::pcf8591::kPageControl;
 }
 
 int runAdc(Run &r)
@@ -199,10 +199,8 @@ int runLcd(Run &r)
         return *refused;
     if (const int unusable = r.ensureBus())
         return unusable;
-    // The Display page's settings as it opens: four backplanes, 1/3 bias,
-    // display on, normal power, no blinking; no symbols.
-    const auto commands = lcd::commandBytes(lcd::modeSetByte(int(lcd::DriveMode::Mux4), false, true, false),
-                                            lcd::blinkByte(int(lcd::BlinkFrequency::Off), false));
+    // The Display page's settings as it opens; no symbols.
+    const auto &commands = lcd::kOpeningCommands;
     const auto display = lcd::displayBytes(*pairs, 0, 0);
     const chips::Outcome o = lcd::sendFrame(r.bus, r.address.writeByte(), commands, display);
     if (!o.ok())

@@ -5,8 +5,8 @@
 
 #include "chips/transfer.h"
 #include "cli/toolio.h"
+#include "setup/optionparser.h"
 
-#include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -83,7 +83,7 @@ std::span<const Command> chipCommands();     // temp, adc, dac, lcd, io
 struct Run {
     const Command &command;
     ToolIo &io;
-    QCommandLineParser &parser;
+    const ParsedArguments &parser; // the command line, parsed once
     I2CBus &bus; // the run's own bus, open on COM1
     QStringList args;
     chips::I2cAddress address; // ADR, when the command takes one

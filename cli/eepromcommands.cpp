@@ -29,11 +29,6 @@ struct Range {
 };
 
 // "0x1f00": a byte address of the chip.
-QString cellText(int at)
-{
-    return QStringLiteral("0x%1").arg(at, at > 0xFFFF ? 5 : at > 0xFF ? 4 : 2, 16, QLatin1Char('0'));
-}
-
 QString typeList()
 {
     QStringList names;
@@ -56,20 +51,12 @@ QString addressesOf(const EepromType &type)
     return out.join(QLatin1String(", "));
 }
 
-// The work stopped in the middle: where, after what the chip answered. An
-// address byte with block bits is named as it went on the bus.
+// The work stopped in the middle (memoryStopText), or by Ctrl-C.
 int stoppedMidway(Run &r, const eeprom::Eeprom &chip, const eeprom::MemoryOutcome &o, int first)
 {
     if (o.outcome.interrupted)
         return r.interrupted();
-    const int at = std::max(o.stoppedAt, 0);
-    QString text = nackText(chips::I2cAddress::ofByte(chip.type->addressByteFor(chip.address, at)), o.outcome, o.written);
-    if (o.stillBusy)
-        text = QStringLiteral("%1 meldet sich nach dem Schreiben ab Byte %2 nicht zurück")
-                   .arg(addressText(r.address), cellText(o.stoppedAt));
-    else if (o.stoppedAt > first)
-        text += QStringLiteral("; stehen geblieben bei Byte %1").arg(cellText(o.stoppedAt));
-    return r.fail(text);
+    return r.fail(memoryStopText(chip, o, first));
 }
 
 eeprom::Eeprom chipOf(const Run &r, const EepromType &type, int page)

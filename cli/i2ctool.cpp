@@ -12,10 +12,11 @@
 #include "setup/bustext.h"
 #include "setup/portfaulttext.h"
 #include "setup/version.h"
+#include "support/errors.h"
 
-#include <QCommandLineParser>
 #include <QHash>
 #include <QTextStream>
+#include <algorithm>
 
 namespace {
 
@@ -70,119 +71,91 @@ QString commandUsage(const Command &c)
 
 // --com N: the port the window calls COMn (/dev/ttyS(N-1) on Linux) stands
 // for the bus port, as --port DEVICE does with its device.
-void addComOption(QCommandLineParser &parser)
-{
-    parser.addOption({QStringLiteral("com"), QString(), QStringLiteral("N")});
-}
-
-bool comPort(const QCommandLineParser &parser, BusOptions &bus, QString *error)
-{
-    if (!parser.isSet(QStringLiteral("com")))
-        return true;
-    bool ok = false;
-    const int n = parser.value(QStringLiteral("com")).toInt(&ok);
-    if (!ok || n < 1 || n > 255) {
-        *error = QStringLiteral("--com braucht eine Schnittstellennummer ab 1: %1").arg(parser.value(QStringLiteral("com")));
-        return false;
-    }
-    if (!bus.port.isEmpty() || bus.simulate) {
-        *error = QStringLiteral("--com und %1 schließen einander aus")
-                     .arg(bus.simulate ? QStringLiteral("--simulate") : QStringLiteral("--port"));
-        return false;
-    }
-    bus.port = SystemPortMap::defaultDevice(n);
-    return true;
-}
+const KnownOption kComOption{QStringLiteral("com"), QString(), KnownOption::Value::Required,
+                             QStringLiteral("--com braucht eine Schnittstellennummer ab 1")};
 
 // The options every place of the command line takes: the bus's and help.
-void addCommonOptions(QCommandLineParser &parser)
+KnownOptions commonOptions()
 {
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
-    addBusOptions(parser);
-    addComOption(parser);
-    parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QString()});
+    KnownOptions known = busKnownOptions();
+    known.push_back(kComOption);
+    known.push_back({QStringLiteral("h"), QStringLiteral("help")});
+    return known;
 }
 
-// Only the command's own options besides the common ones: anything else is
-// an unknown option to the parser and refused.
-void addCommandOptions(QCommandLineParser &parser, const Command &command)
+KnownOptions optionsAfter(const Command &command)
 {
-    addCommonOptions(parser);
-    for (const OptionSpec &o : command.options) {
-        if (o.valueName)
-            parser.addOption({QLatin1String(o.name), QString(), QLatin1String(o.valueName)});
-        else
-            parser.addOption({QLatin1String(o.name), QString()});
+    KnownOptions known = commonOptions();
+    for (const OptionSpec &o : command.options)
+        known.push_back({QLatin1String(o.name), QString(), o.valueName ? KnownOption::Value::Required : KnownOption::Value::None});
+    return known;
+}
+
+const Command *findCommand(const QString &name)
+{
+    for (const Command *c : allCommands()) {
+        if (name == QLatin1String(c->name))
+            return c;
     }
+    return nullptr;
+}
+
+// --com N into bus.port; the refusal of a bad number or of --com beside
+// --simulate or --port, and whether that one stood after the command.
+QString comPort(const ParsedArguments &parsed, BusOptions &bus, bool *afterFirst)
+{
+    const GivenOption *com = nullptr;
+    const GivenOption *other = nullptr; // the first --simulate or --port
+    for (const GivenOption &o : parsed.options) {
+        if (o.name == QLatin1String("com"))
+            com = &o;
+        else if (!other && (o.name == QLatin1String("simulate") || o.name == QLatin1String("port")))
+            other = &o;
+    }
+    if (!com)
+        return {};
+    bool ok = false;
+    const int n = com->value.toInt(&ok);
+    if (!ok || n < 1 || n > 255) {
+        *afterFirst = com->afterFirst;
+        return QStringLiteral("--com braucht eine Schnittstellennummer ab 1: %1").arg(com->value);
+    }
+    if (other) {
+        *afterFirst = com->afterFirst || other->afterFirst;
+        return QStringLiteral("--com und %1 schließen einander aus").arg(optionText(other->name));
+    }
+    bus.port = SystemPortMap::defaultDevice(n);
+    return {};
 }
 
 // An option given twice, before or after the command: its name as typed, or
 // empty. Two names of one option (-h and --help) count as one option.
-QString givenTwice(const QStringList &names)
+QString givenTwice(const std::vector<GivenOption> &options, bool *afterFirst)
 {
-    const QHash<QString, QString> aliases{{QStringLiteral("help"), QStringLiteral("h")},
-                                          {QStringLiteral("verbose"), QStringLiteral("v")}};
     QHash<QString, int> seen;
-    for (const QString &name : names) {
-        if (++seen[aliases.value(name, name)] == 2)
-            return optionText(name);
+    for (const GivenOption &o : options) {
+        if (++seen[o.name] == 2) {
+            *afterFirst = o.afterFirst;
+            return o.typed;
+        }
     }
     return {};
 }
 
-// Bus options may stand before or after the command.
-BusOptions mergeBusOptions(BusOptions a, const BusOptions &b)
+// -h or --help before the command (the general help) or after it (the
+// command's).
+bool helpAsked(const ParsedArguments &parsed, bool afterCommand)
 {
-    a.simulate = a.simulate || b.simulate;
-    for (auto [to, from] : {std::pair{&a.simulationFile, &b.simulationFile}, std::pair{&a.port, &b.port},
-                            std::pair{&a.trace, &b.trace}, std::pair{&a.log, &b.log},
-                            std::pair{&a.wiring, &b.wiring}}) {
-        if (!from->isEmpty())
-            *to = *from;
-    }
-    a.verbose = a.verbose || b.verbose;
-    return a;
-}
-
-// Without any bus option the bus runs on a real port: its messages say which.
-QString defaultPortNote(const BusOptions &bus)
-{
-    if (bus.simulate || !bus.port.isEmpty())
-        return {};
-    return QStringLiteral(" (ohne Bus-Option: COM1, %1)").arg(SystemPortMap::defaultDevice(1));
-}
-
-QString portName(const BusOptions &bus)
-{
-    return bus.simulate ? QStringLiteral("COM1") : !bus.port.isEmpty() ? bus.port : SystemPortMap::defaultDevice(1);
-}
-
-// The first failed line call of the open port, or a wait for a line past
-// the bound, in words; empty when none.
-QString lineFaultMessage(const I2CBus &i2c, const BusOptions &bus)
-{
-    if (const LineFault fault = i2c.fault().line)
-        return portFaultText(portName(bus), lineFaultReason(fault)) + defaultPortNote(bus);
-    if (const WaitFault wait = i2c.fault().wait)
-        return waitFaultText(wait, i2c.adapter());
-    return QString();
-}
-
-// Why the port could not be opened, in the system's words.
-QString openFaultMessage(const I2CBus &i2c, const BusOptions &bus)
-{
-    OpenFault fault = i2c.fault().open;
-    fault.device.clear(); // the message names the port itself
-    const QString reason = openFaultReason(fault);
-    const QString cannot = QStringLiteral("%1 kann nicht geöffnet werden").arg(portName(bus));
-    return (reason.isEmpty() ? cannot : cannot + QStringLiteral(": ") + reason) + defaultPortNote(bus);
+    return std::any_of(parsed.options.begin(), parsed.options.end(), [afterCommand](const GivenOption &o) {
+        return o.name == QLatin1String("h") && o.afterFirst == afterCommand;
+    });
 }
 
 // The command on the open bus, with the bus check at hand for its first
 // transaction and the port's line faults for its messages and its output.
 int runOnBus(Run &run, const BusOptions &bus)
 {
-    run.portFault = [&run, &bus] { return lineFaultMessage(run.bus, bus); };
+    run.portFault = [&run, &bus] { return lineFaultMessage(bus, run.bus); };
     run.busCheck = [&run, &bus] {
         const LineCheck check = checkBus(run.bus);
         return check.ok() ? kExitDone
@@ -197,6 +170,15 @@ int runOnBus(Run &run, const BusOptions &bus)
 
 } // namespace
 
+// Before the command the common options and --version; after it the common
+// ones and the command's own: anything else is refused as unknown there.
+KnownOptions i2cToolOptions()
+{
+    KnownOptions known = commonOptions();
+    known.push_back({QStringLiteral("version")});
+    return known;
+}
+
 int runI2cTool(const QStringList &rawArgs, ToolIo &io)
 {
     QTextStream &out = *io.out;
@@ -208,68 +190,63 @@ int runI2cTool(const QStringList &rawArgs, ToolIo &io)
         return kExitRefused;
     };
 
-    QString error;
-    const QStringList args = prepareBusArguments(rawArgs, &error);
-    if (!error.isEmpty())
-        return refuse(error);
-
-    // The options before the command; everything from the command on is its own.
-    QCommandLineParser global;
-    global.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
-    addCommonOptions(global);
-    global.addOption({QStringLiteral("version"), QString()});
-    if (!global.parse(args))
-        return refuse(parserError(global));
-    if (const QString twice = givenTwice(global.optionNames()); !twice.isEmpty())
+    // One pass over the arguments: the bus options wherever they stand, and
+    // after the command's name its own options.
+    const ParsedArguments parsed = parseArguments(rawArgs.mid(1), i2cToolOptions(), [](const QString &name) {
+        const Command *command = findCommand(name);
+        return command ? std::optional(optionsAfter(*command)) : std::nullopt;
+    });
+    // A fault before the command is refused with the general usage, one
+    // after it with the command's, once the command is known.
+    if (!parsed.error.isEmpty() && !parsed.errorAfterFirst)
+        return refuse(parsed.error);
+    bool twiceAfter = false;
+    const QString twice = givenTwice(parsed.options, &twiceAfter);
+    if (!twice.isEmpty() && !twiceAfter)
         return refuse(QStringLiteral("%1 ist zweimal angegeben").arg(twice));
-    if (global.isSet(QStringLiteral("version"))) {
+    if (parsed.isSet(QStringLiteral("version"))) {
         out << versionText(kProgram);
         return kExitDone;
     }
-    BusOptions bus = busOptions(global, &error);
-    if (!error.isEmpty())
-        return refuse(error);
-    if (!comPort(global, bus, &error))
-        return refuse(error);
-    const QStringList rest = global.positionalArguments();
-    if (global.isSet(QStringLiteral("help")) || rest.isEmpty()) {
-        if (rest.isEmpty() && !global.isSet(QStringLiteral("help")))
+    // The bus options' faults before the command first, as they are met.
+    QString busError;
+    bool busErrorAfter = false;
+    BusOptions bus = busOptions(parsed, &busError, &busErrorAfter);
+    bool comErrorAfter = false;
+    const QString comError = comPort(parsed, bus, &comErrorAfter);
+    if (!busError.isEmpty() && !busErrorAfter)
+        return refuse(busError);
+    if (!comError.isEmpty() && !comErrorAfter)
+        return refuse(comError);
+    const QString error = busError.isEmpty() ? comError : busError;
+    if (helpAsked(parsed, false) || parsed.positional.isEmpty()) {
+        if (!helpAsked(parsed, false))
             return refuse(QStringLiteral("kein Befehl angegeben"));
         out << generalUsage();
         return kExitDone;
     }
-
-    const Command *command = nullptr;
-    for (const Command *c : allCommands()) {
-        if (rest.first() == QLatin1String(c->name))
-            command = c;
-    }
+    const Command *command = findCommand(parsed.positional.first());
     if (!command)
-        return refuse(QStringLiteral("unbekannter Befehl: %1").arg(rest.first()));
+        return refuse(QStringLiteral("unbekannter Befehl: %1").arg(parsed.positional.first()));
 
-    QCommandLineParser parser;
-    addCommandOptions(parser, *command);
-    // The run's own bus, as a program of its own has at its start.
+    // The run's own bus, as a program of its own has at its start. Its
+    // transfers are bulk work: they go through the lean engine.
     I2CBus i2c;
+    i2c.setLeanTransfers(true);
     if (io.adjustBus)
         io.adjustBus(i2c);
-    Run run{*command, io, parser, i2c, {}, {}, false, false, {}, false, {}};
-    if (!parser.parse(QStringList{kProgram} + rest.mid(1)))
-        return run.usage(parserError(parser));
-    if (const QString twice = givenTwice(global.optionNames() + parser.optionNames()); !twice.isEmpty())
+    Run run{*command, io, parsed, i2c, {}, {}, false, false, {}, false, {}};
+    if (!parsed.error.isEmpty())
+        return run.usage(parsed.error);
+    if (!twice.isEmpty())
         return run.usage(QStringLiteral("%1 ist zweimal angegeben").arg(twice));
-    if (parser.isSet(QStringLiteral("help"))) {
+    if (helpAsked(parsed, true)) {
         out << commandUsage(*command);
         return kExitDone;
     }
-    bus = mergeBusOptions(bus, busOptions(parser, &error));
-    if (error.isEmpty())
-        comPort(parser, bus, &error);
-    if (error.isEmpty())
-        error = conflictingBusOptions(bus);
     if (!error.isEmpty())
         return run.usage(error);
-    run.args = parser.positionalArguments();
+    run.args = parsed.positional.mid(1);
     run.yes = run.isSet("y");
     run.all = run.isSet("a");
     if (run.args.size() < command->minArgs || (command->maxArgs >= 0 && run.args.size() > command->maxArgs))
@@ -302,7 +279,7 @@ int runI2cTool(const QStringList &rawArgs, ToolIo &io)
     // A trace or log that cannot be written on the way (a full disk) ends
     // the work as Ctrl-C does, after the byte in progress; the message
     // follows at the end, with exit code 1.
-    setup.setFailureHandler([&run](const QString &) {
+    setup.setFailureHandler([&run](const FileError &) {
         run.recordingFailed = true;
         chips::requestStop();
     });
@@ -310,7 +287,7 @@ int runI2cTool(const QStringList &rawArgs, ToolIo &io)
     i2c.Open_COM(1);
     int code;
     if (!i2c.handle()) {
-        code = run.fail(openFaultMessage(i2c, bus));
+        code = run.fail(openFaultMessage(bus, i2c.fault().open));
     } else {
         code = runOnBus(run, bus);
         i2c.Close_COM();

@@ -9,8 +9,12 @@
 // progress.
 
 #include "cli/toolio.h"
+#include "setup/optionparser.h"
 
 #include <QStringList>
 
 // args as the program receives them, the program's name first.
 int runI2cTool(const QStringList &args, ToolIo &io);
+// The options that may stand before the command: the bus's, --com, --help
+// and --version.
+KnownOptions i2cToolOptions();

@@ -4,6 +4,7 @@
 #include "support/conversions.h"
 
 #include <QStringList>
+#include <algorithm>
 
 QString hex2(int v)
 {
@@ -54,4 +55,23 @@ QString lineCheckText(const LineCheck &check, const AdapterWiring &wiring, const
     if (check.failure == LineCheck::Failure::NotIdle)
         return finding;
     return finding.isEmpty() ? finding : QStringLiteral("Kabeltest: ") + finding;
+}
+
+QString cellText(int at)
+{
+    return QStringLiteral("0x%1").arg(at, at > 0xFFFF ? 5 : at > 0xFF ? 4 : 2, 16, QLatin1Char('0'));
+}
+
+QString memoryStopText(const chips::eeprom::Eeprom &chip, const chips::eeprom::MemoryOutcome &o, int first)
+{
+    const int at = std::max(o.stoppedAt, 0);
+    if (o.outcome.heldLine)
+        return heldLineText(*o.outcome.heldLine);
+    if (o.stillBusy)
+        return QStringLiteral("%1 meldet sich nach dem Schreiben ab Byte %2 nicht zurück")
+            .arg(addressText(chips::I2cAddress::ofByte(chip.address)), cellText(o.stoppedAt));
+    QString text = nackText(chips::I2cAddress::ofByte(chip.type->addressByteFor(chip.address, at)), o.outcome, o.written);
+    if (o.stoppedAt > first)
+        text += QStringLiteral("; stehen geblieben bei Byte %1").arg(cellText(o.stoppedAt));
+    return text;
 }

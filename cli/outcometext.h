@@ -4,6 +4,7 @@
 // line the bus check found wrong.
 
 #include "bus/buscheck.h"
+#include "chips/eeprom.h"
 #include "chips/i2caddress.h"
 #include "chips/transfer.h"
 
@@ -28,3 +29,11 @@ QString nackText(chips::I2cAddress address, const chips::Outcome &outcome, const
 // passed with inputs that follow at once. wiring and driver as for
 // lineCheckFinding.
 QString lineCheckText(const LineCheck &check, const AdapterWiring &wiring, const QString &driver = {});
+
+// A cell of an EEPROM: "0x1f", "0x01ff", "0x1ffff".
+QString cellText(int at);
+// The one line for EEPROM work that stopped in the middle: the line held
+// low on the released bus after a read, what the chip did not acknowledge (an address byte with block bits named as it went
+// on the bus), or that it stayed busy after a write, and where it stopped
+// when that is past first.
+QString memoryStopText(const chips::eeprom::Eeprom &chip, const chips::eeprom::MemoryOutcome &o, int first);

@@ -411,12 +411,9 @@ void TBusMonitor::saveTrace(const QString &path)
             end = transfers.back()->lastOperation + 1;
         }
     }
-    QString error;
-    std::unique_ptr<FileSink> sink = FileSink::open(path, &error);
-    if (sink)
-        error = writeRecordedTrace(*m_recorder, first, end, std::move(sink));
-    if (!error.isEmpty())
-        throw FileError(error);
+    FileSink sink(path);
+    if (!sink.open() || !writeRecordedTrace(*m_recorder, first, end, sink))
+        throw sink.file().error();
 }
 
 void TBusMonitor::saveText(const QString &path)

@@ -264,6 +264,8 @@ void EEPROMPage::readLargerType(const QString &typeName)
     const chips::eeprom::Eeprom chip{type, chips::eeprom24c02::kAddress};
     chips::eeprom::MemoryOutcome read;
     {
+        // Bulk work beyond the page's designed 24C02 sequences.
+        const chips::LeanTransfers lean(m_bus);
         LongWorkProgress progress(m_progressViews, QStringLiteral("Lese EEPROM"));
         const auto percent = countsAsPercent(progress.reporter());
         PB_CancelEEProm->show();
@@ -302,6 +304,7 @@ void EEPROMPage::PB_WriteEEPromClick()
     // A larger type takes the same cells with its own word address bytes;
     // the 24C02's two writes would put their second byte into its cells.
     const chips::eeprom::Eeprom chip{type, chips::eeprom24c02::kAddress};
+    const chips::LeanTransfers lean(m_bus);
     const chips::eeprom::MemoryOutcome written =
         chips::eeprom::writeImage(m_bus, chip, chips::eeprom24c02::testPatternImage());
     showStatus(outcomeText(written.stillBusy ? chips::Outcome::failed(chips::Nack::Address) : written.outcome));

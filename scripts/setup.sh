@@ -2,7 +2,7 @@
 # Installs what Brevatel needs to build on Debian 12 or Ubuntu (through sudo
 # when not root; nothing when all is there), then builds it into build/.
 #
-#   scripts/setup.sh            the programs, the tests and the benchmarks (./test)
+#   scripts/setup.sh            the programs, the Python module, the tests and the benchmarks (./test)
 #   scripts/setup.sh programs   the two programs alone, and only what they need (./run)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,6 +25,7 @@ if [ "$what" = all ]; then
     sigrok-cli
     man-db bash-completion desktop-file-utils appstream
     dpkg-dev lintian
+    python3-dev pybind11-dev python3-pytest
   )
 fi
 missing=()
@@ -43,7 +44,10 @@ jobs=$(nproc 2>/dev/null || echo 2)
 # ./test sets BREVATEL_WARNINGS_AS_ERRORS=ON on CI: a warning fails its build.
 warnings=-DCMAKE_COMPILE_WARNING_AS_ERROR="${BREVATEL_WARNINGS_AS_ERRORS:-OFF}"
 if [ "$what" = all ]; then
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBREVATEL_TESTS=ON -DBREVATEL_BENCH=ON "$warnings" >/dev/null
+  # The Python module for Debian's own Python, which its pybind11 and
+  # pytest serve (not another python3 that comes first on PATH).
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBREVATEL_TESTS=ON -DBREVATEL_BENCH=ON -DBREVATEL_PYTHON=ON \
+    -DPython3_EXECUTABLE=/usr/bin/python3 "$warnings" >/dev/null
   cmake --build build -j "$jobs"
 else
   # The tests and benchmarks stay configured as they were (built where

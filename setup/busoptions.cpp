@@ -10,34 +10,25 @@
 #include "sim/simulatedbus.h"
 #include "sim/simulation.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
-const QString kSimulationFile = QStringLiteral("simulation-description");
-// What an option given without its value is told.
-QString missingValueMessage(const QString &option)
-{
-    if (option == QLatin1String("port"))
-        return QStringLiteral("--port braucht ein Gerät, zum Beispiel /dev/ttyUSB0");
-    if (option == QLatin1String("wiring"))
-        return QStringLiteral("--wiring braucht eine Verdrahtung, zum Beispiel sda=dtr,scl=rts,invert=sda");
-    return QStringLiteral("--%1 braucht einen Dateinamen").arg(option);
-}
-
 // The log file and standard error as the transfer log's sink. The file
 // ("-": standard output) takes its name when the log ends; when it cannot
 // be written on the way, the file's recording stops there, and -v goes on.
 class LogOutput : public LineObserver {
 public:
     using Sink = std::function<void(const QString &)>;
-    static std::shared_ptr<LogOutput> create(const QString &path, Sink verbose, Sink failed, const AdapterWiring &wiring,
-                                             QString *error)
+    using Failed = std::function<void(const FileError &)>;
+    static std::shared_ptr<LogOutput> create(const QString &path, Sink verbose, Failed failed,
+                                             const AdapterWiring &wiring, QString *error)
     {
         auto out = std::shared_ptr<LogOutput>(new LogOutput(std::move(verbose), std::move(failed), wiring));
         if (!path.isEmpty()) {
             out->m_file = std::make_unique<FileWriter>(path, FileWriter::Dash::StandardOutput);
             if (!out->m_file->open()) {
-                *error = out->m_file->message();
+                *error = out->m_file->messageWithReason();
                 return nullptr;
             }
         }
@@ -54,7 +45,8 @@ public:
     }
     void linesClosed() override { m_log.linesClosed(); }
 
-    // Ends the log and stores the file; the reason when it could not be.
+    // Ends the log and stores the file; the line for a terminal when it
+    // could not be.
     QString finish()
     {
         m_log.linesClosed();
@@ -62,11 +54,11 @@ public:
             return {};
         m_done = true;
         m_file->commit();
-        return m_file->message();
+        return m_file->messageWithReason();
     }
 
 private:
-    LogOutput(Sink verbose, Sink failed, const AdapterWiring &wiring)
+    LogOutput(Sink verbose, Failed failed, const AdapterWiring &wiring)
         : m_verbose(std::move(verbose)), m_failed(std::move(failed)),
           m_log([this](const QString &line) { write(line); }, wiring)
     {
@@ -74,75 +66,74 @@ private:
     void write(const QString &line)
     {
         if (m_file && !m_file->failed() && !m_file->write(QByteArray(line.toUtf8() + '\n')) && m_failed)
-            m_failed(m_file->message());
+            m_failed(m_file->error());
         if (m_verbose)
             m_verbose(line);
     }
 
     Sink m_verbose;
-    Sink m_failed;
+    Failed m_failed;
     std::unique_ptr<FileWriter> m_file;
     bool m_done = false;
     TransferLog m_log;
 };
 } // namespace
 
-void addBusOptions(QCommandLineParser &parser)
+KnownOptions busKnownOptions()
 {
+    KnownOptions known;
     for (const BusOptionSpec &spec : busOptionTable()) {
-        if (!spec.name)
-            continue;
-        QStringList names{QLatin1String(spec.name)};
-        if (spec.longName)
-            names << QLatin1String(spec.longName);
-        parser.addOption(QCommandLineOption(names, QString(), spec.valueName ? QLatin1String(spec.valueName) : QString()));
-    }
-    QCommandLineOption file(kSimulationFile, QString(), QStringLiteral("FILE"));
-    file.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOption(file);
-}
-
-QStringList prepareBusArguments(const QStringList &args, QString *error)
-{
-    QStringList out;
-    for (const QString &arg : args) {
-        if (arg.startsWith(QLatin1String("--simulate="))) {
-            const QString file = arg.mid(int(qstrlen("--simulate=")));
-            if (file.isEmpty() && error->isEmpty())
-                *error = QStringLiteral("--simulate= braucht einen Dateinamen");
-            out << QStringLiteral("--simulate") << QStringLiteral("--%1=%2").arg(kSimulationFile, file);
-        } else {
-            out << arg;
+        if (spec.name) {
+            known.push_back({QLatin1String(spec.name), spec.alias ? QLatin1String(spec.alias) : QString(), spec.value,
+                             spec.missingValue ? QString::fromUtf8(spec.missingValue) : QString()});
         }
     }
-    return out;
+    return known;
 }
 
-BusOptions busOptions(const QCommandLineParser &parser, QString *error)
+BusOptions busOptions(const ParsedArguments &parsed, QString *error, bool *errorAfterFirst)
 {
     BusOptions o;
-    o.simulate = parser.isSet(QStringLiteral("simulate"));
-    o.simulationFile = parser.value(kSimulationFile);
-    o.verbose = parser.isSet(QStringLiteral("v"));
-    const struct {
-        const char *name;
-        QString *value;
-    } valued[] = {{"port", &o.port}, {"trace", &o.trace}, {"log", &o.log}, {"wiring", &o.wiring}};
-    for (const auto &v : valued) {
-        const QString name = QLatin1String(v.name);
-        if (!parser.isSet(name))
+    const KnownOptions known = busKnownOptions();
+    auto refuse = [&](const GivenOption &given, const QString &message) {
+        *error = message;
+        if (errorAfterFirst)
+            *errorAfterFirst = given.afterFirst;
+        return o;
+    };
+    for (const GivenOption &given : parsed.options) {
+        const auto spec = std::find_if(known.begin(), known.end(), [&](const KnownOption &k) { return k.name == given.name; });
+        if (spec == known.end())
             continue;
-        *v.value = parser.value(name);
-        if (v.value->isEmpty() && error->isEmpty())
-            *error = missingValueMessage(name);
+        if (given.name == QLatin1String("v")) {
+            o.verbose = true;
+            continue;
+        }
+        if (given.name == QLatin1String("simulate")) {
+            o.simulate = true;
+            if (given.hasValue)
+                o.simulationFile = given.value;
+            if (given.hasValue && given.value.isEmpty())
+                return refuse(given, spec->missingValue);
+        } else {
+            if (given.value.isEmpty())
+                return refuse(given, spec->missingValue);
+            if (given.name == QLatin1String("port")) {
+                o.port = given.value;
+            } else if (given.name == QLatin1String("trace")) {
+                o.trace = given.value;
+            } else if (given.name == QLatin1String("log")) {
+                o.log = given.value;
+            } else if (given.name == QLatin1String("wiring")) {
+                o.wiring = given.value;
+                QString why;
+                if (!parseWiring(o.wiring, &why))
+                    return refuse(given, QStringLiteral("--wiring: %1").arg(why));
+            }
+        }
+        if (const QString conflict = conflictingBusOptions(o); !conflict.isEmpty())
+            return refuse(given, conflict);
     }
-    if (!o.wiring.isEmpty() && error->isEmpty()) {
-        QString why;
-        if (!parseWiring(o.wiring, &why))
-            *error = QStringLiteral("--wiring: %1").arg(why);
-    }
-    if (error->isEmpty())
-        *error = conflictingBusOptions(o);
     return o;
 }
 
@@ -153,48 +144,31 @@ QString conflictingBusOptions(const BusOptions &options)
     return {};
 }
 
-QString optionText(const QString &name)
-{
-    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
-}
-
-QString parserError(const QCommandLineParser &parser)
-{
-    const QStringList unknown = parser.unknownOptionNames();
-    if (!unknown.isEmpty())
-        return QStringLiteral("unbekannte Option: %1").arg(optionText(unknown.first()));
-    // The only other refusal: a value option at the end without its value.
-    const QString text = parser.errorText();
-    for (const BusOptionSpec &spec : busOptionTable()) {
-        if (!spec.name || !spec.valueName)
-            continue;
-        const QString name = QLatin1String(spec.name);
-        if (text.contains(QStringLiteral("'--%1'").arg(name)) || text.contains(QStringLiteral("'%1'").arg(name)))
-            return missingValueMessage(name);
-    }
-    return text;
-}
-
 std::span<const BusOptionSpec> busOptionTable()
 {
     // The help's lines are written out whole: the column the texts start in
     // is part of how they read.
     static const BusOptionSpec table[] = {
-        {"simulate", nullptr, nullptr,
+        {"simulate", nullptr, KnownOption::Value::Optional, "--simulate= braucht einen Dateinamen",
          "  --simulate         simulierter Adapter mit simulierten Bausteinen an COM1;\n"
          "                     keine echte Schnittstelle wird geöffnet\n"},
-        {nullptr, nullptr, nullptr, "  --simulate=DATEI   simulierter Adapter mit dem Bus, den DATEI beschreibt\n"},
-        {"port", nullptr, "DEVICE", "  --port GERÄT       GERÄT (etwa /dev/ttyUSB0) steht für COM1\n"},
-        {"wiring", nullptr, "WIRING",
+        {nullptr, nullptr, KnownOption::Value::None, nullptr,
+         "  --simulate=DATEI   simulierter Adapter mit dem Bus, den DATEI beschreibt\n"},
+        {"port", nullptr, KnownOption::Value::Required, "--port braucht ein Gerät, zum Beispiel /dev/ttyUSB0",
+         "  --port GERÄT       GERÄT (etwa /dev/ttyUSB0) steht für COM1\n"},
+        {"wiring", nullptr, KnownOption::Value::Required,
+         "--wiring braucht eine Verdrahtung, zum Beispiel sda=dtr,scl=rts,invert=sda",
          "  --wiring LEITUNGEN die Verdrahtung des Adapters, sonst die in QUORAN.ini\n"
          "                     ([Adapter]) oder sda=dtr,scl=rts,sense-sda=cts,sense-scl=dcd;\n"
          "                     invert=LEITUNG+... kehrt Leitungen um (dtr, rts, cts, dcd,\n"
          "                     dsr, ri; sda und scl für beide ihrer Leitungen)\n"},
-        {"trace", nullptr, "FILE",
+        {"trace", nullptr, KnownOption::Value::Required, "--trace braucht einen Dateinamen",
          "  --trace DATEI.vcd  jede Flanke auf dem Bus als Value Change Dump\n"
          "                     (PulseView, sigrok-cli)\n"},
-        {"log", nullptr, "FILE", "  --log DATEI        jede Übertragung als Zeile in DATEI (-: Standardausgabe)\n"},
-        {"v", "verbose", nullptr, "  -v                 jede Übertragung als Zeile auf die Standardfehlerausgabe\n"},
+        {"log", nullptr, KnownOption::Value::Required, "--log braucht einen Dateinamen",
+         "  --log DATEI        jede Übertragung als Zeile in DATEI (-: Standardausgabe)\n"},
+        {"v", "verbose", KnownOption::Value::None, nullptr,
+         "  -v                 jede Übertragung als Zeile auf die Standardfehlerausgabe\n"},
     };
     return table;
 }
@@ -218,14 +192,15 @@ QStringList BusSetup::finish()
     for (const auto &observer : m_observers) {
         if (auto *trace = dynamic_cast<VcdTrace *>(observer.get())) {
             trace->finish();
-            if (!trace->failure().isEmpty())
-                problems << trace->failure();
+            if (trace->failed())
+                problems << m_traceFile->file().messageWithReason();
         } else if (auto *log = dynamic_cast<LogOutput *>(observer.get())) {
             if (const QString problem = log->finish(); !problem.isEmpty())
                 problems << problem;
         }
     }
     m_observers.clear();
+    m_traceFile = nullptr;
     if (m_simulation) {
         problems << m_simulation->storeImages();
         m_simulation.reset();
@@ -260,20 +235,21 @@ QString setUpBus(I2CBus &bus, const BusOptions &options, BusSetup &setup, std::s
 
     // A trace or log whose file fails on the way says so at once, through
     // what setup's owner asked for.
-    auto failed = [s = &setup](const QString &message) {
+    auto failed = [s = &setup](const FileError &error) {
         if (s->m_failed)
-            s->m_failed(message);
+            s->m_failed(error);
     };
     std::vector<std::shared_ptr<LineObserver>> observers;
     if (!options.trace.isEmpty()) {
         VcdTrace::WireProbe probe;
         if (simulation)
             probe = [bus = simulation.get()] { return std::pair(bus->sdaLevel(), bus->sclLevel()); };
-        QString error;
-        auto trace = VcdTrace::create(FileSink::open(options.trace, &error), probe, bus.adapter().wiring);
-        if (!trace)
-            return error;
-        trace->setFailureHandler(failed);
+        auto file = std::make_unique<FileSink>(options.trace);
+        if (!file->open())
+            return file->file().messageWithReason();
+        setup.m_traceFile = file.get();
+        auto trace = VcdTrace::create(std::move(file), probe, bus.adapter().wiring);
+        trace->setFailureHandler([failed, file = setup.m_traceFile] { failed(file->file().error()); });
         observers.push_back(trace);
     }
     if (!options.log.isEmpty() || options.verbose) {

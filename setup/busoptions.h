@@ -4,8 +4,8 @@
 // waveform trace and the transfer log when asked for.
 
 #include "port/ports.h"
+#include "setup/optionparser.h"
 
-#include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -13,6 +13,8 @@
 #include <span>
 #include <vector>
 
+class FileError;
+class FileSink;
 class I2CBus;
 class LineObserver;
 class SimulatedBus;
@@ -27,37 +29,29 @@ struct BusOptions {
     QString wiring;          // --wiring SPEC, as given (bus/adapter.h's form); checked
 };
 
-// One bus option: its name for the parser (null: a help line only), its
-// long name, the name of its value (null: none), and its help lines. The
-// help, the parser and the tests that hold the manual pages and the
-// completion to it all read this one table.
+// One bus option: its name (null: a help line only), a second name, whether
+// it takes a value, what a value left out is told, and its help lines. The
+// parser, the help and the tests that hold the manual pages, the completion
+// and the README to it all read this one table.
 struct BusOptionSpec {
     const char *name;
-    const char *longName;
-    const char *valueName;
-    const char *usage; // UTF-8
+    const char *alias;
+    KnownOption::Value value;
+    const char *missingValue; // UTF-8, for a value left out or given empty; null for a flag
+    const char *usage;        // UTF-8
 };
 std::span<const BusOptionSpec> busOptionTable();
 
-// Declares the options of busOptionTable() (--simulate[=FILE], --port
-// DEVICE, --wiring SPEC, --trace FILE, --log FILE, -v) on parser. QCommandLineParser knows no optional values, so
-// "--simulate=FILE" is first turned into a hidden option by
-// prepareBusArguments.
-void addBusOptions(QCommandLineParser &parser);
-// args with "--simulate=FILE" rewritten for the parser; *error set for
-// "--simulate=" without a file.
-QStringList prepareBusArguments(const QStringList &args, QString *error);
-// The bus options the parser found; *error set when they contradict each
-// other or lack a value.
-BusOptions busOptions(const QCommandLineParser &parser, QString *error);
-// An option's name as typed: "-v" for a single letter, "--port" otherwise.
-QString optionText(const QString &name);
+// The options of busOptionTable() for the parser (--simulate[=FILE], --port
+// DEVICE, --wiring SPEC, --trace FILE, --log FILE, -v).
+KnownOptions busKnownOptions();
+// The bus options given, wherever they stand. *error is set for the first
+// that lacks its value or contradicts one given before; *errorAfterFirst
+// (when asked) says whether that one stood after the first argument.
+BusOptions busOptions(const ParsedArguments &parsed, QString *error, bool *errorAfterFirst = nullptr);
 // Why these options cannot go together (--simulate with --port); empty
 // when they can.
 QString conflictingBusOptions(const BusOptions &options);
-// The German message for a failed QCommandLineParser::parse, naming the
-// argument as typed.
-QString parserError(const QCommandLineParser &parser);
 
 // The usage lines of the bus options, for both programs' help.
 QString busOptionsUsage();
@@ -72,11 +66,13 @@ public:
     // Ends the trace and the log, which span the whole run over any reopening
     // of the port, writes back the simulated EEPROMs' image files, and puts
     // the previous port map back. Call it after
-    // Close_COM. The problems found in storing them, one message each.
+    // Close_COM. The problems found in storing them, one line each for a
+    // terminal, with the system's reason.
     QStringList finish();
-    // Called with the message when a trace's or log's file cannot be
-    // written on the way and its recording stops; finish() names it again.
-    void setFailureHandler(std::function<void(const QString &)> handler) { m_failed = std::move(handler); }
+    // Called when a trace's or log's file cannot be written on the way and
+    // its recording stops: the message, the system's reason as its detail;
+    // finish() names it again.
+    void setFailureHandler(std::function<void(const FileError &)> handler) { m_failed = std::move(handler); }
 
 private:
     friend QString setUpBus(I2CBus &, const BusOptions &, BusSetup &, std::shared_ptr<SimulatedBus>,
@@ -86,14 +82,15 @@ private:
     I2CBus *m_bus = nullptr; // whose map m_previous was; outlives this
     bool m_replaced = false;
     std::shared_ptr<SimulatedBus> m_simulation; // its EEPROMs' image files are stored at the end
-    std::function<void(const QString &)> m_failed;
+    const FileSink *m_traceFile = nullptr;      // the trace's, which m_observers keeps alive
+    std::function<void(const FileError &)> m_failed;
 };
 
 // Puts the bus the options choose behind bus's COM1 (its wiring set first:
 // the trace and the log decode the lines by it) (the simulated adapter, a
 // device, or the port map as it is), with the trace and the log watching
 // it. The German reason when it cannot (a refused bus description, a trace
-// or log file that cannot be created). simulation stands in for the default
+// or log file that cannot be created, with the system's reason). simulation stands in for the default
 // simulated bus of --simulate (tests); verbose takes the -v lines (standard
 // error when empty).
 QString setUpBus(I2CBus &bus, const BusOptions &options, BusSetup &setup, std::shared_ptr<SimulatedBus> simulation = nullptr,

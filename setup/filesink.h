@@ -5,27 +5,18 @@
 #include "capture/bytesink.h"
 #include "files/filewriter.h"
 
-#include <memory>
-
 class FileSink final : public ByteSink {
 public:
-    // Empty, with *error set ("Datei %s kann nicht erstellt werden"), when
-    // the file cannot be created.
-    static std::unique_ptr<FileSink> open(const QString &path, QString *error)
-    {
-        auto sink = std::unique_ptr<FileSink>(new FileSink(path));
-        if (!sink->m_file.open()) {
-            if (error)
-                *error = sink->m_file.message();
-            return nullptr;
-        }
-        return sink;
-    }
+    explicit FileSink(const QString &path) : m_file(path) {}
+    // Creates the file; false when it cannot (file() says why).
+    bool open() { return m_file.open(); }
     bool write(QByteArrayView bytes) override { return m_file.write(bytes); }
     bool commit() override { return m_file.commit(); }
-    QString message() const override { return m_file.message(); }
+    // Why a write or the commit failed: the message for a message box with
+    // the system's reason as its detail (error()), or one line for a
+    // terminal (messageWithReason()).
+    const FileWriter &file() const { return m_file; }
 
 private:
-    explicit FileSink(const QString &path) : m_file(path) {}
     FileWriter m_file;
 };

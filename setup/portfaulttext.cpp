@@ -1,5 +1,7 @@
 #include "setup/portfaulttext.h"
 
+#include "setup/bustext.h"
+
 #include <cerrno>
 
 QString openFaultReason(const OpenFault &fault)
@@ -40,4 +42,33 @@ QString busFaultReason(const BusError &fault)
 QString portFaultText(const QString &device, const QString &reason)
 {
     return QStringLiteral("Schnittstelle %1: %2").arg(device, reason);
+}
+
+QString busPortName(const BusOptions &bus)
+{
+    return bus.simulate ? QStringLiteral("COM1") : !bus.port.isEmpty() ? bus.port : SystemPortMap::defaultDevice(1);
+}
+
+QString defaultPortNote(const BusOptions &bus)
+{
+    if (bus.simulate || !bus.port.isEmpty())
+        return {};
+    return QStringLiteral(" (ohne Bus-Option: COM1, %1)").arg(SystemPortMap::defaultDevice(1));
+}
+
+QString lineFaultMessage(const BusOptions &bus, const I2CBus &i2c)
+{
+    if (const LineFault fault = i2c.fault().line)
+        return portFaultText(busPortName(bus), lineFaultReason(fault)) + defaultPortNote(bus);
+    if (const WaitFault wait = i2c.fault().wait)
+        return waitFaultText(wait, i2c.adapter());
+    return QString();
+}
+
+QString openFaultMessage(const BusOptions &bus, OpenFault fault)
+{
+    fault.device.clear(); // the message names the port itself
+    const QString reason = openFaultReason(fault);
+    const QString cannot = QStringLiteral("%1 kann nicht geöffnet werden").arg(busPortName(bus));
+    return (reason.isEmpty() ? cannot : cannot + QStringLiteral(": ") + reason) + defaultPortNote(bus);
 }

@@ -64,6 +64,43 @@
 #include <optional>
 
 namespace {
+struct AdapterName {
+    const char *name;
+    AdapterKind kind;
+};
+constexpr AdapterName kAdapterNames[] = {
+    {"direct", AdapterKind::Direct}, {"live", AdapterKind::Live}, {"cached", AdapterKind::Cached},
+    {"frozen", AdapterKind::Frozen}, {"cdc", AdapterKind::Cdc},
+};
+} // namespace
+
+QString adapterName(AdapterKind kind)
+{
+    for (const AdapterName &a : kAdapterNames) {
+        if (a.kind == kind)
+            return QLatin1String(a.name);
+    }
+    return {};
+}
+
+std::optional<AdapterKind> adapterNamed(const QString &name)
+{
+    for (const AdapterName &a : kAdapterNames) {
+        if (name.compare(QLatin1String(a.name), Qt::CaseInsensitive) == 0)
+            return a.kind;
+    }
+    return std::nullopt;
+}
+
+QString adapterNameList()
+{
+    QStringList names;
+    for (const AdapterName &a : kAdapterNames)
+        names << QLatin1String(a.name);
+    return names.join(QStringLiteral(", "));
+}
+
+namespace {
 
 class LineError {
 public:
@@ -107,32 +144,6 @@ struct ParseState {
     int driverLine = 0;
     AdapterKind adapter = AdapterKind::Direct; // as the adapter line gave it
 };
-
-struct AdapterName {
-    const char *name;
-    AdapterKind kind;
-};
-constexpr AdapterName kAdapterNames[] = {
-    {"direct", AdapterKind::Direct}, {"live", AdapterKind::Live}, {"cached", AdapterKind::Cached},
-    {"frozen", AdapterKind::Frozen}, {"cdc", AdapterKind::Cdc},
-};
-
-QString adapterName(AdapterKind kind)
-{
-    for (const AdapterName &a : kAdapterNames) {
-        if (a.kind == kind)
-            return QLatin1String(a.name);
-    }
-    return {};
-}
-
-QString adapterNameList()
-{
-    QStringList names;
-    for (const AdapterName &a : kAdapterNames)
-        names << QLatin1String(a.name);
-    return names.join(QStringLiteral(", "));
-}
 
 bool statusLags(AdapterKind kind)
 {
@@ -267,16 +278,12 @@ void parseLine(SimulatedBus &bus, const QStringList &words, int lineNumber, Pars
     }
     if (first == QLatin1String("adapter")) {
         const QString name = singleWord(words, QStringLiteral("die Art des Adapters (%1) oder wiring und die Verdrahtung").arg(adapterNameList()));
-        const AdapterName *found = nullptr;
-        for (const AdapterName &a : kAdapterNames) {
-            if (name.compare(QLatin1String(a.name), Qt::CaseInsensitive) == 0)
-                found = &a;
-        }
+        const std::optional<AdapterKind> found = adapterNamed(name);
         if (!found)
             throw LineError(QStringLiteral("unbekannter Adapter %1 (möglich: %2, oder wiring und die Verdrahtung)")
                                 .arg(quotedWord(name), adapterNameList()));
         once(state.adapterLine, lineNumber, QStringLiteral("eine Adapterzeile"));
-        state.adapter = found->kind;
+        state.adapter = *found;
         if (state.lagLine != 0 && !statusLags(state.adapter))
             throw LineError(lagRefusal(state.adapter));
         if (state.latencyLine != 0 && state.adapter == AdapterKind::Direct)

@@ -4,8 +4,11 @@
 // described at the top of busdescription.cpp.
 
 #include <QString>
+#include <cstdint>
+#include <optional>
 
 class SimulatedBus;
+enum class AdapterKind : uint8_t;
 
 // Builds what the text describes onto bus. Returns an empty string, or the
 // German reason for refusing it, beginning with "Zeile N: ". On refusal the
@@ -17,3 +20,10 @@ QString loadBusDescription(SimulatedBus &bus, const QString &path);
 
 // The default bus of --simulate, in this format.
 QString defaultBusDescription();
+
+// The kinds of adapter a description names (direct, live, cached, frozen,
+// cdc): a kind's name, the kind a name gives (in any case), and all names
+// joined by ", ".
+QString adapterName(AdapterKind kind);
+std::optional<AdapterKind> adapterNamed(const QString &name);
+QString adapterNameList();

@@ -40,8 +40,9 @@ void run(benchmark::State &state, bool trace, bool log)
     QTemporaryDir dir;
     std::vector<std::shared_ptr<LineObserver>> observers;
     if (trace) {
-        QString error;
-        observers.push_back(VcdTrace::create(FileSink::open(dir.filePath("bench.vcd"), &error),
+        auto file = std::make_unique<FileSink>(dir.filePath("bench.vcd"));
+        file->open();
+        observers.push_back(VcdTrace::create(std::move(file),
                                              [b = bus.get()] { return std::pair(b->sdaLevel(), b->sclLevel()); }));
     }
     int lines = 0;

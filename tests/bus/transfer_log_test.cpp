@@ -191,4 +191,16 @@ TEST(LineLevels, AChipChangingSdaAfterTheFallingEdgeShowsJustAfterIt)
     EXPECT_EQ(changes, (QStringList{"0 scl=0", "20 scl=1", "40 scl=0", "41 sda=0", "50 scl=1", "70 scl=0"}));
 }
 
+TEST(LineLevels, AReleasedSdaClockedWithoutASampleIsHighFromTheFallBefore)
+{
+    // A chip's acknowledge sensed low, SCL falls with SDA left released,
+    // then the master clocks a 1 bit (SDA released, nothing sensed) and
+    // ends with a repeated start: the chip let go of SDA at the fall.
+    const QStringList changes = levels({{0, 'r', false}, {10, 'd', true}, {20, 'r', true}, {30, 's', false},
+                                        {40, 'r', false}, {50, 'r', true}, {60, 'r', false}, {70, 'r', true},
+                                        {80, 'd', false}});
+    EXPECT_EQ(changes, (QStringList{"0 scl=0", "1 sda=0", "20 scl=1", "40 scl=0", "41 sda=1", "50 scl=1",
+                                    "60 scl=0", "70 scl=1", "80 sda=0"}));
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "chips/transfer.h"
 
 #include "bus/buscheck.h"
+#include "chips/pcf8576.h"
 #include "sim/eeprom.h"
 #include "sim/ioexpander.h"
 #include "sim/lcddriver.h"
@@ -120,6 +121,53 @@ TEST(MessageTransfer, AProbeOfAReadAddressEndsTheReadItBegins)
     EXPECT_FALSE(chips::probe(bus.i2c, 0xA3));
     EXPECT_EQ(bus->transcript(), lines({"START", "0xA0 W ACK", "STOP", "START", "0xA1 R ACK", "READ 0xFF NACK", "STOP",
                                         "START", "0xA3 R NACK", "STOP"}));
+}
+
+// The lean engine sends what the given operations send, byte for byte and
+// acknowledge for acknowledge, and gets the same answers: written, read,
+// refused, joined by repeated starts, a probe, a frame of the LCD driver.
+TEST(MessageTransfer, BothEnginesPutTheSameEventsOnTheBus)
+{
+    const uint8_t pointer[] = {0x10};
+    const uint8_t page[] = {0x20, 0x00, 0xFF, 0x5A, 0xA5, 0x01, 0x80, 0x7E, 0x81};
+    const std::vector<std::vector<Message>> cases{
+        {Message::writeTo(0xA0, page)},
+        {Message::writeTo(0xA0, pointer), Message::readFrom(0xA0, 12)},
+        {Message::writeTo(0xA0, pointer), Message::readFrom(0xA0, 1), Message::writeTo(0x40, page)},
+        {Message::readFrom(0xA2, 3)},
+        {Message::writeTo(0x40, page), Message::readFrom(0x40, 2)},
+    };
+    auto run = [&](bool lean) {
+        SimTestBus bus;
+        bus.i2c.setLeanTransfers(lean);
+        SimEeprom &eeprom = bus->attach<SimEeprom>(0xA0);
+        QByteArray cells(256, 0);
+        for (int i = 0; i < 256; ++i)
+            cells[i] = char(i * 37 + 11);
+        eeprom.load(0, cells);
+        bus->attach<SimIoExpander>(0x40);
+        bus->attach<SimLcdDriver>(0x70);
+        std::vector<Outcome> outcomes;
+        for (const auto &messages : cases) {
+            outcomes.push_back(chips::transfer(bus.i2c, messages));
+            bus.clock->advance(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(chips::probe(bus.i2c, 0xA1));
+        EXPECT_FALSE(chips::probe(bus.i2c, 0xA4));
+        const uint8_t commands[] = {0xC8, 0x80};
+        EXPECT_TRUE(chips::pcf8576::sendFrame(bus.i2c, 0x70, commands, page).ok());
+        return std::pair(bus->transcript(), outcomes);
+    };
+    const auto [given, givenOutcomes] = run(false);
+    const auto [lean, leanOutcomes] = run(true);
+    EXPECT_EQ(lean, given);
+    ASSERT_EQ(leanOutcomes.size(), givenOutcomes.size());
+    for (size_t i = 0; i < givenOutcomes.size(); ++i) {
+        EXPECT_EQ(leanOutcomes[i].bytes, givenOutcomes[i].bytes) << i;
+        EXPECT_EQ(leanOutcomes[i].nack, givenOutcomes[i].nack) << i;
+        EXPECT_EQ(leanOutcomes[i].message, givenOutcomes[i].message) << i;
+    }
+    EXPECT_TRUE(given.contains("READ 0x5B ACK")); // the cell at 0x10
 }
 
 } // namespace

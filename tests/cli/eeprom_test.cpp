@@ -3,6 +3,8 @@
 
 #include "chips/eepromtypes.h"
 #include "cli/imagefile.h"
+#include "cli/outcometext.h"
+#include "setup/bustext.h"
 #include "sim/eeprom.h"
 #include "tests/cli/tooltesting.h"
 #include "tests/common/filebytes.h"
@@ -414,4 +416,14 @@ TEST(Eeprom, AnImageFileKeepsTheSimulatedCellsBetweenRunsAndIsLocked)
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("Abbild %1 ist gesperrt: ein anderes Programm (PID ").arg(image)))
         << qPrintable(r.err);
+}
+
+// A read whose released bus showed a line held low after its stop names
+// that line, never an empty message.
+TEST(EepromMessages, ALineHeldAfterAReadIsNamed)
+{
+    chips::eeprom::MemoryOutcome o;
+    o.outcome.heldLine = BusLine::Sda;
+    o.stoppedAt = 0x40;
+    EXPECT_EQ(memoryStopText(chips::eeprom::Eeprom{}, o, 0x40), heldLineText(BusLine::Sda));
 }

@@ -416,6 +416,39 @@ TEST(Usage, RefusedCommandLinesExitWithTwo)
     }
 }
 
+// A refusal of what stands before the command points to the general usage,
+// of what stands after it to the command's, wherever the bus option that
+// it concerns was given first.
+TEST(Usage, ARefusalPointsToTheUsageOfWhereItStands)
+{
+    const QString general = "Aufruf: brevatel-i2c [BUS-OPTIONEN] BEFEHL ... (--help zeigt alle)\n";
+    const QString get = "Aufruf: brevatel-i2c get [-y] [-a] ADR [REG]\n";
+    const struct {
+        QStringList args;
+        QString message;
+        const QString &usage;
+    } cases[] = {
+        {{"--port=", "get", "0x20"}, "--port braucht ein Gerät, zum Beispiel /dev/ttyUSB0", general},
+        {{"get", "0x20", "--port="}, "--port braucht ein Gerät, zum Beispiel /dev/ttyUSB0", get},
+        {{"--simulate", "--port", "/dev/null", "get", "0x20"}, "--simulate und --port schließen einander aus", general},
+        {{"--simulate", "get", "0x20", "--port", "/dev/null"}, "--simulate und --port schließen einander aus", get},
+        {{"--com", "2", "get", "0x20", "--simulate"}, "--com und --simulate schließen einander aus", get},
+        {{"--com", "2", "get", "0x20", "--port", "/dev/null"}, "--com und --port schließen einander aus", get},
+        {{"-v", "get", "--verbose", "0x20"}, "--verbose ist zweimal angegeben", get},
+        {{"--size", "3", "get", "0x20"}, "unbekannte Option: --size", general},
+        {{"get", "0x20", "--version"}, "unbekannte Option: --version", get},
+        {{"get", "0x20", "--com"}, "--com braucht eine Schnittstellennummer ab 1", get},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(qPrintable(c.args.join(' ')));
+        ToolBus t;
+        t.simulate = false; // the bus options as given
+        const ToolRun r = t.run(c.args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err, "brevatel-i2c: " + c.message + '\n' + c.usage);
+    }
+}
+
 TEST(Usage, HelpVersionAndReservedAddressesWithA)
 {
     ToolBus t;

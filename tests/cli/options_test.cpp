@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -44,6 +45,54 @@ TEST(CommandLine, Options)
         EXPECT_EQ(r.options.simulationFile, c.file);
         EXPECT_EQ(r.options.port, c.port);
         EXPECT_EQ(r.options.help, c.help);
+    }
+}
+
+// The one pass over the arguments: a value only after "=" for an optional
+// one, compacted letters, "--", and the options known from the first
+// argument on (a command's own) or the parse ended there (an unknown one).
+TEST(CommandLine, OnePassOverTheArguments)
+{
+    KnownOptions before = busKnownOptions();
+    before.push_back({QStringLiteral("h"), QStringLiteral("help")});
+    before.push_back({QStringLiteral("version")});
+    const auto after = [before](const QString &first) -> std::optional<KnownOptions> {
+        if (first != QLatin1String("cmd"))
+            return std::nullopt;
+        KnownOptions known(before.begin(), before.end() - 1);
+        known.push_back({QStringLiteral("size"), {}, KnownOption::Value::Required});
+        known.push_back({QStringLiteral("y")});
+        return known;
+    };
+    const struct {
+        QStringList args;
+        const char *options; // name=value as typed, ^ after the first argument
+        const char *positional;
+        const char *error;   // ^ after the first argument
+    } cases[] = {
+        {{"--port", "x", "cmd", "--size", "3", "a", "--log=l"}, "--port=x --size=3^ --log=l^", "cmd a", ""},
+        {{"--simulate=f.txt", "--simulate"}, "--simulate=f.txt --simulate", "", ""},
+        {{"--simulate", "f.txt"}, "--simulate", "f.txt", ""},
+        {{"--port", "--trace"}, "--port=--trace", "", ""},
+        {{"--verbose", "-hv"}, "--verbose -h -v", "", ""},
+        {{"cmd", "-yv", "-", "--", "--size"}, "-y^ -v^", "cmd - --size", ""},
+        {{"other", "--size", "3"}, "", "other --size 3", ""},
+        {{"-vy", "cmd"}, "-v", "", "unbekannte Option: -y"},
+        {{"--size", "3", "cmd"}, "", "", "unbekannte Option: --size"},
+        {{"cmd", "--version"}, "", "cmd", "^unbekannte Option: --version"},
+        {{"--port"}, "", "", "--port braucht ein Gerät, zum Beispiel /dev/ttyUSB0"},
+        {{"cmd", "--size"}, "", "cmd", "^--size braucht einen Wert"},
+        {{"--help=x"}, "", "", "--help nimmt keinen Wert"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(qPrintable(c.args.join(' ')));
+        const ParsedArguments parsed = parseArguments(c.args, before, after);
+        QStringList options;
+        for (const GivenOption &o : parsed.options)
+            options << o.typed + (o.hasValue ? QLatin1Char('=') + o.value : QString()) + (o.afterFirst ? "^" : "");
+        EXPECT_EQ(options.join(' '), QLatin1String(c.options));
+        EXPECT_EQ(parsed.positional.join(' '), QLatin1String(c.positional));
+        EXPECT_EQ((parsed.errorAfterFirst ? "^" : "") + parsed.error, QString::fromUtf8(c.error));
     }
 }
 

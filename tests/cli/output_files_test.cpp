@@ -83,11 +83,9 @@ TEST_P(OutputFiles, NoOldFileIsLostAndNoFailureGoesUnsaid)
     const QString path = dir.filePath(leaf);
     QStringList args = writer.args;
     args.replaceInStrings(QRegularExpression("^FILE(\\.hex)?$"), path);
-    // A memory image's message adds the system's reason.
-    const bool image = args.first() == QLatin1String("eeprom");
-    auto because = [image](int error) {
-        return image ? QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char('\n')
-                     : QStringLiteral("\n");
+    // Every message adds the system's reason.
+    auto because = [](int error) {
+        return QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char('\n');
     };
     const QString cannotCreate = "brevatel-i2c: Datei " + path + " kann nicht erstellt werden";
     const QString cannotWrite = "brevatel-i2c: In " + path + " kann nicht geschrieben werden";

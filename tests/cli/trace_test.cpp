@@ -8,11 +8,14 @@
 #include "tests/cli/tooltesting.h"
 #include "tests/common/filesizelimit.h"
 
+#include "support/errors.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -81,6 +84,7 @@ Traced traceOf(const QStringList &command, Levels levels, const QString &decoder
         io.adjustBus = [&t](I2CBus &i2c) {
             i2c.setPorts(std::make_unique<SinglePortMap>(t.bus));
             i2c.setTurnLength(BusTurnLength::zero());
+            i2c.setPollClock(t.clock);
         };
         traced.code = runI2cTool(QStringList{"brevatel-i2c", "--trace", vcd} + command, io);
     }
@@ -130,6 +134,45 @@ TEST_P(TraceDecoded, EepromRead)
     EXPECT_TRUE(decoded.join(' ').contains("read 0x42 ack read 0x72 ack read 0x65 ack read 0x76 ack"));
 }
 
+// Every byte of an image as the lean engine writes it, page by page with
+// acknowledge polling, then reads it back to verify.
+TEST_P(TraceDecoded, EepromWrite)
+{
+    QTemporaryDir dir;
+    const QString image = dir.filePath("image.bin");
+    QByteArray bytes(256, 0);
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 151 + 7) ^ (i >> 3));
+    {
+        QFile f(image);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    const Traced t = traceOf({"eeprom", "write", "-y", "0x50", image}, GetParam());
+    ASSERT_EQ(t.code, 0);
+    const QStringList decoded = lowerHex(sigrokTranscript(t.sigrok));
+    EXPECT_EQ(decoded, t.expected);
+    QStringList written, read;
+    for (int i = 0; i < bytes.size(); ++i) {
+        const QString hex = QStringLiteral("%1").arg(uint8_t(bytes[i]), 2, 16, QLatin1Char('0'));
+        written << "0x" + hex + " ack";
+        read << "read 0x" + hex + (i + 1 < bytes.size() ? " ack" : " nack");
+    }
+    QStringList data, reads;
+    for (const QString &e : decoded) {
+        if (e.startsWith("read "))
+            reads << e;
+        else if (e.startsWith("0x") && !e.contains(" w ") && !e.contains(" r "))
+            data << e;
+    }
+    // Each page's write begins with its word address.
+    QStringList pages;
+    for (int page = 0; page < 32; ++page)
+        pages << QStringLiteral("0x%1 ack").arg(page * 8, 2, 16, QLatin1Char('0')) << written.mid(page * 8, 8);
+    EXPECT_EQ(data.mid(0, pages.size()), pages);
+    EXPECT_EQ(reads, read);
+}
+
 TEST_P(TraceDecoded, TransferWithARepeatedStart)
 {
     const Traced t = traceOf({"transfer", "-y", "w1@0x4f", "0", "r2", "w2@0x20", "0x5a", "0xa5"}, GetParam());
@@ -158,7 +201,8 @@ TEST(Trace, AFileThatCannotBeCreatedIsNamedAndNothingIsSent)
     t.bus->clearTranscript();
     const ToolRun r = t.run({"--trace", "/nonexistent/dir/bus.vcd", "get", "0x20"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, QStringLiteral("brevatel-i2c: Datei /nonexistent/dir/bus.vcd kann nicht erstellt werden\n"));
+    EXPECT_EQ(r.err, QStringLiteral("brevatel-i2c: Datei /nonexistent/dir/bus.vcd kann nicht erstellt werden: "
+                                    "Verzeichnis nicht vorhanden\n"));
     EXPECT_EQ(t.bus->transcript(), QString());
 }
 
@@ -181,6 +225,7 @@ TEST(Trace, AFullDiskStopsTheRecordingOnTheWayAndTheBusGoesOn)
     options.trace = vcd;
     const QString message = "In " + vcd + " kann nicht geschrieben werden";
     QStringList failures;
+    QString reason;
     auto entries = [&] { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); };
     {
         FileSizeLimit limit(200 * 1024);
@@ -188,7 +233,10 @@ TEST(Trace, AFullDiskStopsTheRecordingOnTheWayAndTheBusGoesOn)
         i2c.setTurnLength(BusTurnLength::zero());
         BusSetup setup;
         ASSERT_EQ(setUpBus(i2c, options, setup, t.bus), QString());
-        setup.setFailureHandler([&](const QString &m) { failures << m; });
+        setup.setFailureHandler([&](const FileError &e) {
+            failures << e.message();
+            reason = e.detail();
+        });
         i2c.Open_COM(1);
         int reads = 0;
         for (; reads < 1000 && failures.isEmpty(); ++reads)
@@ -199,7 +247,9 @@ TEST(Trace, AFullDiskStopsTheRecordingOnTheWayAndTheBusGoesOn)
         // The bus goes on without its trace.
         EXPECT_EQ(chips::readTransfer(i2c, 0x9E, 2).bytes, (std::vector<uint8_t>{0x16, 0x80}));
         i2c.Close_COM();
-        EXPECT_EQ(setup.finish(), QStringList{message});
+        // The window shows the reason as the detail, a terminal after the message.
+        EXPECT_EQ(reason, QString::fromLocal8Bit(std::strerror(EFBIG)));
+        EXPECT_EQ(setup.finish(), QStringList{message + ": " + reason});
         EXPECT_EQ(failures.size(), 1);
     }
     QFile f(vcd);
@@ -224,7 +274,7 @@ TEST(Trace, AFullDiskEndsAWatchWithExitCodeOne)
     }
     EXPECT_EQ(r.code, 1);
     EXPECT_LT(seconds, 1000);
-    EXPECT_EQ(r.err, "brevatel-i2c: In " + vcd + " kann nicht geschrieben werden\n");
+    EXPECT_EQ(r.err, "brevatel-i2c: In " + vcd + " kann nicht geschrieben werden: " + QString::fromLocal8Bit(std::strerror(EFBIG)) + "\n");
     EXPECT_TRUE(r.out.startsWith("22.5\n"));
     EXPECT_FALSE(QFile::exists(vcd));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());

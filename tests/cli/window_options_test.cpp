@@ -1,4 +1,4 @@
-// The window's command line through Qt's parser: the messages for refused
+// The window's command line through the one parser: the messages for refused
 // arguments, the trace and log options, --version, and what is settled
 // before a display is asked for.
 

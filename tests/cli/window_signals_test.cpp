@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -158,7 +159,9 @@ TEST(WindowTrace, AFullDiskStopsTheTraceAndTheWorkGoesOn)
 
     EXPECT_EQ(window.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(window.exitCode(), 0);
-    EXPECT_TRUE(err.contains("brevatel: In " + trace.toUtf8() + " kann nicht geschrieben werden\n"));
+    EXPECT_TRUE(err.contains("brevatel: In " + trace.toUtf8() + " kann nicht geschrieben werden: " +
+                             QByteArray(std::strerror(EFBIG)) + '\n'))
+        << err.toStdString();
     EXPECT_EQ(fileBytes(trace), old);
     EXPECT_EQ(fileBytes(log).count('\n'), 257); // the cable test and 256 probes
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),

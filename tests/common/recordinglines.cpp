@@ -1,17 +1,40 @@
 #include "tests/common/recordinglines.h"
 
 #include "bus/adapter.h"
+#include "support/clock.h"
+
+std::chrono::nanoseconds RecordingLines::begin() const
+{
+    return m_clock ? m_clock->now() : std::chrono::nanoseconds(0);
+}
+
+void RecordingLines::note(const QString &entry, std::chrono::nanoseconds start)
+{
+    m_log << entry;
+    if (m_clock) {
+        m_clock->pass(m_cost);
+        m_calls.push_back({entry, start, m_clock->now()});
+    }
+}
+
+void RecordingLines::setClock(std::shared_ptr<const Clock> clock, std::chrono::nanoseconds cost)
+{
+    m_clock = std::move(clock);
+    m_cost = cost;
+}
 
 void RecordingLines::setOutput(ModemOutput line, bool asserted)
 {
+    const std::chrono::nanoseconds start = begin();
     const AdapterWiring wiring;
     const bool sda = wiring.drivesSda(line);
     (sda ? m_dtr : m_rts) = asserted;
-    m_log << QStringLiteral("%1 %2").arg(sda ? "SDA" : "SCL", asserted ? "high" : "low");
+    note(QStringLiteral("%1 %2").arg(sda ? "SDA" : "SCL", asserted ? "high" : "low"), start);
 }
 
 uint32_t RecordingLines::status()
 {
+    const std::chrono::nanoseconds start = begin();
     uint32_t word;
     if (!m_script.empty()) {
         word = m_script.front();
@@ -22,14 +45,14 @@ uint32_t RecordingLines::status()
         word = AdapterWiring{}.statusFor(m_dtr, m_rts);
     }
     const AdapterWiring wiring;
-    m_log << QStringLiteral("sense SDA=%1 SCL=%2").arg(int(wiring.sda.levelIn(word))).arg(int(wiring.scl.levelIn(word)));
+    note(QStringLiteral("sense SDA=%1 SCL=%2").arg(int(wiring.sda.levelIn(word))).arg(int(wiring.scl.levelIn(word))), start);
     return word;
 }
 
 void RecordingLines::close()
 {
     ++m_closes;
-    m_log << QStringLiteral("close");
+    note(QStringLiteral("close"), begin());
 }
 
 void RecordingLines::queueStatus(std::initializer_list<uint32_t> words)

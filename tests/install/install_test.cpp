@@ -230,6 +230,11 @@ TEST_F(Installed, EveryFileInItsPlace)
     QStringList expected;
     for (const char *file : kInstalledFiles)
         expected << QString::fromLatin1(file);
+#ifdef BREVATEL_PYTHON_MODULE
+    for (const char *file : {BREVATEL_PYTHON_MODULE, "brevatel-stubs/__init__.pyi", "brevatel-stubs/chips.pyi"})
+        expected << QStringLiteral("usr/lib/python3/dist-packages/") + QLatin1String(file);
+    expected.sort();
+#endif
     EXPECT_EQ(filesUnder(root()), expected);
     // The installed program finds its plots' library, and the library its own.
     EXPECT_EQ(plotLibraryFor(bin()), installed(QStringLiteral("usr/" BREVATEL_INSTALLED_PLOTS)));
@@ -275,6 +280,39 @@ std::set<QString> optionsIn(const QString &help)
     return options;
 }
 
+
+#ifdef BREVATEL_PYTHON_MODULE
+// The Python module from the system's folder for it, on the simulated bus,
+// with the wiring the window stored for both programs in the user's
+// QUORAN.ini: on an adapter that inverts DTR, the bus check passes only by
+// that wiring.
+TEST_F(Installed, PythonImportsTheModuleAndTakesTheStoredWiring)
+{
+    const QString bus = tmp.filePath(QStringLiteral("inverting.bus"));
+    QFile busFile(bus);
+    ASSERT_TRUE(busFile.open(QIODevice::WriteOnly));
+    busFile.write("adapter wiring invert=dtr\nLM75 0x9E temperature=21.5\n");
+    busFile.close();
+    const auto temperature = [&] {
+        return run(QStringLiteral(BREVATEL_PYTHON),
+                   {"-c", QStringLiteral("import sys; sys.path.insert(0, '%1'); import brevatel; "
+                                         "print(brevatel.chips.LM75(brevatel.SMBus(simulate='%2'), 0x4f).temperature())")
+                              .arg(installed(QStringLiteral("usr/lib/python3/dist-packages")), bus)});
+    };
+    const Ran unwired = temperature();
+    EXPECT_NE(unwired.code, 0);
+    EXPECT_TRUE(unwired.err.contains(QStringLiteral("OSError: [Errno 5] Kabeltest"))) << unwired.err.toStdString();
+
+    QFile ini(config() + QStringLiteral("/brevatel/QUORAN.ini"));
+    ASSERT_TRUE(QDir().mkpath(config() + QStringLiteral("/brevatel")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Adapter]\nWiring=invert=dtr\n");
+    ini.close();
+    const Ran wired = temperature();
+    EXPECT_EQ(wired.code, 0) << wired.err.toStdString();
+    EXPECT_EQ(wired.out.trimmed(), QStringLiteral("21.5"));
+}
+#endif
 TEST_F(Installed, TheManualPagesNameEveryCommandAndOption)
 {
     // Minimized system images put a stub in man's place.

@@ -64,6 +64,18 @@ TEST(DebianPackage, DependsOnThePlatformPluginsAndLintianFindsNoFault)
     EXPECT_TRUE(changelog.out.startsWith(QStringLiteral("brevatel (" BREVATEL_VERSION ") ")))
         << changelog.out.section(QLatin1Char('\n'), 0, 0).toStdString();
 
+#ifdef BREVATEL_PYTHON_MODULE
+    // The Python module in the system's folder, for the Python it was built for.
+    EXPECT_TRUE(depends.contains(QStringLiteral("python3 (>= "))) << depends.toStdString();
+    EXPECT_TRUE(depends.contains(QStringLiteral("python3 (<< "))) << depends.toStdString();
+    QProcessEnvironment python = env;
+    python.insert(QStringLiteral("PYTHONPATH"), contents + QStringLiteral("/usr/lib/python3/dist-packages"));
+    const Ran imported = run(QStringLiteral(BREVATEL_PYTHON), {"-c", "import brevatel; print(brevatel.__file__)"}, python);
+    EXPECT_EQ(imported.code, 0) << imported.out.toStdString();
+    EXPECT_TRUE(imported.out.trimmed().endsWith(QStringLiteral("/usr/lib/python3/dist-packages/" BREVATEL_PYTHON_MODULE)))
+        << imported.out.toStdString();
+#endif
+
     if (QStandardPaths::findExecutable(QStringLiteral("lintian")).isEmpty())
         GTEST_SKIP() << "lintian is not installed: the package is not checked by it";
     const Ran lintian = run("lintian", {"--fail-on", "error,warning", deb}, env);

@@ -579,6 +579,7 @@ TEST_F(MonitorInTheWindow, ASaveThatCannotBeWrittenSaysSo)
     dialogs->saveAnswers = {path};
     click(monitor->PB_MonitorSaveVcd);
     EXPECT_EQ(dialogs->messages, QStringList{QStringLiteral("Datei %1 kann nicht erstellt werden").arg(path)});
+    EXPECT_EQ(dialogs->details, QStringList{QStringLiteral("Verzeichnis nicht vorhanden")});
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "tests/pages/idlebus.h"
 #include "pages/eeprompage.h"
 #include "pages/pagewidgets.h"
+#include "port/lineobserver.h"
 #include "sim/eeprom.h"
 #include "support/progress.h"
 #include "tests/chips/manualpollclock.h"
@@ -500,6 +501,33 @@ TEST_F(EepromPageOnBus, ALargerTypeIsReadWholeFromA0IntoTheSameLines)
     EXPECT_EQ(bus->events().filter(QRegularExpression("^0xA[0-9A-F] R ACK$")),
               QStringList({"0xA1 R ACK", "0xA3 R ACK", "0xA5 R ACK", "0xA7 R ACK", "0xA9 R ACK", "0xAB R ACK",
                            "0xAD R ACK", "0xAF R ACK"}));
+}
+
+// The 24C02 is read by the page's designed sequences; a larger type is bulk
+// work, read through the lean engine, and the bus is left as it was.
+TEST_F(EepromPageOnBus, ALargerTypeIsReadThroughTheLeanEngine)
+{
+    struct Counter : LineObserver {
+        void lineDriven(ModemOutput, bool, std::chrono::nanoseconds) override { ++calls; }
+        void lineSensed(uint32_t, std::chrono::nanoseconds) override { ++calls; }
+        long calls = 0;
+    };
+    auto counter = std::make_shared<Counter>();
+    bus.i2c.setLineObserver(counter);
+    bus->attach<SimEeprom>(0xA0);
+    read();
+    ASSERT_EQ(status, "OK");
+    EXPECT_GT(counter->calls, 52 * 256);
+
+    bus->detach(0xA0);
+    bus->attach<SimEeprom>(0xA0, *chips::findEepromType("24C04"));
+    page.CB_EEPROMType->setCurrentText("24C04");
+    counter->calls = 0;
+    read();
+    ASSERT_EQ(status, "OK");
+    EXPECT_LT(counter->calls, 28 * 512 + 2 * 100);
+    EXPECT_FALSE(bus.i2c.leanTransfers());
+    bus.i2c.setLineObserver(nullptr);
 }
 
 TEST_F(EepromPageOnBus, AbbrechenStopsTheLongReadAfterTheByteInProgressAndKeepsTheMemo)
