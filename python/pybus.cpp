@@ -14,12 +14,12 @@
 #include "sim/simulatedbus.h"
 #include "sim/simulation.h"
 
-#include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <dlfcn.h>
+#include <utility>
 
 namespace {
 // Python's main thread, the only one its signal handlers run in.
@@ -68,17 +68,13 @@ void raiseOSError(int error, const QString &message, const QString &filename)
 
 BusOptions parseBusArguments(const QStringList &arguments, const QString &what)
 {
-    QString error;
-    const QStringList args = prepareBusArguments(QStringList{QStringLiteral("brevatel")} + arguments, &error);
-    QCommandLineParser parser;
-    addBusOptions(parser);
+    const ParsedArguments parsed = parseArguments(arguments, busKnownOptions());
+    QString error = parsed.error;
     BusOptions options;
-    if (error.isEmpty() && !parser.parse(args))
-        error = parserError(parser);
-    if (error.isEmpty() && !parser.positionalArguments().isEmpty())
-        error = QStringLiteral("keine Bus-Option: %1").arg(parser.positionalArguments().first());
+    if (error.isEmpty() && !parsed.positional.isEmpty())
+        error = QStringLiteral("keine Bus-Option: %1").arg(parsed.positional.first());
     if (error.isEmpty())
-        options = busOptions(parser, &error);
+        options = busOptions(parsed, &error);
     if (!error.isEmpty())
         throw py::value_error((what + QStringLiteral(": ") + error).toStdString());
     return options;
@@ -118,7 +114,19 @@ public:
     }
 
     std::shared_ptr<VcdTrace> trace;
+    FileSink *traceFile = nullptr; // the trace's file, owned by the trace
     std::shared_ptr<TransferLog> log;
+
+    // Ends the trace and stores it; why it could not be written, with the
+    // system's reason, or nothing.
+    static QString finishTrace(VcdTrace *trace, FileSink *file)
+    {
+        if (!trace)
+            return {};
+        trace->finish();
+        return trace->failed() ? file->file().messageWithReason() : QString();
+    }
+
     void relist()
     {
         m_observers.clear();
@@ -214,11 +222,9 @@ void PyBus::close()
     locked([&] {
         m_bus.Close_COM();
         m_bus.setLineObserver(nullptr);
-        if (m_watch->trace) {
-            m_watch->trace->finish();
-            problems << m_watch->trace->failure();
-        }
+        problems << SignalWatch::finishTrace(m_watch->trace.get(), m_watch->traceFile);
         m_watch->trace.reset();
+        m_watch->traceFile = nullptr;
         m_watch->log.reset();
         m_watch->relist();
         problems << m_setup.finish();
@@ -353,22 +359,23 @@ void PyBus::check(const chips::smbus::Reply &reply, chips::I2cAddress address,
 void PyBus::trace(const QString &path)
 {
     std::shared_ptr<VcdTrace> trace;
+    FileSink *traceFile = nullptr;
     if (!path.isEmpty()) {
         VcdTrace::WireProbe probe;
         if (m_simulation)
             probe = [bus = m_simulation.get()] { return std::pair(bus->sdaLevel(), bus->sclLevel()); };
-        QString error;
-        trace = VcdTrace::create(FileSink::open(path, &error), probe, m_bus.adapter().wiring);
-        if (!trace)
-            raiseOSError(EIO, error, path);
+        auto file = std::make_unique<FileSink>(path);
+        if (!file->open())
+            raiseOSError(EIO, file->file().messageWithReason(), path);
+        traceFile = file.get();
+        trace = VcdTrace::create(std::move(file), probe, m_bus.adapter().wiring);
     }
     const QString failure = locked([&] {
-        std::swap(m_watch->trace, trace);
+        // The new trace in; the one before ends and is stored.
+        const std::shared_ptr<VcdTrace> previous = std::exchange(m_watch->trace, trace);
+        FileSink *previousFile = std::exchange(m_watch->traceFile, traceFile);
         m_watch->relist();
-        if (!trace)
-            return QString();
-        trace->finish();
-        return trace->failure();
+        return SignalWatch::finishTrace(previous.get(), previousFile);
     });
     if (!failure.isEmpty())
         raiseOSError(EIO, failure);

@@ -82,10 +82,10 @@ private:
 KnownOptions busKnownOptions()
 {
     KnownOptions known;
-    for (const BusOptionSpec &spec : busOptionTable()) {
-        if (spec.name) {
-            known.push_back({QLatin1String(spec.name), spec.alias ? QLatin1String(spec.alias) : QString(), spec.value,
-                             spec.missingValue ? QString::fromUtf8(spec.missingValue) : QString()});
+    for (const BusOptionEntry &entry : busOptionTable()) {
+        if (entry.name) {
+            known.push_back({QLatin1String(entry.name), entry.alias ? QLatin1String(entry.alias) : QString(), entry.value,
+                             entry.missingValue ? QString::fromUtf8(entry.missingValue) : QString()});
         }
     }
     return known;
@@ -102,8 +102,8 @@ BusOptions busOptions(const ParsedArguments &parsed, QString *error, bool *error
         return o;
     };
     for (const GivenOption &given : parsed.options) {
-        const auto spec = std::find_if(known.begin(), known.end(), [&](const KnownOption &k) { return k.name == given.name; });
-        if (spec == known.end())
+        const auto option = std::find_if(known.begin(), known.end(), [&](const KnownOption &k) { return k.name == given.name; });
+        if (option == known.end())
             continue;
         if (given.name == QLatin1String("v")) {
             o.verbose = true;
@@ -114,10 +114,10 @@ BusOptions busOptions(const ParsedArguments &parsed, QString *error, bool *error
             if (given.hasValue)
                 o.simulationFile = given.value;
             if (given.hasValue && given.value.isEmpty())
-                return refuse(given, spec->missingValue);
+                return refuse(given, option->missingValue);
         } else {
             if (given.value.isEmpty())
-                return refuse(given, spec->missingValue);
+                return refuse(given, option->missingValue);
             if (given.name == QLatin1String("port")) {
                 o.port = given.value;
             } else if (given.name == QLatin1String("trace")) {
@@ -144,11 +144,11 @@ QString conflictingBusOptions(const BusOptions &options)
     return {};
 }
 
-std::span<const BusOptionSpec> busOptionTable()
+std::span<const BusOptionEntry> busOptionTable()
 {
     // The help's lines are written out whole: the column the texts start in
     // is part of how they read.
-    static const BusOptionSpec table[] = {
+    static const BusOptionEntry table[] = {
         {"simulate", nullptr, KnownOption::Value::Optional, "--simulate= braucht einen Dateinamen",
          "  --simulate         simulierter Adapter mit simulierten Bausteinen an COM1;\n"
          "                     keine echte Schnittstelle wird geöffnet\n"},
@@ -176,8 +176,8 @@ std::span<const BusOptionSpec> busOptionTable()
 QString busOptionsUsage()
 {
     QString text;
-    for (const BusOptionSpec &spec : busOptionTable())
-        text += QString::fromUtf8(spec.usage);
+    for (const BusOptionEntry &entry : busOptionTable())
+        text += QString::fromUtf8(entry.usage);
     return text;
 }
 

@@ -26,24 +26,24 @@ struct BusOptions {
     QString trace;           // --trace FILE.vcd
     QString log;             // --log FILE
     bool verbose = false;    // -v: the transfer log on standard error
-    QString wiring;          // --wiring SPEC, as given (bus/adapter.h's form); checked
+    QString wiring;          // --wiring LEITUNGEN, as given (bus/adapter.h's form); checked
 };
 
 // One bus option: its name (null: a help line only), a second name, whether
 // it takes a value, what a value left out is told, and its help lines. The
 // parser, the help and the tests that hold the manual pages, the completion
 // and the README to it all read this one table.
-struct BusOptionSpec {
+struct BusOptionEntry {
     const char *name;
     const char *alias;
     KnownOption::Value value;
     const char *missingValue; // UTF-8, for a value left out or given empty; null for a flag
     const char *usage;        // UTF-8
 };
-std::span<const BusOptionSpec> busOptionTable();
+std::span<const BusOptionEntry> busOptionTable();
 
 // The options of busOptionTable() for the parser (--simulate[=FILE], --port
-// DEVICE, --wiring SPEC, --trace FILE, --log FILE, -v).
+// DEVICE, --wiring LEITUNGEN, --trace FILE, --log FILE, -v).
 KnownOptions busKnownOptions();
 // The bus options given, wherever they stand. *error is set for the first
 // that lacks its value or contradicts one given before; *errorAfterFirst

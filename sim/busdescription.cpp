@@ -24,8 +24,8 @@
 //                                    line; 1 ms by default); 0 to 100 ms
 //   driver NAME                      the driver the port names, such as
 //                                    ch341-uart (at most one line)
-//   adapter wiring SPEC              the simulated adapter wires the bus as
-//                                    SPEC says, in the form of --wiring
+//   adapter wiring LEITUNGEN         the simulated adapter wires the bus as
+//                                    LEITUNGEN says, in the form of --wiring
 //                                    (sda=dtr,scl=rts,sense-sda=cts,
 //                                    sense-scl=dcd,invert=sda); at most one
 //                                    line
