@@ -1,3 +1,4 @@
+#include "app/deferredicons.h"
 #include "app/fo_i2c.h"
 #include "app/fontpreload.h"
 #include "app/nodisplay.h"
@@ -134,6 +135,9 @@ int main(int argc, char *argv[])
             return code;
     }
 
+    // The style the application chose (or -style named), its icons read
+    // when first shown: the window's start-up reads none it does not show.
+    QApplication::setStyle(new DeferredIconStyle(QApplication::style()->name()));
     // After the command line: its messages are Brevatel's own.
     installQtTranslations();
     // The desktop finds the installed entry's name and icon by it.
