@@ -2,15 +2,24 @@
 
 #include <QIconEngine>
 #include <QPointer>
+#include <QStyleOption>
 #include <QWidget>
+#include <optional>
 
 namespace {
 // Asks the style for the icon at its first use and then is that icon.
 class DeferredIconEngine : public QIconEngine {
 public:
-    DeferredIconEngine(const QStyle *style, QStyle::StandardPixmap which, const QWidget *widget)
+    DeferredIconEngine(const QStyle *style, QStyle::StandardPixmap which, const QStyleOption *option,
+                       const QWidget *widget)
         : m_style(style), m_which(which), m_widget(widget)
     {
+        if (option) {
+            m_option.emplace(*option);
+            // What it names may be gone by the reading; an icon needs no
+            // object to animate.
+            m_option->styleObject = nullptr;
+        }
     }
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
@@ -46,7 +55,7 @@ public:
     QString key() const override { return QStringLiteral("DeferredIconEngine"); }
     QIconEngine *clone() const override
     {
-        auto *copy = new DeferredIconEngine(m_style, m_which, m_widget);
+        auto *copy = new DeferredIconEngine(m_style, m_which, m_option ? &*m_option : nullptr, m_widget);
         copy->m_icon = m_icon;
         copy->m_read = m_read;
         return copy;
@@ -59,13 +68,14 @@ private:
             m_read = true;
             // A style replaced in the meantime leaves no icon.
             if (m_style)
-                m_icon = m_style->standardIcon(m_which, nullptr, m_widget);
+                m_icon = m_style->standardIcon(m_which, m_option ? &*m_option : nullptr, m_widget);
         }
         return m_icon;
     }
 
     QPointer<const QStyle> m_style;
     QStyle::StandardPixmap m_which;
+    std::optional<QStyleOption> m_option;
     QPointer<const QWidget> m_widget;
     QIcon m_icon;
     bool m_read = false;
@@ -77,8 +87,9 @@ DeferredIconStyle::DeferredIconStyle(const QString &key) : QProxyStyle(key) {}
 QIcon DeferredIconStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption *option,
                                       const QWidget *widget) const
 {
-    // An option is not kept; with one the icon is read at once.
-    if (option)
+    // A plain option is kept for the reading; with a control's own (a
+    // subclass) the icon is read at once.
+    if (option && option->type != QStyleOption::SO_Default)
         return QProxyStyle::standardIcon(standardIcon, option, widget);
-    return QIcon(new DeferredIconEngine(baseStyle(), standardIcon, widget));
+    return QIcon(new DeferredIconEngine(baseStyle(), standardIcon, option, widget));
 }

@@ -1,10 +1,10 @@
 #pragma once
-// The application style, whose standard icons asked for without a style
-// option are read only when first drawn or measured. The menu bar asks for
-// its overflow button's icon as it is made (six images read and decoded, a
-// millisecond of the start-up), though the button shows only when the menus
-// do not fit; so does a dock's title bar. The icons look and behave as the
-// style's own.
+// The application style, whose standard icons are read only when first
+// drawn or measured. The menu bar and a tool bar ask for their overflow
+// button's icon as they are made (six images read and decoded, a
+// millisecond of the start-up), though the button shows only when the
+// controls do not fit; so does a dock's title bar. The icons look and
+// behave as the style's own.
 
 #include <QProxyStyle>
 
