@@ -13,14 +13,21 @@
 #include <pybind11/stl.h>
 
 #include <QString>
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <optional>
 #include <string>
 
 namespace {
 
 // A chip at a 7-bit address of an SMBus, which it keeps open.
 struct Chip {
-    Chip(py::object bus, int address) : bus(std::move(bus)), address(address7(address)) {}
+    Chip(py::object bus, int address) : bus(std::move(bus)), address(address7(address))
+    {
+        if (!py::isinstance<SMBus>(this->bus))
+            throw py::type_error("bus must be a brevatel.SMBus");
+    }
     PyBus &open_bus() { return this->bus.cast<SMBus &>().open_bus(); }
     uint8_t addressByte() const { return address.writeByte(); }
 
@@ -120,9 +127,9 @@ struct Eeprom : Chip {
     }
 
     // offset and length inside the chip, or ValueError.
-    int lengthOf(int offset, const py::object &length) const
+    int lengthOf(int offset, std::optional<int> length) const
     {
-        const int n = length.is_none() ? chip.size() - offset : length.cast<int>();
+        const int n = length.value_or(chip.size() - offset);
         if (offset < 0 || offset >= chip.size() || n < 1 || n > chip.size() - offset)
             throw py::value_error("offset and length must lie inside the EEPROM (" + std::to_string(chip.size()) +
                                   " bytes)");
@@ -144,7 +151,7 @@ struct Eeprom : Chip {
         raiseOSError(error, memoryStopText(chip, o, first));
     }
 
-    py::bytes read(int offset, const py::object &length, const py::object &progress)
+    py::bytes read(int offset, std::optional<int> length, const py::object &progress)
     {
         const int n = lengthOf(offset, length);
         PyBus &b = open_bus();
@@ -160,7 +167,7 @@ struct Eeprom : Chip {
         const std::vector<uint8_t> bytes = bytesOf(data, "data");
         if (bytes.empty())
             return;
-        lengthOf(offset, py::int_(bytes.size()));
+        lengthOf(offset, int(std::min(bytes.size(), size_t(INT_MAX))));
         chips::eeprom::Image image(static_cast<size_t>(offset));
         image.insert(image.end(), bytes.begin(), bytes.end());
         PyBus &b = open_bus();

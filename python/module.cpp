@@ -30,7 +30,7 @@ QString pathOf(const py::handle &path)
     return text(py::module_::import("os").attr("fspath")(path));
 }
 
-uint8_t byteArgument(int value, const char *what)
+uint8_t byteArgument(long value, const char *what)
 {
     if (value < 0 || value > 0xFF)
         throw py::value_error(std::string(what) + " must be 0 to 255");
@@ -184,7 +184,10 @@ std::vector<uint8_t> bytesOf(const py::handle &data, const char *what)
     for (const py::handle &item : data) {
         if (!py::isinstance<py::int_>(item))
             throw py::type_error(std::string(what) + " must hold integers");
-        bytes.push_back(byteArgument(item.cast<int>(), what));
+        // An integer beyond a C long is beyond a byte too, and no cast error.
+        int overflow = 0;
+        const long value = PyLong_AsLongAndOverflow(item.ptr(), &overflow);
+        bytes.push_back(byteArgument(overflow ? -1 : value, what));
     }
     return bytes;
 }

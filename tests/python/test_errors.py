@@ -77,6 +77,15 @@ def test_bad_arguments_are_refused_before_the_bus(bus_file, monkeypatch):
                      lambda: bus.read_i2c_block_data(0x50, 0, 33)):
             with pytest.raises(ValueError):
                 call()
+        # Wrong types and integers of any size are Python's own errors,
+        # never a C++ cast error.
+        for call, error in ((lambda: bus.write_i2c_block_data(0x50, 0, [2 ** 70]), ValueError),
+                            (lambda: brevatel.chips.EEPROM(bus).write([-2 ** 70]), ValueError),
+                            (lambda: brevatel.chips.EEPROM(bus).read(length="8"), TypeError),
+                            (lambda: brevatel.chips.EEPROM(bus).read(length=2 ** 70), TypeError),
+                            (lambda: brevatel.chips.LM75("bus", 0x4F), TypeError)):
+            with pytest.raises(error):
+                call()
         assert bus.simulation.transcript() == []
     monkeypatch.setenv("BREVATEL_BUS", "--simulate --frobnicate")
     with pytest.raises(ValueError, match="BREVATEL_BUS: unbekannte Option: --frobnicate"):
