@@ -208,8 +208,7 @@ int Run::confirmAnswering() const
         return interrupted();
     if (chips::probe(bus, address.writeByte()))
         return kExitDone;
-    return fail(QStringLiteral("%1 antwortet nach dem Lesen nicht mehr: die gelesenen Werte gelten nicht")
-                    .arg(addressText(address)));
+    return fail(vanishedText(address));
 }
 
 namespace {

@@ -25,6 +25,12 @@ QString rangesText(std::span<const chips::AddressRange> ranges)
     return parts.join(QStringLiteral(" oder "));
 }
 
+QString vanishedText(chips::I2cAddress address)
+{
+    return QStringLiteral("%1 antwortet nach dem Lesen nicht mehr: die gelesenen Werte gelten nicht")
+        .arg(addressText(address));
+}
+
 QString nackText(chips::I2cAddress address, const chips::Outcome &outcome, const std::vector<uint8_t> &data)
 {
     switch (outcome.nack) {

@@ -24,6 +24,10 @@ QString rangesText(std::span<const chips::AddressRange> ranges);
 // address, for naming a refused one.
 QString nackText(chips::I2cAddress address, const chips::Outcome &outcome, const std::vector<uint8_t> &data = {});
 
+// The one line for a chip that no longer acknowledges its address after a
+// read: on the wire a vanished chip reads as 0xFF, so the data do not count.
+QString vanishedText(chips::I2cAddress address);
+
 // The one line for what the bus check found ("Kabeltest: ..." for the cable
 // test's findings, also inputs that follow late); empty for a bus check that
 // passed with inputs that follow at once. wiring and driver as for

@@ -39,6 +39,17 @@ struct Chip {
         b.check(outcome, address, written);
         return outcome;
     }
+    // A read, whose data count only while the chip answers after it.
+    template <class Work>
+    chips::Outcome reading(Work &&work, const std::vector<uint8_t> &written = {})
+    {
+        PyBus &b = open_bus();
+        bool answers = true;
+        const chips::Outcome outcome = b.runRead(address, answers, [&](I2CBus &i2c) { return work(i2c); });
+        b.check(outcome, address, written);
+        PyBus::checkAnswered(answers, address);
+        return outcome;
+    }
 
     py::object bus;
     chips::I2cAddress address;
@@ -48,7 +59,7 @@ struct Lm75 : Chip {
     using Chip::Chip;
     double temperature()
     {
-        const auto o = run([&](I2CBus &i2c) { return chips::lm75::readRegister(i2c, addressByte(), chips::lm75::kTemperature); },
+        const auto o = reading([&](I2CBus &i2c) { return chips::lm75::readRegister(i2c, addressByte(), chips::lm75::kTemperature); },
                            {chips::lm75::kTemperature});
         return chips::lm75::toDegrees(o.bytes[0], o.bytes[1]);
     }
@@ -75,7 +86,7 @@ struct Pcf8574 : Chip {
     using Chip::Chip;
     int read()
     {
-        const auto o = run([&](I2CBus &i2c) { return chips::pcf8574::readPort(i2c, addressByte()); }, {chips::pcf8574::kAllPinsReleased});
+        const auto o = reading([&](I2CBus &i2c) { return chips::pcf8574::readPort(i2c, addressByte()); }, {chips::pcf8574::kAllPinsReleased});
         return o.bytes[0];
     }
     void write(int value)
@@ -156,9 +167,11 @@ struct Eeprom : Chip {
         const int n = lengthOf(offset, length);
         PyBus &b = open_bus();
         const chips::Progress counts = b.callback(progress);
+        bool answers = true;
         const chips::eeprom::MemoryOutcome o =
-            b.run([&](I2CBus &i2c) { return chips::eeprom::read(i2c, chip, offset, n, counts); });
+            b.runRead(address, answers, [&](I2CBus &i2c) { return chips::eeprom::read(i2c, chip, offset, n, counts); });
         check(b, o, offset);
+        PyBus::checkAnswered(answers, address);
         return py::bytes(reinterpret_cast<const char *>(o.outcome.bytes.data()), o.outcome.bytes.size());
     }
 
@@ -193,13 +206,11 @@ void bindChips(py::module_ &module)
     py::class_<Pcf8591>(m, "PCF8591", "8-bit AD/DA converter (PCF8591 kind).")
         .def(py::init<py::object, int>(), py::arg("bus"), py::arg("address") = 0x48)
         .def("read", [](Pcf8591 &chip) {
-            PyBus &b = chip.open_bus();
             const std::vector<uint8_t> control{converterControl()};
-            const chips::Outcome o = b.run([&](I2CBus &i2c) {
+            const chips::Outcome o = chip.reading([&](I2CBus &i2c) {
                 chips::Outcome w = chips::writeTransfer(i2c, chip.addressByte(), control);
                 return w.ok() ? chips::pcf8591::readInputs(i2c, chip.addressByte()) : w;
-            });
-            b.check(o, chip.address, control);
+            }, control);
             return std::vector<int>(o.bytes.begin(), o.bytes.end());
         }, "The codes of the four inputs AIN0 to AIN3 (0 to 255, in steps of Uref / 256).")
         .def("write", &Pcf8591::write, py::arg("code"), "Drives the analog output with Uref x code / 256.");

@@ -70,5 +70,8 @@ def test_trace_and_transfer_log(bus_file, tmp_path):
         bus.trace(None)
         assert "$var wire 1" in trace.read_text()
         bus.read_byte(0x20)
-    assert lines[-2:] == ["START / 0x40 W ACK / 0x01 ACK / 0x02 ACK / STOP",
-                          "START / 0x41 R ACK / READ 0x00 NACK / STOP"]  # the latch 0x02, P0 to P3 held low outside
+    # The latch 0x02, P0 to P3 held low outside; the read counts once the
+    # chip answers its address after it.
+    assert lines[-3:] == ["START / 0x40 W ACK / 0x01 ACK / 0x02 ACK / STOP",
+                          "START / 0x41 R ACK / READ 0x00 NACK / STOP",
+                          "START / 0x40 W ACK / STOP"]

@@ -14,6 +14,11 @@ from brevatel import SMBus, i2c_msg
     ("", lambda bus: bus.read_byte(0x11), errno.ENXIO, "0x11 antwortet nicht"),
     ("fault vanish 0x40 after=1", lambda bus: bus.write_byte_data(0x20, 1, 2), errno.EIO, "Datenbyte 1"),
     ("fault sda-stuck-low", lambda bus: bus.read_byte(0x20), errno.EIO, "Kabeltest: SDA"),
+    # A chip that vanished in the middle reads as 0xFF: its data do not count.
+    ("fault vanish 0x9E after=3", lambda bus: brevatel.chips.LM75(bus, 0x4F).temperature(), errno.EIO,
+     "nach dem Lesen nicht mehr"),
+    ("fault vanish 0xA0 after=4", lambda bus: bus.read_i2c_block_data(0x50, 0, 8), errno.EIO,
+     "nach dem Lesen nicht mehr"),
     ("fault unplug after=200", lambda bus: brevatel.chips.EEPROM(bus).read(), errno.EIO, "TIOCM"),
     ("", lambda bus: setattr(bus, "pec", 1) or bus.read_byte_data(0x50, 0x1A), errno.EBADMSG, "PEC"),
     ("", lambda bus: bus.read_block_data(0x50, 0x14), errno.EPROTO, "Blocklänge"),
