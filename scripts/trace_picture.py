@@ -16,12 +16,22 @@ WIDTH, LEFT, ROW, HIGH = 1400, 110, 44, 22
 FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 
 
+UNITS_NS = {"s": 1e9, "ms": 1e6, "us": 1e3, "ns": 1.0, "ps": 1e-3, "fs": 1e-6}
+
+
 def read_vcd(path):
-    ids, changes, now, end = {}, {}, 0, 0
+    """The changes of each signal in the file's time steps, the last step,
+    and the length of one step in nanoseconds."""
+    ids, changes, now, end, step_ns = {}, {}, 0, 0, 1.0
     with open(path) as f:
         for line in f:
             line = line.strip()
-            if line.startswith("$var"):
+            if line.startswith("$timescale"):
+                words = line.replace("$timescale", "").replace("$end", "").split()
+                scale = "".join(words)
+                unit = scale.lstrip("0123456789")
+                step_ns = int(scale[: len(scale) - len(unit)] or 1) * UNITS_NS[unit]
+            elif line.startswith("$var"):
                 parts = line.split()
                 ids[parts[3]] = parts[4]
                 changes[parts[4]] = []
@@ -30,7 +40,7 @@ def read_vcd(path):
                 end = now
             elif line[:1] in "01xX" and line[1:] in ids:
                 changes[ids[line[1:]]].append((now, line[0]))
-    return changes, end
+    return changes, end, step_ns
 
 
 def decode(path):
@@ -58,7 +68,7 @@ def decode(path):
 
 def main():
     vcd, picture = sys.argv[1], sys.argv[2]
-    changes, end = read_vcd(vcd)
+    changes, end, step_ns = read_vcd(vcd)
     x = lambda t: LEFT + (WIDTH - LEFT - 10) * t / max(end, 1)
     top = 50
     height = top + ROW * len(ROWS) + 30
@@ -99,7 +109,7 @@ def main():
             out.append("push graphic-context stroke '%s' stroke-width 1.5 fill none polyline %s "
                        "pop graphic-context" % (colours[name], " ".join(points)))
     text(LEFT, height - 6, "#888888", "0 us")
-    text(WIDTH - 10, height - 6, "#888888", "%.0f us" % (end / 1000.0), "end")
+    text(WIDTH - 10, height - 6, "#888888", "%.0f us" % (end * step_ns / 1000.0), "end")
     mvg = picture + ".mvg"
     with open(mvg, "w") as f:
         f.write("\n".join(out) + "\n")

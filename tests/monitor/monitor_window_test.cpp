@@ -48,6 +48,9 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -272,8 +275,14 @@ TEST_F(MonitorInTheWindow, APagesButtonAddsItsTransferWithTheBytesTheChipReceive
         EXPECT_LE(shown.textWidth(l.text), l.box.width()) << l.text.toStdString();
         row << l;
     }
-    // Wide enough, every label is written: the decoded transfer.
-    shown.width = 8000;
+    // Wide enough, every label is written: the decoded transfer. The clock's
+    // phases are timed by the machine, which a busy machine stretches
+    // unevenly, so the width gives the shortest one room for a label.
+    std::chrono::nanoseconds shortest = shown.to - shown.from;
+    for (size_t i = 1; i < shown.scl.size(); ++i)
+        if (const auto phase = shown.scl[i].time - shown.scl[i - 1].time; phase.count() > 0)
+            shortest = std::min(shortest, phase);
+    shown.width = std::clamp(40.0 * double((shown.to - shown.from).count()) / double(shortest.count()), 8000.0, 4e6);
     QStringList labels;
     for (const WaveLabel &l : waveformGeometry(shown).labels)
         if (l.kind != WaveLabel::Kind::Bit)

@@ -13,6 +13,7 @@
 #include "monitor/busmonitor.h"
 #include "pages/addapage.h"
 #include "pages/displaypage.h"
+#include "pages/readingsplot.h"
 #include "pages/temperaturepage.h"
 #include "sim/simulation.h"
 
@@ -29,6 +30,8 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // The temperature page's plot is drawn by the build's plots' library.
+    setPlotLibrary(QStringLiteral(BREVATEL_PLOTS_LIBRARY));
     const QStringList args = QCoreApplication::arguments();
     if (args.size() < 2) {
         std::fputs("Aufruf: monitorshot AUSGABE.png [PROGRAMMORDNER]\n", stderr);
