@@ -133,8 +133,9 @@ struct Eeprom : Chip {
                                       .arg(QLatin1String(chip.type->name))
                                       .arg(hex2(this->address.value()))
                                       .toStdString());
-        if (page < 0)
-            throw py::value_error("page must be at least 1 (0: the type's page)");
+        if (page != 0 && !chips::eeprom::pageFits(page, *chip.type))
+            throw py::value_error("page must be a power of two from 1 to " +
+                                  std::to_string(chips::eeprom::largestPage(*chip.type)) + " (0: the type's page)");
     }
 
     // offset and length inside the chip, or ValueError.

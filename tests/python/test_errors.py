@@ -88,7 +88,10 @@ def test_bad_arguments_are_refused_before_the_bus(bus_file, monkeypatch):
                             (lambda: brevatel.chips.EEPROM(bus).write([-2 ** 70]), ValueError),
                             (lambda: brevatel.chips.EEPROM(bus).read(length="8"), TypeError),
                             (lambda: brevatel.chips.EEPROM(bus).read(length=2 ** 70), TypeError),
-                            (lambda: brevatel.chips.LM75("bus", 0x4F), TypeError)):
+                            (lambda: brevatel.chips.LM75("bus", 0x4F), TypeError),
+                            # A page cut otherwise would cross the chip's pages.
+                            (lambda: brevatel.chips.EEPROM(bus, page=24), ValueError),
+                            (lambda: brevatel.chips.EEPROM(bus, page=512), ValueError)):
             with pytest.raises(error):
                 call()
         assert bus.simulation.transcript() == []
