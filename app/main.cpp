@@ -1,3 +1,4 @@
+#include "app/deferredicons.h"
 #include "app/fo_i2c.h"
 #include "app/fontpreload.h"
 #include "app/nodisplay.h"
@@ -18,16 +19,20 @@
 #include <optional>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 // With BREVATEL_STARTUP_MARK set, the moment the window is first on the
 // screen (exposed, and painted by the expose's handling) goes to standard
 // output as "shown N", N the steady clock's nanoseconds, which every
 // process shares: the start-up benchmark times the real program by it, and
-// tests know when a started window can be closed.
+// tests know when a started window can be closed. Set to "exit", the
+// process ends right after the line, without the shut-down, so that a
+// profiler or an instruction count sees the start-up alone.
 class StartupMark : public QObject {
 public:
-    explicit StartupMark(QWidget &window) : QObject(&window)
+    explicit StartupMark(QWidget &window)
+        : QObject(&window), m_exit(qEnvironmentVariable("BREVATEL_STARTUP_MARK") == QLatin1String("exit"))
     {
         window.winId();
         window.windowHandle()->installEventFilter(this);
@@ -38,15 +43,20 @@ protected:
     {
         if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
             watched->removeEventFilter(this);
-            QTimer::singleShot(0, this, [] {
+            QTimer::singleShot(0, this, [this] {
                 const auto now = std::chrono::steady_clock::now().time_since_epoch();
                 std::printf("shown %lld\n",
                             static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
                 std::fflush(stdout);
+                if (m_exit)
+                    std::_Exit(0);
             });
         }
         return false;
     }
+
+private:
+    const bool m_exit;
 };
 
 // Acts on the options: prints the usage or the version, or puts the
@@ -125,6 +135,9 @@ int main(int argc, char *argv[])
             return code;
     }
 
+    // The style the application chose (or -style named), its icons read
+    // when first shown: the window's start-up reads none it does not show.
+    QApplication::setStyle(new DeferredIconStyle(QApplication::style()->name()));
     // After the command line: its messages are Brevatel's own.
     installQtTranslations();
     // The desktop finds the installed entry's name and icon by it.

@@ -74,7 +74,16 @@ TBusMonitor::TBusMonitor(I2CBus &bus, ChipNames names, QWidget *parent)
     MI_Busmonitor->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     connect(MI_Busmonitor, &QAction::toggled, this, [this](bool on) { switchedOn(on); });
 
-    // The title bar holds the controls: one row less above the list.
+    createTitleBar();
+    createContents(std::move(names));
+    connectControls();
+    updateLines();
+    hide();
+}
+
+// The title bar holds the controls: one row less above the list.
+void TBusMonitor::createTitleBar()
+{
     auto *titleBar = new QWidget(this);
     titleBar->setObjectName(QStringLiteral("MonitorTitleBar"));
     auto *bar = new QHBoxLayout(titleBar);
@@ -130,7 +139,11 @@ TBusMonitor::TBusMonitor(I2CBus &bus, ChipNames names, QWidget *parent)
     connect(PB_MonitorClose, &QToolButton::clicked, this, &QDockWidget::close);
     bar->addWidget(PB_MonitorClose);
     setTitleBarWidget(titleBar);
+}
 
+// The transfers list beside the waveform.
+void TBusMonitor::createContents(ChipNames names)
+{
     auto *contents = new QWidget(this);
     auto *layout = new QVBoxLayout(contents);
     layout->setContentsMargins(2, 0, 2, 2);
@@ -180,7 +193,10 @@ TBusMonitor::TBusMonitor(I2CBus &bus, ChipNames names, QWidget *parent)
     split->setSizes({listWidth, 1000});
     layout->addWidget(split, 1);
     setWidget(contents);
+}
 
+void TBusMonitor::connectControls()
+{
     TI_MonitorRefresh = new QTimer(this);
     TI_MonitorRefresh->setObjectName(QStringLiteral("TI_MonitorRefresh"));
     TI_MonitorRefresh->setInterval(kRefreshMs);
@@ -203,9 +219,6 @@ TBusMonitor::TBusMonitor(I2CBus &bus, ChipNames names, QWidget *parent)
     connect(CB_MonitorFailures, &QCheckBox::toggled, this, [this] { filterChanged(); });
     connect(LV_Transfers->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { selectionChanged(); });
-
-    updateLines();
-    hide();
 }
 
 TBusMonitor::~TBusMonitor()

@@ -86,6 +86,10 @@ protected:
 
 private:
     I2CBus &m_bus;
+    // The parts the constructor makes, in this order.
+    void createTitleBar();
+    void createContents(ChipNames names);
+    void connectControls();
     void switchedOn(bool on);
     void detachFromBus();
     void clearClick();

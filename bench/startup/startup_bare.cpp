@@ -6,6 +6,7 @@
 #include <QWindow>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char *argv[])
 {
@@ -18,5 +19,11 @@ int main(int argc, char *argv[])
     QCoreApplication::processEvents();
     const auto shown = std::chrono::steady_clock::now().time_since_epoch();
     std::printf("shown %lld\nscan 0\n", (long long)std::chrono::duration_cast<std::chrono::nanoseconds>(shown).count());
+    // As the program does with BREVATEL_STARTUP_MARK=exit: an instruction
+    // count then sees the start-up alone.
+    if (qEnvironmentVariable("BREVATEL_STARTUP_MARK") == QLatin1String("exit")) {
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
     return 0;
 }
