@@ -158,9 +158,8 @@ std::optional<chips::I2cAddress> Run::parseAddress(const QString &text, int *cod
     }
     const chips::I2cAddress address{uint8_t(*v)};
     if (command.kind && !chips::anyHolds(command.kind->addresses, address) && !isSet("f")) {
-        *code = usage(QStringLiteral("%1 ist keine %2-Adresse (%3); -f erzwingt sie")
-                          .arg(hex2(address.value()), QLatin1String(command.kind->name),
-                               rangesText(command.kind->addresses)));
+        *code = usage(notKindAddressText(address, command.kind->name, command.kind->addresses)
+                      + QStringLiteral("; -f erzwingt sie"));
         return std::nullopt;
     }
     return address;

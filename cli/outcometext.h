@@ -19,6 +19,11 @@ QString addressText(chips::I2cAddress address);
 // "0x48 bis 0x4f oder 0x50 bis 0x57"
 QString rangesText(std::span<const chips::AddressRange> ranges);
 
+// The one line for an address outside the range a chip kind can be
+// strapped to: "0x20 ist keine LM75-Adresse (0x48 bis 0x4f)"; the caller
+// adds how to insist.
+QString notKindAddressText(chips::I2cAddress address, const char *kind, std::span<const chips::AddressRange> ranges);
+
 // The one line that says which byte of a transaction with the 7-bit
 // address was not acknowledged; data are the bytes written after the
 // address, for naming a refused one.

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <climits>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace {
@@ -27,6 +28,15 @@ struct Chip {
     {
         if (!py::isinstance<SMBus>(this->bus))
             throw py::type_error("bus must be a brevatel.SMBus");
+    }
+    // As brevatel-i2c's chip commands do: a chip kind's transaction sent to
+    // an address that kind cannot be strapped to would write a register
+    // pointer or a control byte into whatever answers there.
+    void guard(bool force, const char *kind, std::span<const chips::AddressRange> ranges) const
+    {
+        if (!force && !chips::anyHolds(ranges, address))
+            throw py::value_error((notKindAddressText(address, kind, ranges) + QStringLiteral("; force=True erzwingt sie"))
+                                      .toStdString());
     }
     PyBus &open_bus() { return this->bus.cast<SMBus &>().open_bus(); }
     uint8_t addressByte() const { return address.writeByte(); }
@@ -56,7 +66,10 @@ struct Chip {
 };
 
 struct Lm75 : Chip {
-    using Chip::Chip;
+    Lm75(py::object bus, int address, bool force) : Chip(std::move(bus), address)
+    {
+        guard(force, "LM75", chips::kLm75Addresses);
+    }
     double temperature()
     {
         const auto o = reading([&](I2CBus &i2c) { return chips::lm75::readRegister(i2c, addressByte(), chips::lm75::kTemperature); },
@@ -72,7 +85,10 @@ constexpr uint8_t converterControl()
 }
 
 struct Pcf8591 : Chip {
-    using Chip::Chip;
+    Pcf8591(py::object bus, int address, bool force) : Chip(std::move(bus), address)
+    {
+        guard(force, "PCF8591", chips::kPcf8591Addresses);
+    }
     void write(int code)
     {
         if (code < 0 || code > 255)
@@ -83,7 +99,10 @@ struct Pcf8591 : Chip {
 };
 
 struct Pcf8574 : Chip {
-    using Chip::Chip;
+    Pcf8574(py::object bus, int address, bool force) : Chip(std::move(bus), address)
+    {
+        guard(force, "PCF8574", chips::kPcf8574Addresses);
+    }
     int read()
     {
         const auto o = reading([&](I2CBus &i2c) { return chips::pcf8574::readPort(i2c, addressByte()); }, {chips::pcf8574::kAllPinsReleased});
@@ -98,7 +117,10 @@ struct Pcf8574 : Chip {
 };
 
 struct Pcf8576 : Chip {
-    using Chip::Chip;
+    Pcf8576(py::object bus, int address, bool force) : Chip(std::move(bus), address)
+    {
+        guard(force, "PCF8576", chips::kPcf8576Addresses);
+    }
     void show(const std::u32string &text)
     {
         namespace lcd = chips::pcf8576;
@@ -201,11 +223,11 @@ void bindChips(py::module_ &module)
     py::module_ m = module.def_submodule("chips", "The chips Brevatel's pages work with, on an SMBus.");
 
     py::class_<Lm75>(m, "LM75", "Temperature sensor (LM75 kind).")
-        .def(py::init<py::object, int>(), py::arg("bus"), py::arg("address") = 0x48)
+        .def(py::init<py::object, int, bool>(), py::arg("bus"), py::arg("address") = 0x48, py::kw_only(), py::arg("force") = false)
         .def("temperature", &Lm75::temperature, "The temperature in degrees Celsius, in steps of 0.5.");
 
     py::class_<Pcf8591>(m, "PCF8591", "8-bit AD/DA converter (PCF8591 kind).")
-        .def(py::init<py::object, int>(), py::arg("bus"), py::arg("address") = 0x48)
+        .def(py::init<py::object, int, bool>(), py::arg("bus"), py::arg("address") = 0x48, py::kw_only(), py::arg("force") = false)
         .def("read", [](Pcf8591 &chip) {
             const std::vector<uint8_t> control{converterControl()};
             const chips::Outcome o = chip.reading([&](I2CBus &i2c) {
@@ -217,12 +239,12 @@ void bindChips(py::module_ &module)
         .def("write", &Pcf8591::write, py::arg("code"), "Drives the analog output with Uref x code / 256.");
 
     py::class_<Pcf8574>(m, "PCF8574", "8-bit IO expander (PCF8574 kind).")
-        .def(py::init<py::object, int>(), py::arg("bus"), py::arg("address") = 0x20)
+        .def(py::init<py::object, int, bool>(), py::arg("bus"), py::arg("address") = 0x20, py::kw_only(), py::arg("force") = false)
         .def("read", &Pcf8574::read, "Releases all pins (0xff) and reads them.")
         .def("write", &Pcf8574::write, py::arg("value"), "Sets the pins: a 0 bit drives its pin low.");
 
     py::class_<Pcf8576>(m, "PCF8576", "LCD segment driver (PCF8576) with the eight-character glass.")
-        .def(py::init<py::object, int>(), py::arg("bus"), py::arg("address") = 0x38)
+        .def(py::init<py::object, int, bool>(), py::arg("bus"), py::arg("address") = 0x38, py::kw_only(), py::arg("force") = false)
         .def("show", &Pcf8576::show, py::arg("text"), "Shows text right-aligned on the eight positions.");
 
     py::class_<Eeprom>(m, "EEPROM",
