@@ -219,7 +219,7 @@ constexpr std::chrono::microseconds kStandStillStep{10};
 } // namespace
 
 // One status read; nothing on a faulted bus. A port that was never opened
-// reads every input off. Every sample, of the given operations and of the
+// reads every input off. Every sample, of the line and bit operations and of the
 // lean engine, is taken here.
 inline std::optional<uint32_t> I2CBus::readStatus()
 {

@@ -19,7 +19,7 @@
 // (a byte written is not acknowledged, a bit read is 1, the cable test
 // fails).
 //
-// Beside the given operations the bus offers a lean engine for bulk
+// Beside the line and bit operations the bus offers a lean engine for bulk
 // transfers (leanStart ... leanStop): the same conditions and bytes in as
 // few line calls as the standard allows. It makes no call that changes
 // nothing, since the bus knows the level it last drove each output to, and
@@ -200,9 +200,9 @@ public:
     // wait is a deadline on the pause clock (setPauseClock); with a turn
     // length of 0 (tests) nothing waits. A line whose level the bus does not
     // know (after an open or a fault) is driven. Samples are taken as the
-    // given operations take them, by the adapter's sampler: where the inputs
+    // line and bit operations take them, by the adapter's sampler: where the inputs
     // lag, each SCL edge is read back until it shows (without a pause after
-    // each read) and SDA comes from the read that showed SCL high. The given
+    // each read) and SDA comes from the read that showed SCL high. The line and bit
     // operations' pause after each call already covers every minimum, so the
     // two kinds mix freely.
 

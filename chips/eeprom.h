@@ -50,6 +50,19 @@ struct Eeprom {
     int size() const { return type->size; }
 };
 
+// The largest page a write of this type may be cut into: 256, or the chip.
+constexpr int largestPage(const EepromType &type)
+{
+    return type.size < 256 ? type.size : 256;
+}
+// A page given for this type: a power of two from 1 to largestPage, since
+// only those stay inside the chip's own pages; writes cut otherwise would
+// cross a page and wrap.
+constexpr bool pageFits(long long page, const EepromType &type)
+{
+    return page >= 1 && page <= largestPage(type) && (page & (page - 1)) == 0;
+}
+
 // The word address bytes of the cell `at`, high byte first.
 std::vector<uint8_t> wordAddress(const EepromType &type, int at);
 

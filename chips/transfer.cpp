@@ -146,7 +146,7 @@ Outcome runTransfer(I2CBus &bus, std::span<const Message> messages, const Progre
         if (m.countFirst) {
             // The count decides whether it is acknowledged, so its eight bits
             // are clocked first, as I2C_ReadByte_Ack clocks them (with
-            // either engine: the given operations mix with the lean ones).
+            // either engine: the line and bit operations mix with the lean ones).
             uint8_t count = 0;
             for (uint8_t mask = 0x80; mask != 0; mask >>= 1)
                 count = uint8_t(count | (bus.Read_Bit() ? mask : 0));

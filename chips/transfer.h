@@ -64,7 +64,7 @@ bool writeAcked(I2CBus &bus, uint8_t b);
 // A byte read, acknowledged or (the last of a read) not.
 uint8_t readByte(I2CBus &bus, bool acknowledge);
 
-// Bulk work on a bus whose owner chose the given operations: the lean
+// Bulk work on a bus whose owner chose the line and bit operations: the lean
 // engine for as long as this lives, the owner's choice again afterwards.
 class LeanTransfers {
 public:

@@ -158,9 +158,8 @@ std::optional<chips::I2cAddress> Run::parseAddress(const QString &text, int *cod
     }
     const chips::I2cAddress address{uint8_t(*v)};
     if (command.kind && !chips::anyHolds(command.kind->addresses, address) && !isSet("f")) {
-        *code = usage(QStringLiteral("%1 ist keine %2-Adresse (%3); -f erzwingt sie")
-                          .arg(hex2(address.value()), QLatin1String(command.kind->name),
-                               rangesText(command.kind->addresses)));
+        *code = usage(notKindAddressText(address, command.kind->name, command.kind->addresses)
+                      + QStringLiteral("; -f erzwingt sie"));
         return std::nullopt;
     }
     return address;
@@ -208,8 +207,7 @@ int Run::confirmAnswering() const
         return interrupted();
     if (chips::probe(bus, address.writeByte()))
         return kExitDone;
-    return fail(QStringLiteral("%1 antwortet nach dem Lesen nicht mehr: die gelesenen Werte gelten nicht")
-                    .arg(addressText(address)));
+    return fail(vanishedText(address));
 }
 
 namespace {

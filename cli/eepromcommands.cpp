@@ -208,9 +208,9 @@ int runEeprom(Run &r)
     int page = 0;
     if (r.isSet("page")) {
         const auto p = parseNumber(r.value("page"));
-        if (!p || *p < 1 || *p > 256 || (*p & (*p - 1)) != 0 || *p > type->size)
+        if (!p || !chips::eeprom::pageFits(*p, *type))
             return r.usage(QStringLiteral("--page muss eine Zweierpotenz von 1 bis %1 sein: %2")
-                               .arg(std::min(256, type->size))
+                               .arg(chips::eeprom::largestPage(*type))
                                .arg(r.value("page")));
         page = int(*p);
     }

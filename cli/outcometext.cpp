@@ -25,6 +25,17 @@ QString rangesText(std::span<const chips::AddressRange> ranges)
     return parts.join(QStringLiteral(" oder "));
 }
 
+QString notKindAddressText(chips::I2cAddress address, const char *kind, std::span<const chips::AddressRange> ranges)
+{
+    return QStringLiteral("%1 ist keine %2-Adresse (%3)").arg(hex2(address.value()), QLatin1String(kind), rangesText(ranges));
+}
+
+QString vanishedText(chips::I2cAddress address)
+{
+    return QStringLiteral("%1 antwortet nach dem Lesen nicht mehr: die gelesenen Werte gelten nicht")
+        .arg(addressText(address));
+}
+
 QString nackText(chips::I2cAddress address, const chips::Outcome &outcome, const std::vector<uint8_t> &data)
 {
     switch (outcome.nack) {

@@ -19,10 +19,19 @@ QString addressText(chips::I2cAddress address);
 // "0x48 bis 0x4f oder 0x50 bis 0x57"
 QString rangesText(std::span<const chips::AddressRange> ranges);
 
+// The one line for an address outside the range a chip kind can be
+// strapped to: "0x20 ist keine LM75-Adresse (0x48 bis 0x4f)"; the caller
+// adds how to insist.
+QString notKindAddressText(chips::I2cAddress address, const char *kind, std::span<const chips::AddressRange> ranges);
+
 // The one line that says which byte of a transaction with the 7-bit
 // address was not acknowledged; data are the bytes written after the
 // address, for naming a refused one.
 QString nackText(chips::I2cAddress address, const chips::Outcome &outcome, const std::vector<uint8_t> &data = {});
+
+// The one line for a chip that no longer acknowledges its address after a
+// read: on the wire a vanished chip reads as 0xFF, so the data do not count.
+QString vanishedText(chips::I2cAddress address);
 
 // The one line for what the bus check found ("Kabeltest: ..." for the cable
 // test's findings, also inputs that follow late); empty for a bus check that

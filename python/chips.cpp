@@ -13,14 +13,31 @@
 #include <pybind11/stl.h>
 
 #include <QString>
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <optional>
+#include <span>
 #include <string>
 
 namespace {
 
 // A chip at a 7-bit address of an SMBus, which it keeps open.
 struct Chip {
-    Chip(py::object bus, int address) : bus(std::move(bus)), address(address7(address)) {}
+    Chip(py::object bus, int address) : bus(std::move(bus)), address(address7(address))
+    {
+        if (!py::isinstance<SMBus>(this->bus))
+            throw py::type_error("bus must be a brevatel.SMBus");
+    }
+    // As brevatel-i2c's chip commands do: a chip kind's transaction sent to
+    // an address that kind cannot be strapped to would write a register
+    // pointer or a control byte into whatever answers there.
+    void guard(bool force, const char *kind, std::span<const chips::AddressRange> ranges) const
+    {
+        if (!force && !chips::anyHolds(ranges, address))
+            throw py::value_error((notKindAddressText(address, kind, ranges) + QStringLiteral("; force=True erzwingt sie"))
+                                      .toStdString());
+    }
     PyBus &open_bus() { return this->bus.cast<SMBus &>().open_bus(); }
     uint8_t addressByte() const { return address.writeByte(); }
 
@@ -32,16 +49,30 @@ struct Chip {
         b.check(outcome, address, written);
         return outcome;
     }
+    // A read, whose data count only while the chip answers after it.
+    template <class Work>
+    chips::Outcome reading(Work &&work, const std::vector<uint8_t> &written = {})
+    {
+        PyBus &b = open_bus();
+        bool answers = true;
+        const chips::Outcome outcome = b.runRead(address, answers, [&](I2CBus &i2c) { return work(i2c); });
+        b.check(outcome, address, written);
+        PyBus::checkAnswered(answers, address);
+        return outcome;
+    }
 
     py::object bus;
     chips::I2cAddress address;
 };
 
 struct Lm75 : Chip {
-    using Chip::Chip;
+    Lm75(py::object bus, int address, bool force) : Chip(std::move(bus), address)
+    {
+        guard(force, "LM75", chips::kLm75Addresses);
+    }
     double temperature()
     {
-        const auto o = run([&](I2CBus &i2c) { return chips::lm75::readRegister(i2c, addressByte(), chips::lm75::kTemperature); },
+        const auto o = reading([&](I2CBus &i2c) { return chips::lm75::readRegister(i2c, addressByte(), chips::lm75::kTemperature); },
                            {chips::lm75::kTemperature});
         return chips::lm75::toDegrees(o.bytes[0], o.bytes[1]);
     }
@@ -54,7 +85,10 @@ constexpr uint8_t converterControl()
 }
 
 struct Pcf8591 : Chip {
-    using Chip::Chip;
+    Pcf8591(py::object bus, int address, bool force) : Chip(std::move(bus), address)
+    {
+        guard(force, "PCF8591", chips::kPcf8591Addresses);
+    }
     void write(int code)
     {
         if (code < 0 || code > 255)
@@ -65,10 +99,13 @@ struct Pcf8591 : Chip {
 };
 
 struct Pcf8574 : Chip {
-    using Chip::Chip;
+    Pcf8574(py::object bus, int address, bool force) : Chip(std::move(bus), address)
+    {
+        guard(force, "PCF8574", chips::kPcf8574Addresses);
+    }
     int read()
     {
-        const auto o = run([&](I2CBus &i2c) { return chips::pcf8574::readPort(i2c, addressByte()); }, {chips::pcf8574::kAllPinsReleased});
+        const auto o = reading([&](I2CBus &i2c) { return chips::pcf8574::readPort(i2c, addressByte()); }, {chips::pcf8574::kAllPinsReleased});
         return o.bytes[0];
     }
     void write(int value)
@@ -80,7 +117,10 @@ struct Pcf8574 : Chip {
 };
 
 struct Pcf8576 : Chip {
-    using Chip::Chip;
+    Pcf8576(py::object bus, int address, bool force) : Chip(std::move(bus), address)
+    {
+        guard(force, "PCF8576", chips::kPcf8576Addresses);
+    }
     void show(const std::u32string &text)
     {
         namespace lcd = chips::pcf8576;
@@ -115,14 +155,15 @@ struct Eeprom : Chip {
                                       .arg(QLatin1String(chip.type->name))
                                       .arg(hex2(this->address.value()))
                                       .toStdString());
-        if (page < 0)
-            throw py::value_error("page must be at least 1 (0: the type's page)");
+        if (page != 0 && !chips::eeprom::pageFits(page, *chip.type))
+            throw py::value_error("page must be a power of two from 1 to " +
+                                  std::to_string(chips::eeprom::largestPage(*chip.type)) + " (0: the type's page)");
     }
 
     // offset and length inside the chip, or ValueError.
-    int lengthOf(int offset, const py::object &length) const
+    int lengthOf(int offset, std::optional<int> length) const
     {
-        const int n = length.is_none() ? chip.size() - offset : length.cast<int>();
+        const int n = length.value_or(chip.size() - offset);
         if (offset < 0 || offset >= chip.size() || n < 1 || n > chip.size() - offset)
             throw py::value_error("offset and length must lie inside the EEPROM (" + std::to_string(chip.size()) +
                                   " bytes)");
@@ -144,14 +185,16 @@ struct Eeprom : Chip {
         raiseOSError(error, memoryStopText(chip, o, first));
     }
 
-    py::bytes read(int offset, const py::object &length, const py::object &progress)
+    py::bytes read(int offset, std::optional<int> length, const py::object &progress)
     {
         const int n = lengthOf(offset, length);
         PyBus &b = open_bus();
         const chips::Progress counts = b.callback(progress);
+        bool answers = true;
         const chips::eeprom::MemoryOutcome o =
-            b.run([&](I2CBus &i2c) { return chips::eeprom::read(i2c, chip, offset, n, counts); });
+            b.runRead(address, answers, [&](I2CBus &i2c) { return chips::eeprom::read(i2c, chip, offset, n, counts); });
         check(b, o, offset);
+        PyBus::checkAnswered(answers, address);
         return py::bytes(reinterpret_cast<const char *>(o.outcome.bytes.data()), o.outcome.bytes.size());
     }
 
@@ -160,7 +203,7 @@ struct Eeprom : Chip {
         const std::vector<uint8_t> bytes = bytesOf(data, "data");
         if (bytes.empty())
             return;
-        lengthOf(offset, py::int_(bytes.size()));
+        lengthOf(offset, int(std::min(bytes.size(), size_t(INT_MAX))));
         chips::eeprom::Image image(static_cast<size_t>(offset));
         image.insert(image.end(), bytes.begin(), bytes.end());
         PyBus &b = open_bus();
@@ -180,30 +223,28 @@ void bindChips(py::module_ &module)
     py::module_ m = module.def_submodule("chips", "The chips Brevatel's pages work with, on an SMBus.");
 
     py::class_<Lm75>(m, "LM75", "Temperature sensor (LM75 kind).")
-        .def(py::init<py::object, int>(), py::arg("bus"), py::arg("address") = 0x48)
+        .def(py::init<py::object, int, bool>(), py::arg("bus"), py::arg("address") = 0x48, py::kw_only(), py::arg("force") = false)
         .def("temperature", &Lm75::temperature, "The temperature in degrees Celsius, in steps of 0.5.");
 
     py::class_<Pcf8591>(m, "PCF8591", "8-bit AD/DA converter (PCF8591 kind).")
-        .def(py::init<py::object, int>(), py::arg("bus"), py::arg("address") = 0x48)
+        .def(py::init<py::object, int, bool>(), py::arg("bus"), py::arg("address") = 0x48, py::kw_only(), py::arg("force") = false)
         .def("read", [](Pcf8591 &chip) {
-            PyBus &b = chip.open_bus();
             const std::vector<uint8_t> control{converterControl()};
-            const chips::Outcome o = b.run([&](I2CBus &i2c) {
+            const chips::Outcome o = chip.reading([&](I2CBus &i2c) {
                 chips::Outcome w = chips::writeTransfer(i2c, chip.addressByte(), control);
                 return w.ok() ? chips::pcf8591::readInputs(i2c, chip.addressByte()) : w;
-            });
-            b.check(o, chip.address, control);
+            }, control);
             return std::vector<int>(o.bytes.begin(), o.bytes.end());
         }, "The codes of the four inputs AIN0 to AIN3 (0 to 255, in steps of Uref / 256).")
         .def("write", &Pcf8591::write, py::arg("code"), "Drives the analog output with Uref x code / 256.");
 
     py::class_<Pcf8574>(m, "PCF8574", "8-bit IO expander (PCF8574 kind).")
-        .def(py::init<py::object, int>(), py::arg("bus"), py::arg("address") = 0x20)
+        .def(py::init<py::object, int, bool>(), py::arg("bus"), py::arg("address") = 0x20, py::kw_only(), py::arg("force") = false)
         .def("read", &Pcf8574::read, "Releases all pins (0xff) and reads them.")
         .def("write", &Pcf8574::write, py::arg("value"), "Sets the pins: a 0 bit drives its pin low.");
 
     py::class_<Pcf8576>(m, "PCF8576", "LCD segment driver (PCF8576) with the eight-character glass.")
-        .def(py::init<py::object, int>(), py::arg("bus"), py::arg("address") = 0x38)
+        .def(py::init<py::object, int, bool>(), py::arg("bus"), py::arg("address") = 0x38, py::kw_only(), py::arg("force") = false)
         .def("show", &Pcf8576::show, py::arg("text"), "Shows text right-aligned on the eight positions.");
 
     py::class_<Eeprom>(m, "EEPROM",

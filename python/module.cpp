@@ -30,7 +30,7 @@ QString pathOf(const py::handle &path)
     return text(py::module_::import("os").attr("fspath")(path));
 }
 
-uint8_t byteArgument(int value, const char *what)
+uint8_t byteArgument(long value, const char *what)
 {
     if (value < 0 || value > 0xFF)
         throw py::value_error(std::string(what) + " must be 0 to 255");
@@ -67,10 +67,12 @@ std::vector<uint8_t> exchange(SMBus &self, int address, std::vector<uint8_t> wri
     const chips::I2cAddress a = address7(address);
     PyBus &bus = self.open_bus();
     const bool pec = self.pec && pecApplies;
-    const chips::smbus::Reply reply = bus.run([&](I2CBus &i2c) {
-        return chips::smbus::transaction(i2c, a.writeByte(), written, read, pec);
-    });
+    auto work = [&](I2CBus &i2c) { return chips::smbus::transaction(i2c, a.writeByte(), written, read, pec); };
+    bool answers = true;
+    const chips::smbus::Reply reply =
+        read.kind == chips::smbus::Read::Kind::None ? bus.run(work) : bus.runRead(a, answers, work);
     bus.check(reply, a, written);
+    PyBus::checkAnswered(answers, a);
     return reply.outcome.bytes;
 }
 
@@ -184,7 +186,10 @@ std::vector<uint8_t> bytesOf(const py::handle &data, const char *what)
     for (const py::handle &item : data) {
         if (!py::isinstance<py::int_>(item))
             throw py::type_error(std::string(what) + " must hold integers");
-        bytes.push_back(byteArgument(item.cast<int>(), what));
+        // An integer beyond a C long is beyond a byte too, and no cast error.
+        int overflow = 0;
+        const long value = PyLong_AsLongAndOverflow(item.ptr(), &overflow);
+        bytes.push_back(byteArgument(overflow ? -1 : value, what));
     }
     return bytes;
 }
@@ -303,7 +308,8 @@ path, as a Linux script passes it) opens the bus that the environment variable B
 names with bus options, such as BREVATEL_BUS=--simulate or BREVATEL_BUS='--port /dev/ttyUSB0'.
 The bus is checked (cable test, released bus) before its first transfer. Errors are OSError
 with the errno of a Linux I2C adapter: ENXIO address not acknowledged, EIO data byte not
-acknowledged or a dead bus or a failed line call, ETIMEDOUT a wait for a lagging input past its
+acknowledged or a dead bus or a failed line call or a chip that no longer answers its
+address after a read (its data do not count), ETIMEDOUT a wait for a lagging input past its
 bound, EBADMSG wrong PEC, EPROTO block count above 32, EOPNOTSUPP what the adapter cannot do,
 and the port's own (ENOENT, EBUSY, EACCES). After a failed line call or a timeout the bus stays
 failed until it is opened again.

@@ -356,6 +356,12 @@ void PyBus::check(const chips::smbus::Reply &reply, chips::I2cAddress address,
         raiseOSError(EBADMSG, QStringLiteral("%1: Prüfsumme (PEC) falsch").arg(addressText(address)));
 }
 
+void PyBus::checkAnswered(bool answers, chips::I2cAddress address)
+{
+    if (!answers)
+        raiseOSError(EIO, vanishedText(address));
+}
+
 void PyBus::trace(const QString &path)
 {
     std::shared_ptr<VcdTrace> trace;

@@ -100,6 +100,24 @@ public:
     // global lock held; None: no more.
     void transferLog(const py::object &callable);
 
+    // Runs work(bus) as run does; when its outcome went through, the chip at
+    // address is probed in the same transaction, since its data count only
+    // while it still acknowledges its address (as for brevatel-i2c: a chip
+    // that vanished reads as 0xFF). answers says whether it did.
+    template <class Work>
+    auto runRead(chips::I2cAddress address, bool &answers, Work &&work)
+    {
+        answers = true;
+        return run([&](I2CBus &bus) {
+            auto outcome = work(bus);
+            if (outcome.ok())
+                answers = chips::probe(bus, address.writeByte());
+            return outcome;
+        });
+    }
+    // OSError EIO (vanishedText) for a chip that did not answer after its read.
+    static void checkAnswered(bool answers, chips::I2cAddress address);
+
     // Runs f with this bus's lock held and without the global lock: for
     // reading the simulated adapter.
     template <class F>

@@ -66,7 +66,7 @@ QString lineFinding(const LineCheck &check, const AdapterWiring &wiring, const Q
     case LineCheck::Failure::StaysHigh:
         return withCause(QStringLiteral("%1 bleibt high, wenn %2 die Leitung auf low zieht").arg(line, output),
                          ctsAlwaysOn(driver, wiring, check.line)
-                             ? QStringLiteral("Modem-Wandler %1: CTS immer gesetzt; %2 an DSR kann gehen")
+                             ? QStringLiteral("Modem-Wandler %1: CTS immer an; %2 an DSR möglich")
                                    .arg(driver, line)
                              : notReaching(false));
     case LineCheck::Failure::NotFollowing:

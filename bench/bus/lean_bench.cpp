@@ -1,4 +1,4 @@
-// The lean engine's clock and line calls, against the given operations.
+// The lean engine's clock and line calls, against the line and bit operations.
 //
 //   ByteCalls          line calls a byte read (acknowledged) and a byte
 //                      written (random data), per engine, on the default

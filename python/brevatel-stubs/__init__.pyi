@@ -56,7 +56,8 @@ class SMBus:
     options, such as BREVATEL_BUS=--simulate or BREVATEL_BUS='--port /dev/ttyUSB0'.
 
     Errors are OSError with the errno of a Linux I2C adapter: ENXIO address not acknowledged,
-    EIO data byte not acknowledged, a dead bus or a failed line call, ETIMEDOUT a wait for a
+    EIO data byte not acknowledged, a dead bus, a failed line call or a chip that no longer
+    answers its address after a read (its data do not count), ETIMEDOUT a wait for a
     lagging input past its bound, EBADMSG wrong PEC, EPROTO block count above 32, EOPNOTSUPP
     what the adapter cannot do, and the port's own (ENOENT, EBUSY, EACCES). Ctrl-C ends a
     transfer with a stop and raises KeyboardInterrupt.

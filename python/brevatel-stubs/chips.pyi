@@ -9,13 +9,13 @@ _Progress = Optional[Callable[[int, int], object]]
 
 class LM75:
     """Temperature sensor (LM75 kind)."""
-    def __init__(self, bus: SMBus, address: int = 0x48) -> None: ...
+    def __init__(self, bus: SMBus, address: int = 0x48, *, force: bool = False) -> None: ...
     def temperature(self) -> float:
         """The temperature in degrees Celsius, in steps of 0.5."""
 
 class PCF8591:
     """8-bit AD/DA converter (PCF8591 kind)."""
-    def __init__(self, bus: SMBus, address: int = 0x48) -> None: ...
+    def __init__(self, bus: SMBus, address: int = 0x48, *, force: bool = False) -> None: ...
     def read(self) -> list[int]:
         """The codes of the four inputs AIN0 to AIN3 (0 to 255, in steps of Uref / 256)."""
     def write(self, code: int) -> None:
@@ -23,7 +23,7 @@ class PCF8591:
 
 class PCF8574:
     """8-bit IO expander (PCF8574 kind)."""
-    def __init__(self, bus: SMBus, address: int = 0x20) -> None: ...
+    def __init__(self, bus: SMBus, address: int = 0x20, *, force: bool = False) -> None: ...
     def read(self) -> int:
         """Releases all pins (0xff) and reads them."""
     def write(self, value: int) -> None:
@@ -31,7 +31,7 @@ class PCF8574:
 
 class PCF8576:
     """LCD segment driver (PCF8576) with the eight-character glass."""
-    def __init__(self, bus: SMBus, address: int = 0x38) -> None: ...
+    def __init__(self, bus: SMBus, address: int = 0x38, *, force: bool = False) -> None: ...
     def show(self, text: str) -> None:
         """Shows text right-aligned on the eight positions."""
 

@@ -49,8 +49,8 @@ TEST(BusText, EachFindingWithItsCause)
          QStringLiteral("SDA bleibt high, wenn DTR die Leitung auf low zieht (die Leitung erreicht den Adapter nicht)")},
         // CTS, which senses SDA, always reads on at a modem-class converter.
         {found(Failure::StaysHigh), "cdc_acm",
-         QStringLiteral("SDA bleibt high, wenn DTR die Leitung auf low zieht (Modem-Wandler cdc_acm: CTS immer gesetzt; "
-                        "SDA an DSR kann gehen)")},
+         QStringLiteral("SDA bleibt high, wenn DTR die Leitung auf low zieht (Modem-Wandler cdc_acm: CTS immer an; "
+                        "SDA an DSR möglich)")},
         {found(Failure::StaysHigh, BusLine::Scl), "cdc_acm",
          QStringLiteral("SCL bleibt high, wenn RTS die Leitung auf low zieht (die Leitung erreicht den Adapter nicht)")},
         {found(Failure::NotFollowing, BusLine::Scl), "",

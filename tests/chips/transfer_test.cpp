@@ -123,7 +123,7 @@ TEST(MessageTransfer, AProbeOfAReadAddressEndsTheReadItBegins)
                                         "START", "0xA3 R NACK", "STOP"}));
 }
 
-// The lean engine sends what the given operations send, byte for byte and
+// The lean engine sends what the line and bit operations send, byte for byte and
 // acknowledge for acknowledge, and gets the same answers: written, read,
 // refused, joined by repeated starts, a probe, a frame of the LCD driver.
 TEST(MessageTransfer, BothEnginesPutTheSameEventsOnTheBus)

@@ -30,8 +30,8 @@ const Kind kKinds[] = {
     {"cdc", AdapterKind::Cdc, "", false, "Kabeltest: SDA bleibt high, wenn DTR die Leitung auf low zieht (die Leitung "
                                          "erreicht den Adapter nicht)"},
     {"cdc_acm", AdapterKind::Cdc, "cdc_acm", false,
-     "Kabeltest: SDA bleibt high, wenn DTR die Leitung auf low zieht (Modem-Wandler cdc_acm: CTS immer gesetzt; "
-     "SDA an DSR kann gehen)"},
+     "Kabeltest: SDA bleibt high, wenn DTR die Leitung auf low zieht (Modem-Wandler cdc_acm: CTS immer an; "
+     "SDA an DSR möglich)"},
 };
 
 struct Command {

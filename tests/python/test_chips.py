@@ -27,6 +27,21 @@ def test_chips_send_what_the_pages_send(bus_file, i2c_tool):
     assert lines[-1].split() == i2c_tool("--log", "-", "lcd", "-y", "0x38", "12")[-len(lines[-1].split()):]
 
 
+def test_a_chip_kind_refuses_an_address_it_cannot_have_unless_forced(bus_file):
+    with SMBus(1) as bus:
+        sim = bus.simulation
+        sim.clear()
+        # An LM75's register pointer would drive the IO expander's pins low.
+        with pytest.raises(ValueError, match="0x20 ist keine LM75-Adresse .*force=True"):
+            LM75(bus, 0x20)
+        with pytest.raises(ValueError, match="PCF8574-Adresse"):
+            PCF8574(bus, 0x48)
+        assert sim.received(0x20) == b""
+        # Forced, it goes out as asked.
+        LM75(bus, 0x20, force=True).temperature()
+        assert sim.received(0x20) == bytes([0x00])
+
+
 def test_eeprom_write_and_read_with_progress(bus_file, tmp_path):
     image = bytes(range(256))
     calls = []
@@ -70,5 +85,8 @@ def test_trace_and_transfer_log(bus_file, tmp_path):
         bus.trace(None)
         assert "$var wire 1" in trace.read_text()
         bus.read_byte(0x20)
-    assert lines[-2:] == ["START / 0x40 W ACK / 0x01 ACK / 0x02 ACK / STOP",
-                          "START / 0x41 R ACK / READ 0x00 NACK / STOP"]  # the latch 0x02, P0 to P3 held low outside
+    # The latch 0x02, P0 to P3 held low outside; the read counts once the
+    # chip answers its address after it.
+    assert lines[-3:] == ["START / 0x40 W ACK / 0x01 ACK / 0x02 ACK / STOP",
+                          "START / 0x41 R ACK / READ 0x00 NACK / STOP",
+                          "START / 0x40 W ACK / STOP"]

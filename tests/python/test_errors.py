@@ -14,6 +14,11 @@ from brevatel import SMBus, i2c_msg
     ("", lambda bus: bus.read_byte(0x11), errno.ENXIO, "0x11 antwortet nicht"),
     ("fault vanish 0x40 after=1", lambda bus: bus.write_byte_data(0x20, 1, 2), errno.EIO, "Datenbyte 1"),
     ("fault sda-stuck-low", lambda bus: bus.read_byte(0x20), errno.EIO, "Kabeltest: SDA"),
+    # A chip that vanished in the middle reads as 0xFF: its data do not count.
+    ("fault vanish 0x9E after=3", lambda bus: brevatel.chips.LM75(bus, 0x4F).temperature(), errno.EIO,
+     "nach dem Lesen nicht mehr"),
+    ("fault vanish 0xA0 after=4", lambda bus: bus.read_i2c_block_data(0x50, 0, 8), errno.EIO,
+     "nach dem Lesen nicht mehr"),
     ("fault unplug after=200", lambda bus: brevatel.chips.EEPROM(bus).read(), errno.EIO, "TIOCM"),
     ("", lambda bus: setattr(bus, "pec", 1) or bus.read_byte_data(0x50, 0x1A), errno.EBADMSG, "PEC"),
     ("", lambda bus: bus.read_block_data(0x50, 0x14), errno.EPROTO, "Blocklänge"),
@@ -76,6 +81,18 @@ def test_bad_arguments_are_refused_before_the_bus(bus_file, monkeypatch):
                      lambda: bus.write_byte_data(0x20, 0, 256),
                      lambda: bus.read_i2c_block_data(0x50, 0, 33)):
             with pytest.raises(ValueError):
+                call()
+        # Wrong types and integers of any size are Python's own errors,
+        # never a C++ cast error.
+        for call, error in ((lambda: bus.write_i2c_block_data(0x50, 0, [2 ** 70]), ValueError),
+                            (lambda: brevatel.chips.EEPROM(bus).write([-2 ** 70]), ValueError),
+                            (lambda: brevatel.chips.EEPROM(bus).read(length="8"), TypeError),
+                            (lambda: brevatel.chips.EEPROM(bus).read(length=2 ** 70), TypeError),
+                            (lambda: brevatel.chips.LM75("bus", 0x4F), TypeError),
+                            # A page cut otherwise would cross the chip's pages.
+                            (lambda: brevatel.chips.EEPROM(bus, page=24), ValueError),
+                            (lambda: brevatel.chips.EEPROM(bus, page=512), ValueError)):
+            with pytest.raises(error):
                 call()
         assert bus.simulation.transcript() == []
     monkeypatch.setenv("BREVATEL_BUS", "--simulate --frobnicate")
