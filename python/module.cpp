@@ -194,6 +194,16 @@ std::vector<uint8_t> bytesOf(const py::handle &data, const char *what)
     return bytes;
 }
 
+// What an SMBus block write sends after the address: the register, the
+// count byte, then the block (at most 32 bytes).
+std::vector<uint8_t> blockWithCount(int reg, py::handle data)
+{
+    std::vector<uint8_t> bytes = bytesOf(data, "data");
+    checkBlockLength(bytes.size());
+    bytes.insert(bytes.begin(), {byteArgument(reg, "register"), uint8_t(bytes.size())});
+    return bytes;
+}
+
 void SMBus::open()
 {
     close();
@@ -424,20 +434,14 @@ no kernel driver holds an address here.)")
         .def(
             "write_block_data",
             [](SMBus &self, int addr, int reg, py::handle data, py::object) {
-                std::vector<uint8_t> bytes = bytesOf(data, "data");
-                checkBlockLength(bytes.size());
-                bytes.insert(bytes.begin(), {byteArgument(reg, "register"), uint8_t(bytes.size())});
-                exchange(self, addr, bytes, chips::smbus::Read::none());
+                exchange(self, addr, blockWithCount(reg, data), chips::smbus::Read::none());
             },
             py::arg("i2c_addr"), py::arg("register"), py::arg("data"), py::arg("force") = py::none(),
             "Block write: the register, the count byte, then the bytes (at most 32).")
         .def(
             "block_process_call",
             [](SMBus &self, int addr, int reg, py::handle data, py::object) {
-                std::vector<uint8_t> bytes = bytesOf(data, "data");
-                checkBlockLength(bytes.size());
-                bytes.insert(bytes.begin(), {byteArgument(reg, "register"), uint8_t(bytes.size())});
-                return listOf(exchange(self, addr, bytes, chips::smbus::Read::block()));
+                return listOf(exchange(self, addr, blockWithCount(reg, data), chips::smbus::Read::block()));
             },
             py::arg("i2c_addr"), py::arg("register"), py::arg("data"), py::arg("force") = py::none(),
             "Block process call: a block written, a block read after a repeated start (count byte first).")

@@ -105,15 +105,20 @@ TEST(Detect, ProbesAreWriteProbesAsTheScanMakesThem)
               QStringLiteral("START\n0x40 W ACK\nSTOP\nSTART\n0x42 W NACK\nSTOP"));
 }
 
+// A file of these bytes in dir; its path.
+QString writtenFile(const QTemporaryDir &dir, const char *name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(QLatin1String(name));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size()) << qPrintable(path);
+    return path;
+}
+
 TEST(Detect, ListNamesEachChipAsTheSystemPageDoes)
 {
     ToolBus t;
     QTemporaryDir dir;
-    const QString defs = dir.filePath("I2CDef.txt");
-    QFile f(defs);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("\"PCF8574 IO\",\"0x40\",\"0x4F\"\r\n\"LM75\",\"0x9E\",\"0x9F\"\r\n\"Unbekannt\",\"-1\",\"-1\"\r\n");
-    f.close();
+    const QString defs = writtenFile(dir, "I2CDef.txt", "\"PCF8574 IO\",\"0x40\",\"0x4F\"\r\n\"LM75\",\"0x9E\",\"0x9F\"\r\n\"Unbekannt\",\"-1\",\"-1\"\r\n");
     const ToolRun r = t.run({"detect", "--list"}, [&](ToolIo &io) { io.definitionsFile = defs; });
     EXPECT_EQ(r.code, 0) << qPrintable(r.err);
     EXPECT_EQ(r.out, QStringLiteral("0x20  40/41  PCF8574 IO\n"
@@ -129,11 +134,7 @@ TEST(Detect, ListFromAGarbledDefinitionFileEndsWithOne)
 {
     ToolBus t;
     QTemporaryDir dir;
-    const QString defs = dir.filePath("I2CDef.txt");
-    QFile f(defs);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("\"PCF8574 IO\",\"0x40\",\"0x4F\"\r\n\"LM75\" \"x\",\"0x9E\",\"0x9F\"\r\n\"Unbekannt\",\"-1\",\"-1\"\r\n");
-    f.close();
+    const QString defs = writtenFile(dir, "I2CDef.txt", "\"PCF8574 IO\",\"0x40\",\"0x4F\"\r\n\"LM75\" \"x\",\"0x9E\",\"0x9F\"\r\n\"Unbekannt\",\"-1\",\"-1\"\r\n");
     const ToolRun r = t.run({"detect", "--list"}, [&](ToolIo &io) { io.definitionsFile = defs; });
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "brevatel-i2c: Es trat der Fehler Nr. 2 beim Lesen von " + defs + " auf! (Zeile: 2)\n");
