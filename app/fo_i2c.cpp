@@ -78,6 +78,67 @@ Page *pageOf(const QTabWidget *tabs)
     return nullptr;
 }
 
+// Multiplies by f every control's size, place (where its parent does not
+// place it) and own font below root, and the gaps of their layouts; root
+// itself, and the font the controls take from it, stay.
+void scaleDescendants(QWidget *root, qreal f)
+{
+    if (f == 1.0)
+        return;
+    const auto scaled = [f](int v) { return qMax(0, qRound(v * f)); };
+
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        if (w->isWindow())
+            continue;
+        if (w->testAttribute(Qt::WA_SetFont))
+            w->setFont(scaledFont(w->font(), f));
+        if (w->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        if (w->minimumWidth() == w->maximumWidth()) {
+            w->setFixedWidth(scaled(w->minimumWidth()));
+        } else {
+            if (w->minimumWidth() > 0)
+                w->setMinimumWidth(scaled(w->minimumWidth()));
+            if (w->maximumWidth() < QWIDGETSIZE_MAX)
+                w->setMaximumWidth(scaled(w->maximumWidth()));
+        }
+        if (w->minimumHeight() == w->maximumHeight()) {
+            w->setFixedHeight(scaled(w->minimumHeight()));
+        } else {
+            if (w->minimumHeight() > 0)
+                w->setMinimumHeight(scaled(w->minimumHeight()));
+            if (w->maximumHeight() < QWIDGETSIZE_MAX)
+                w->setMaximumHeight(scaled(w->maximumHeight()));
+        }
+        if (!placedByParent(w)) {
+            const QRect g = w->geometry();
+            w->setGeometry(scaled(g.x()), scaled(g.y()), scaled(g.width()), scaled(g.height()));
+        }
+    }
+    // The gaps between the controls belong to their positions.
+    for (QLayout *layout : root->findChildren<QLayout *>()) {
+        const QWidget *owner = layout->parentWidget();
+        if (owner && ((owner != root && owner->isWindow())
+                      || owner->objectName().startsWith(QLatin1String("qt_"))))
+            continue;
+        const QMargins m = layout->contentsMargins();
+        layout->setContentsMargins(scaled(m.left()), scaled(m.top()), scaled(m.right()),
+                                   scaled(m.bottom()));
+        if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
+            grid->setHorizontalSpacing(scaled(grid->horizontalSpacing()));
+            grid->setVerticalSpacing(scaled(grid->verticalSpacing()));
+        } else if (layout->spacing() > 0) {
+            layout->setSpacing(scaled(layout->spacing()));
+        }
+    }
+    for (QHeaderView *header : root->findChildren<QHeaderView *>()) {
+        if (header->orientation() != Qt::Horizontal)
+            continue;
+        for (int i = 0; i < header->count(); ++i)
+            header->resizeSection(i, scaled(header->sectionSize(i)));
+    }
+}
+
 // A layout keeps the sizes it measured, and so do the layouts nested in it.
 void remeasure(QLayout *layout)
 {
@@ -97,9 +158,9 @@ TFO_I2C::TFO_I2C(I2CBus &bus, const QString &programFolder, QWidget *parent, con
     FO_I2C = this;
     setObjectName(QStringLiteral("FO_I2C"));
     setWindowTitle(QStringLiteral("Brevatel"));
-    QFont windowFont(QStringLiteral("MS Sans Serif"));
-    windowFont.setPixelSize(10);
-    setFont(windowFont);
+    m_designFont = QFont(QStringLiteral("MS Sans Serif"));
+    m_designFont.setPixelSize(10);
+    setFont(m_designFont);
     move(-4, -4);
     resize(1032, 746);
 
@@ -205,16 +266,35 @@ void TFO_I2C::createPages()
 
 void TFO_I2C::createMonitor()
 {
-    DW_Busmonitor = new TBusMonitor(
-        *m_bus,
-        [](uint8_t address) { return IC_List ? chipNameOf(*IC_List, address) : QString(); }, this);
-    addDockWidget(Qt::BottomDockWidgetArea, DW_Busmonitor);
-    DW_Busmonitor->hide();
+    MI_Busmonitor = newBusMonitorToggle(this);
+    // Once made, the monitor follows the toggle itself.
+    connect(MI_Busmonitor, &QAction::toggled, this, [this](bool on) {
+        if (on && !DW_Busmonitor)
+            busMonitor()->followToggle();
+    });
     QMenu *view = menuBar()->addMenu(QStringLiteral("Ansicht"));
     view->setObjectName(QStringLiteral("MI_View"));
-    view->addAction(DW_Busmonitor->toggleAction());
+    view->addAction(MI_Busmonitor);
     // Long bus work shows the monitor's rows as it goes.
-    TS_EEPROM->setProgressViews(withMonitor(progressViewsFor(this, SB1), DW_Busmonitor));
+    TS_EEPROM->setProgressViews(withMonitor(progressViewsFor(this, SB1), [this] { return DW_Busmonitor; }));
+}
+
+TBusMonitor *TFO_I2C::busMonitor()
+{
+    if (DW_Busmonitor)
+        return DW_Busmonitor;
+    // Made in the window's font before scaling, its texts measured in it
+    // as the pages' were, then scaled by what the window was.
+    QWidget unscaled(this);
+    unscaled.setFont(m_designFont);
+    DW_Busmonitor = new TBusMonitor(
+        *m_bus, [](uint8_t address) { return IC_List ? chipNameOf(*IC_List, address) : QString(); }, &unscaled,
+        MI_Busmonitor);
+    scaleDescendants(DW_Busmonitor, m_scaled);
+    DW_Busmonitor->setShownHeight(m_monitorSettings.height);
+    addDockWidget(Qt::BottomDockWidgetArea, DW_Busmonitor);
+    DW_Busmonitor->hide();
+    return DW_Busmonitor;
 }
 
 // The last menu, after every other.
@@ -336,58 +416,8 @@ void TFO_I2C::scaleContents(int percent)
     if (percent == 100 || percent <= 0)
         return;
     const qreal f = percent / 100.0;
-    const auto scaled = [f](int v) { return qMax(0, qRound(v * f)); };
-
-    for (QWidget *w : findChildren<QWidget *>()) {
-        if (w->isWindow())
-            continue;
-        if (w->testAttribute(Qt::WA_SetFont))
-            w->setFont(scaledFont(w->font(), f));
-        if (w->objectName().startsWith(QLatin1String("qt_")))
-            continue;
-        if (w->minimumWidth() == w->maximumWidth()) {
-            w->setFixedWidth(scaled(w->minimumWidth()));
-        } else {
-            if (w->minimumWidth() > 0)
-                w->setMinimumWidth(scaled(w->minimumWidth()));
-            if (w->maximumWidth() < QWIDGETSIZE_MAX)
-                w->setMaximumWidth(scaled(w->maximumWidth()));
-        }
-        if (w->minimumHeight() == w->maximumHeight()) {
-            w->setFixedHeight(scaled(w->minimumHeight()));
-        } else {
-            if (w->minimumHeight() > 0)
-                w->setMinimumHeight(scaled(w->minimumHeight()));
-            if (w->maximumHeight() < QWIDGETSIZE_MAX)
-                w->setMaximumHeight(scaled(w->maximumHeight()));
-        }
-        if (!placedByParent(w)) {
-            const QRect g = w->geometry();
-            w->setGeometry(scaled(g.x()), scaled(g.y()), scaled(g.width()), scaled(g.height()));
-        }
-    }
-    // The gaps between the controls belong to their positions.
-    for (QLayout *layout : findChildren<QLayout *>()) {
-        const QWidget *owner = layout->parentWidget();
-        if (owner && ((owner != this && owner->isWindow())
-                      || owner->objectName().startsWith(QLatin1String("qt_"))))
-            continue;
-        const QMargins m = layout->contentsMargins();
-        layout->setContentsMargins(scaled(m.left()), scaled(m.top()), scaled(m.right()),
-                                   scaled(m.bottom()));
-        if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
-            grid->setHorizontalSpacing(scaled(grid->horizontalSpacing()));
-            grid->setVerticalSpacing(scaled(grid->verticalSpacing()));
-        } else if (layout->spacing() > 0) {
-            layout->setSpacing(scaled(layout->spacing()));
-        }
-    }
-    for (QHeaderView *header : findChildren<QHeaderView *>()) {
-        if (header->orientation() != Qt::Horizontal)
-            continue;
-        for (int i = 0; i < header->count(); ++i)
-            header->resizeSection(i, scaled(header->sectionSize(i)));
-    }
+    scaleDescendants(this, f);
+    m_scaled *= f;
     setFont(scaledFont(font(), f));
 }
 
@@ -424,7 +454,7 @@ void TFO_I2C::PB_LookfordevicesClick()
     BusScanResult result;
     {
         // A slow adapter (a USB converter) makes the scan last seconds.
-        LongWorkProgress progress(withMonitor(progressViewsFor(this, SB1), DW_Busmonitor),
+        LongWorkProgress progress(withMonitor(progressViewsFor(this, SB1), [this] { return DW_Busmonitor; }),
                                   QStringLiteral("Suche Bausteine"));
         result = Scan_Bus(*m_bus, IC_List.get(), progress.reporter(), terminationRequested);
     }
@@ -633,7 +663,10 @@ void TFO_I2C::Load_Config()
     const TIniFile &ini = m_settings.emplace(configPath());
     for (const ConfigKey &key : configKeys(*this))
         key.load(ini);
-    DW_Busmonitor->loadSettings(ini);
+    m_monitorSettings = BusMonitorSettings::read(ini);
+    if (DW_Busmonitor)
+        DW_Busmonitor->setShownHeight(m_monitorSettings.height);
+    MI_Busmonitor->setChecked(m_monitorSettings.visible);
     TS_EEPROM->loadSettings(ini);
     loadSpans(keptSpans(*this), ini);
     const WiringChoice wiring = chooseWiring(m_wiringOption, ini);
@@ -651,7 +684,7 @@ void TFO_I2C::Save_Config()
     IniFileUpdate update(*m_settings);
     for (const ConfigKey &key : configKeys(*this))
         key.save(update);
-    DW_Busmonitor->saveSettings(update);
+    (DW_Busmonitor ? DW_Busmonitor->settings() : BusMonitorSettings{false, m_monitorSettings.height}).write(update);
     TS_EEPROM->saveSettings(update);
     saveSpans(keptSpans(*this), update);
     if (m_wiringChanged)

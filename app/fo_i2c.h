@@ -5,6 +5,7 @@
 #include "app/imagelist.h"
 #include "files/filehandling.h"
 #include "files/privateprofile.h"
+#include "monitor/busmonitor.h"
 #include "pages/addapage.h"
 #include "pages/displaypage.h"
 #include "pages/eeprompage.h"
@@ -101,7 +102,13 @@ public:
     DisplayPage *TS_Display;
     TemperaturePage *TS_Temperature;
     TSystemPage *TS_System;
-    // The bus monitor, at the bottom, hidden at start ("Ansicht", "Busmonitor").
+    // "Ansicht", "Busmonitor", Ctrl+M.
+    QAction *MI_Busmonitor;
+    // The bus monitor, at the bottom, hidden at start. The first shown
+    // window does without it: it is made when it is first switched on (at
+    // start when QUORAN.ini says it was left shown), or asked for here.
+    TBusMonitor *busMonitor();
+    // The monitor once it is made, else none.
     TBusMonitor *DW_Busmonitor = nullptr;
 
 protected:
@@ -131,6 +138,12 @@ private:
     bool m_wiringChanged = false; // by the user: QUORAN.ini gets its [Adapter] section
     bool m_shown = false;
     bool m_closed = false;
+    // The window's font before any scaling, and the factor the controls
+    // were scaled by since: a part made later is made in the one and
+    // scaled by the other, as if it had been there from the start.
+    QFont m_designFont;
+    qreal m_scaled = 1.0;
+    BusMonitorSettings m_monitorSettings; // as read from QUORAN.ini
     // QUORAN.ini as Load_Config read it and Save_Config last wrote it; the
     // sections of the program's own that it holds are written again.
     std::optional<TIniFile> m_settings;

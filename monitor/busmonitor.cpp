@@ -61,17 +61,39 @@ std::vector<LevelChange> slice(const std::deque<LevelChange> &changes, nanosecon
 
 } // namespace
 
-TBusMonitor::TBusMonitor(I2CBus &bus, ChipNames names, QWidget *parent)
+QAction *newBusMonitorToggle(QObject *parent)
+{
+    auto *toggle = new QAction(QStringLiteral("Busmonitor"), parent);
+    toggle->setObjectName(QStringLiteral("MI_Busmonitor"));
+    toggle->setCheckable(true);
+    toggle->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    return toggle;
+}
+
+BusMonitorSettings BusMonitorSettings::read(const TIniFile &ini)
+{
+    BusMonitorSettings settings;
+    settings.height = std::clamp(ini.ReadInteger(kSection, kHeightKey, kDefaultHeight), 60, 4000);
+    settings.visible = ini.ReadBool(kSection, kVisibleKey, false);
+    return settings;
+}
+
+void BusMonitorSettings::write(IniFileUpdate &update) const
+{
+    update.WriteOptionalSection(kSection, {
+                                              OptionalKey::flag(kVisibleKey, visible, false),
+                                              OptionalKey::integer(kHeightKey, height, kDefaultHeight),
+                                          });
+}
+
+TBusMonitor::TBusMonitor(I2CBus &bus, ChipNames names, QWidget *parent, QAction *toggle)
     : QDockWidget(QStringLiteral("Busmonitor"), parent), m_bus(bus), m_recorder(std::make_shared<BusRecorder>())
 {
     setObjectName(QStringLiteral("DW_Busmonitor"));
     setAllowedAreas(Qt::BottomDockWidgetArea);
     setFeatures(QDockWidget::DockWidgetClosable);
 
-    MI_Busmonitor = new QAction(QStringLiteral("Busmonitor"), this);
-    MI_Busmonitor->setObjectName(QStringLiteral("MI_Busmonitor"));
-    MI_Busmonitor->setCheckable(true);
-    MI_Busmonitor->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    MI_Busmonitor = toggle ? toggle : newBusMonitorToggle(this);
     connect(MI_Busmonitor, &QAction::toggled, this, [this](bool on) { switchedOn(on); });
 
     createTitleBar();
@@ -268,21 +290,21 @@ void TBusMonitor::showEvent(QShowEvent *event)
     }
 }
 
-void TBusMonitor::loadSettings(const TIniFile &ini)
+void TBusMonitor::followToggle()
 {
-    m_height = std::clamp(ini.ReadInteger(kSection, kHeightKey, kDefaultHeight), 60, 4000);
-    m_heightApplied = false;
-    const bool visible = ini.ReadBool(kSection, kVisibleKey, false);
-    MI_Busmonitor->setChecked(visible);
+    if (MI_Busmonitor->isChecked() != isVisible())
+        switchedOn(MI_Busmonitor->isChecked());
 }
 
-void TBusMonitor::saveSettings(IniFileUpdate &update) const
+void TBusMonitor::setShownHeight(int height)
 {
-    update.WriteOptionalSection(kSection, {
-                                              OptionalKey::flag(kVisibleKey, MI_Busmonitor->isChecked(), false),
-                                              OptionalKey::integer(kHeightKey, isVisible() ? height() : m_height,
-                                                                   kDefaultHeight),
-                                          });
+    m_height = height;
+    m_heightApplied = false;
+}
+
+BusMonitorSettings TBusMonitor::settings() const
+{
+    return {MI_Busmonitor->isChecked(), isVisible() ? height() : m_height};
 }
 
 void TBusMonitor::refresh()
@@ -459,13 +481,13 @@ private:
 };
 } // namespace
 
-ProgressViews withMonitor(ProgressViews views, TBusMonitor *monitor)
+ProgressViews withMonitor(ProgressViews views, std::function<TBusMonitor *()> monitor)
 {
-    return [views = std::move(views), monitor = QPointer<TBusMonitor>(monitor)](const QString &caption)
+    return [views = std::move(views), monitor = std::move(monitor)](const QString &caption)
                -> std::unique_ptr<ProgressView> {
         std::unique_ptr<ProgressView> view = views ? views(caption) : nullptr;
         if (!view)
             return view;
-        return std::make_unique<MonitoredProgress>(std::move(view), monitor);
+        return std::make_unique<MonitoredProgress>(std::move(view), monitor ? monitor() : nullptr);
     };
 }

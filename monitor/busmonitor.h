@@ -15,6 +15,7 @@
 
 #include <QDockWidget>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 class I2CBus;
@@ -30,24 +31,45 @@ class IniFileUpdate;
 class TIniFile;
 class WaveformView;
 
+// Section "Busmonitor" of QUORAN.ini: Visible (0/1) and Height (pixels), a
+// section of its own (IniFileUpdate::WriteOptionalSection): written once the
+// monitor was left shown or had another height, or when the file already
+// has it.
+struct BusMonitorSettings {
+    static constexpr int kDefaultHeight = 260;
+    bool visible = false;
+    int height = kDefaultHeight;
+
+    static BusMonitorSettings read(const TIniFile &ini);
+    void write(IniFileUpdate &update) const;
+};
+
+// The monitor's "Busmonitor" action (Ctrl+M, checkable), for a window that
+// puts it in its menu before the monitor exists.
+QAction *newBusMonitorToggle(QObject *parent);
+
 class TBusMonitor : public QDockWidget {
     Q_OBJECT
 public:
     // names gives the chip kind of an address byte for the rows.
     // Watches bus while it is switched on; bus outlives the monitor.
-    TBusMonitor(I2CBus &bus, ChipNames names, QWidget *parent = nullptr);
+    // toggle: the action that switches it (newBusMonitorToggle()), made by
+    // a window that builds the monitor only when it is first wanted; none:
+    // the monitor makes its own.
+    TBusMonitor(I2CBus &bus, ChipNames names, QWidget *parent = nullptr, QAction *toggle = nullptr);
     ~TBusMonitor() override;
 
     // "Busmonitor", Ctrl+M: shows or hides the monitor, and records while
     // it is checked.
     QAction *toggleAction() const { return MI_Busmonitor; }
+    // Shown and recording, or hidden, as the toggle says: for a monitor
+    // made after its toggle was checked.
+    void followToggle();
 
-    // Section "Busmonitor" of QUORAN.ini: Visible (0/1) and Height (pixels),
-    // a section of its own (IniFileUpdate::WriteOptionalSection): written
-    // once the monitor was left shown or had another height, or when the
-    // file already has it.
-    void loadSettings(const TIniFile &ini);
-    void saveSettings(IniFileUpdate &update) const;
+    // What QUORAN.ini keeps of it: shown or not, and its height.
+    BusMonitorSettings settings() const;
+    // The height it takes when it is next shown.
+    void setShownHeight(int height);
 
     // Rows for what the recorder took since the last refresh; the lines'
     // levels. A timer calls it while the monitor is shown.
@@ -105,12 +127,12 @@ private:
     std::shared_ptr<BusRecorder> m_recorder;
     TransferModel *m_model;
     TransferFilter *m_filter;
-    static constexpr int kDefaultHeight = 260;
-    int m_height = kDefaultHeight;
+    int m_height = BusMonitorSettings::kDefaultHeight;
     bool m_heightApplied = false;
     uint64_t m_refreshedEnd = 0; // the recorder's next transfer number at the last refresh
 };
 
 // The views of long bus work that also refresh the monitor each time they
-// show progress, so its rows appear while the work runs.
-ProgressViews withMonitor(ProgressViews views, TBusMonitor *monitor);
+// show progress, so its rows appear while the work runs. monitor gives the
+// monitor when the work begins, or none while there is none.
+ProgressViews withMonitor(ProgressViews views, std::function<TBusMonitor *()> monitor);

@@ -29,6 +29,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QLayout>
 #include <QLabel>
@@ -99,11 +100,23 @@ protected:
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         monitor = window->DW_Busmonitor;
-        monitor->refresh();
+        if (monitor)
+            monitor->refresh();
+    }
+
+    // Ctrl+M, as the user switches it on or off.
+    void toggle()
+    {
+        QTest::keyClick(window.get(), Qt::Key_M, Qt::ControlModifier);
+        monitor = window->DW_Busmonitor;
     }
 
     // What the refresh timer does at its tick.
-    void tick() { monitor->refresh(); }
+    void tick()
+    {
+        if (monitor)
+            monitor->refresh();
+    }
 
     QTreeView *list() const { return monitor->LV_Transfers; }
     // The texts of a row, columns from the address on, joined by " | ".
@@ -187,7 +200,7 @@ protected:
     ManualPollClockScope pollClock{programBus.bus(), clock};
     ScriptedDialogsScope dialogs;
     std::unique_ptr<TFO_I2C> window;
-    TBusMonitor *monitor = nullptr;
+    TBusMonitor *monitor = nullptr; // none until it is first switched on
 };
 
 TEST_F(MonitorInTheWindow, TheStartUpScanIsOneRowThatOpensToItsProbesUnansweredOnesGrey)
@@ -389,15 +402,16 @@ TEST_F(MonitorInTheWindow, AMissingChipGivesARedRowAndTheFiltersFindIt)
 TEST_F(MonitorInTheWindow, HiddenAtFirstRecordingNothingCtrlMShowsItAndTheIniKeepsIt)
 {
     start(QByteArray());
-    EXPECT_FALSE(monitor->isVisible());
-    EXPECT_FALSE(monitor->toggleAction()->isChecked());
+    EXPECT_EQ(monitor, nullptr) << "the first window does without it";
+    EXPECT_FALSE(window->MI_Busmonitor->isChecked());
     EXPECT_FALSE(observed()) << "not on the line path";
     // Hidden it takes no room: the pages reach down to the status bar.
     EXPECT_EQ(window->centralWidget()->geometry().bottom() + 1, window->statusBar()->geometry().top());
     readTemperature();
-    EXPECT_EQ(monitor->recorder().endOperation(), 0u);
 
-    QTest::keyClick(window.get(), Qt::Key_M, Qt::ControlModifier);
+    toggle();
+    ASSERT_NE(monitor, nullptr);
+    EXPECT_EQ(monitor->toggleAction(), window->MI_Busmonitor);
     EXPECT_TRUE(monitor->isVisible());
     EXPECT_TRUE(monitor->toggleAction()->isChecked());
     EXPECT_TRUE(observed());
@@ -434,6 +448,42 @@ TEST_F(MonitorInTheWindow, HiddenAtFirstRecordingNothingCtrlMShowsItAndTheIniKee
     EXPECT_TRUE(fileBytes(dir.filePath(QStringLiteral("QUORAN.ini"))).contains("[Busmonitor]\r\nVisible=0\r\n"));
 }
 
+// Made when first switched on, after the window was scaled, the monitor is
+// the one a start with it shown gives: its texts measured in the unscaled
+// font, then everything scaled as the window was.
+TEST_F(MonitorInTheWindow, MadeAfterTheScalingItIsScaledAsAtStart)
+{
+    const auto measures = [this] {
+        QStringList m;
+        for (int c = 0; c < TransferModel::ColumnCount; ++c)
+            m << QString::number(list()->header()->sectionSize(c));
+        const QWidget *bar = monitor->titleBarWidget();
+        m << QString::number(monitor->ED_MonitorAddress->width()) << QString::number(monitor->LB_Lines[0]->minimumWidth())
+          << QString::number(bar->layout()->contentsMargins().left())
+          << QString::number(bar->findChild<QLabel *>()->font().pixelSize())
+          << QString::number(QFontInfo(list()->font()).pixelSize());
+        return m.join(QLatin1Char(' '));
+    };
+    // Made at start, then hidden, so that the pages have the same room.
+    start();
+    toggle();
+    QCoreApplication::processEvents();
+    const int applied = window->scaleToScreen(1920, 96);
+    ASSERT_GT(applied, 100);
+    toggle();
+    ASSERT_TRUE(monitor->isVisible());
+    const QString madeAtStart = measures();
+
+    // The same start, with the monitor not left shown.
+    window.reset();
+    start("[Busmonitor]\r\nVisible=0\r\n");
+    ASSERT_EQ(monitor, nullptr);
+    ASSERT_EQ(window->scaleToScreen(1920, 96), applied);
+    toggle();
+    ASSERT_TRUE(monitor && monitor->isVisible());
+    EXPECT_EQ(measures(), madeAtStart);
+}
+
 // Where a box is smaller than its layout needs, its controls lie on top of
 // each other; placed controls must lie inside their page.
 QStringList squeezedControls(QWidget *page)
@@ -463,7 +513,7 @@ TEST_F(MonitorInTheWindow, AtTheDefaultSizeTheMonitorSqueezesNoPage)
     // Hidden, then shown at a usual and at an overlong height.
     for (const QByteArray &height : {QByteArray(), QByteArray("300"), QByteArray("900")}) {
         start(height.isEmpty() ? QByteArray() : "[Busmonitor]\r\nVisible=1\r\nHeight=" + height + "\r\n");
-        ASSERT_EQ(monitor->isVisible(), !height.isEmpty());
+        ASSERT_EQ(monitor && monitor->isVisible(), !height.isEmpty());
         EXPECT_EQ(window->width(), 1032);
         for (int i = 0; i < window->PC1->count(); ++i) {
             window->PC1->setCurrentIndex(i);
@@ -486,7 +536,7 @@ TEST_F(MonitorInTheWindow, OpenedAtTheDefaultSizeItShowsTenRowsAndEveryColumn)
         start(leftOpen ? kShownMonitor : QByteArray());
         if (!leftOpen) {
             // Hidden, it recorded nothing: a scan gives it rows.
-            QTest::keyClick(window.get(), Qt::Key_M, Qt::ControlModifier);
+            toggle();
             window->PC1->setCurrentWidget(window->TS_System);
             click(window->TS_System->PB_Lookfordevices);
             tick();

@@ -73,7 +73,7 @@ int main(int argc, char *argv[])
     temperature->PB_ReadTemp->click();
     temperature->CB_AdrTemp->setCurrentText(QStringLiteral("9E"));
     temperature->PB_ReadTemp->click();
-    TBusMonitor *monitor = window.DW_Busmonitor;
+    TBusMonitor *monitor = window.busMonitor();
     monitor->refresh();
     QTreeView *list = monitor->LV_Transfers;
     const int last = list->model()->rowCount() - 1;
