@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWindow>
 #include <chrono>
@@ -138,6 +139,12 @@ int main(int argc, char *argv[])
     // The style the application chose (or -style named), its icons read
     // when first shown: the window's start-up reads none it does not show.
     QApplication::setStyle(new DeferredIconStyle(QApplication::style()->name()));
+    // The raster engine splits a fill of more than a few dozen lines into
+    // parts for the global thread pool, a thread each. The window's frames
+    // and panels are such fills, of microseconds, so its first paint would
+    // mostly start threads (a millisecond of the start-up); one thread
+    // does them all as fast.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     // After the command line: its messages are Brevatel's own.
     installQtTranslations();
     // The desktop finds the installed entry's name and icon by it.
