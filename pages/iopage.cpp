@@ -141,6 +141,9 @@ void IOPage::createList()
         // number; it widens where they would hide the number.
         QStyleOptionViewItem option;
         option.initFrom(LV_IO1);
+        // The list's font, in which it draws its rows; the option's own
+        // would be the desktop's.
+        option.font = LV_IO1->font();
         option.decorationSize = LV_IO1->iconSize();
         const QModelIndex cell = LV_IO1->model()->index(0, 0);
         LV_IO1->setColumnWidth(0, std::max(41, LV_IO1->itemDelegate()->sizeHint(option, cell).width() + 4));

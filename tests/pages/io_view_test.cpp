@@ -5,6 +5,7 @@
 #include "pages/iopage.h"
 #include "tests/pages/iolistscope.h"
 
+#include <QApplication>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -130,6 +131,28 @@ TEST(Fill_IO_View, RowsShowTheImageOfTheirIndex)
     EXPECT_EQ(shownImage(0), drawIoPointImage(kIoInputImage));
     EXPECT_EQ(shownImage(1), drawIoPointImage(kIoOutputImage));
     EXPECT_EQ(page.IL1().size(), 2);
+}
+
+// The first column holds the check box, the image and the number in the
+// list's font: the desktop's font, however large, leaves it as it is.
+TEST(LV_IO1, TheFirstColumnIsMeasuredInTheListsFont)
+{
+    QWidget window;
+    QFont windowFont(QStringLiteral("MS Sans Serif"));
+    windowFont.setPixelSize(10);
+    window.setFont(windowFont);
+    const auto firstColumn = [&window] {
+        IOPage page(idleBus(), &window);
+        return page.LV_IO1->columnWidth(0);
+    };
+    const int usual = firstColumn();
+    const QFont desktop = QApplication::font();
+    QFont large = desktop;
+    large.setPixelSize(40);
+    QApplication::setFont(large);
+    const int withLargeDesktopFont = firstColumn();
+    QApplication::setFont(desktop);
+    EXPECT_EQ(withLargeDesktopFont, usual);
 }
 
 TEST(IL1, BlackIOnYellowAndBlackOOnGreen)
