@@ -37,6 +37,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -53,10 +54,17 @@ long long nowNs()
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
+// A start right after another program has ended is some 10 ms slower, the
+// bare program's most of all (the display server is still tidying up after
+// its last client): each start waits this long first, so that every start
+// meets the same settled machine.
+constexpr unsigned long kSettleMs = 200;
+
 // Starts the program, waits for its "shown N" line, ends it; the time from
 // just before the start to N, in ms, or a negative number when it failed.
 double shownAfter(const QString &program, const QStringList &arguments)
 {
+    QThread::msleep(kSettleMs);
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("BREVATEL_STARTUP_MARK"), QStringLiteral("1"));
