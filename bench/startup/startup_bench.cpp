@@ -4,6 +4,8 @@
 //
 //   bench_startup [RUNS [OTHER]]
 //                          starts, RUNS times each (20) and in turn,
+//                            each start after a pause for the machine to
+//                            settle,
 //                            bench_startup_bare,
 //                            brevatel --simulate,
 //                            brevatel --port PTY (a pseudo-terminal: a real
