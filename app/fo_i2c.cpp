@@ -663,9 +663,8 @@ void TFO_I2C::Load_Config()
     const TIniFile &ini = m_settings.emplace(configPath());
     for (const ConfigKey &key : configKeys(*this))
         key.load(ini);
+    // The monitor is made from these (here already, when it is to be shown).
     m_monitorSettings = BusMonitorSettings::read(ini);
-    if (DW_Busmonitor)
-        DW_Busmonitor->setShownHeight(m_monitorSettings.height);
     MI_Busmonitor->setChecked(m_monitorSettings.visible);
     TS_EEPROM->loadSettings(ini);
     loadSpans(keptSpans(*this), ini);

@@ -6,8 +6,8 @@
 // in its title bar, so that the list has the room the pages leave. A thin view: the recording is BusRecorder's, the rows
 // TransferModel's, the waveform's geometry waveformGeometry()'s.
 //
-// It records only while it is switched on; then it is the default bus's
-// line observer, otherwise it is not on the line path at all.
+// It records only while it is switched on; then it is its bus's line
+// observer, otherwise it is not on the line path at all.
 
 #include "capture/busrecorder.h"
 #include "monitor/transfermodel.h"
